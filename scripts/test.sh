@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a plain build, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIM_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE desktop
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  CXX=clang++ CC=clang cmake -S fuzz -B build-fuzz >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  bash fuzz/run.sh build-fuzz
+fi

@@ -1,0 +1,13 @@
+// Time of day and waiting.
+#pragma once
+
+struct time_of_day {
+  unsigned char ti_min, ti_hour, ti_hund, ti_sec;
+};
+
+// Local time, 24-hour. Also a polling point: the idle loops that read the
+// clock on every pass are paced here, so they use almost no CPU.
+void gettime(time_of_day* t);
+
+// Waits ms milliseconds, keeping the window alive.
+void delay(unsigned ms);

@@ -1,0 +1,30 @@
+// The picture behind the drawing calls: what backends present and tests read.
+#pragma once
+#include <cstdint>
+
+namespace screen {
+
+constexpr int width = 640;
+constexpr int height = 480;
+
+// One colour index (0-15) a pixel, row by row.
+std::uint8_t* pixels();
+inline std::uint8_t pixel(int x, int y) { return pixels()[y * width + x]; }
+
+// Standard 16-colour VGA palette as 0xRRGGBB.
+extern const std::uint32_t palette[16];
+
+// Raised by every drawing call; a backend clears it when it presents.
+extern bool dirty;
+
+// Every string drawn by outtextxy, with the box it covers, so that tests
+// can find a button by its caption.
+struct drawn_text {
+  char text[32];
+  int left, top, right, bottom;
+};
+void note_text(const char* text, int left, int top, int right, int bottom);
+const drawn_text* find_text(const char* text, int left = 0, int top = 0,
+                            int right = width - 1, int bottom = height - 1);
+
+}  // namespace screen
