@@ -1,0 +1,35 @@
+// The execution engine: interprets the program in mem from 2000H with SP at
+// 2FFFH until HLT, an illegal jump, a memory fault, ESC or the step limit.
+// compile() runs it for the simulator (run mode and, with step_wait, step
+// mode); headless tools call run_program with poll_keys and nop_pause off.
+// Registers, flags and mem are the globals of reg.h and memory.h; they are
+// read at the start and written back at the end, before every trace call
+// and before every step_wait call.
+#pragma once
+#include <cstdint>
+
+enum class run_end { halt, illegal_jump, memory_fault, user_break, step_limit };
+
+struct run_options {
+  bool poll_keys = true;  // read a waiting key before each instruction; ESC stops
+  bool nop_pause = true;  // NOP waits 10 ms, as on the simulator's screen
+  std::uint64_t max_steps = UINT64_MAX;
+  void (*trace)(void* ctx, std::uint16_t pc, std::uint16_t sp) = nullptr;  // before each instruction
+  void* trace_ctx = nullptr;
+  // Step mode: called before each instruction, after the key poll, with the
+  // last key code read (or NO_KEY); returns the last key code read while it
+  // waited. Returning ESC (1BH) stops the run before that instruction.
+  int (*step_wait)(std::uint16_t pc, int last_key) = nullptr;
+};
+
+constexpr int NO_KEY = -1;
+constexpr int KEY_ESC = 0x1B;
+
+struct run_result {
+  run_end end;
+  std::uint16_t pc, sp;           // as the last complete instruction left them
+  std::uint64_t instructions;     // instructions carried out
+  std::uint16_t fault_address;    // memory_fault: the first address outside 2000H-3FFFH
+};
+
+run_result run_program(const run_options& o);

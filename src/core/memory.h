@@ -1,0 +1,18 @@
+// The simulated machine's memory: one window of 8192 bytes for the 8085
+// addresses 2000H-3FFFH, address a held at mem[a - MEM_BASE]. There is no
+// memory outside the window.
+#pragma once
+
+extern unsigned char mem[8192];
+
+constexpr unsigned MEM_BASE = 0x2000;     // first address of the window
+constexpr unsigned MEM_SIZE = 0x2000;     // bytes in the window
+constexpr unsigned PROG_START = 0x2000;   // programs are loaded and started here
+constexpr unsigned PROG_END = 0x2FFF;     // last address the program counter may hold
+constexpr unsigned DATA_START = 0x3000;   // data area, shown by the Data Sheet
+constexpr unsigned DATA_END = 0x3FFF;
+constexpr unsigned STACK_START = 0x2FFF;  // SP at the start of every run
+
+// One unsigned subtract and compare: addresses below the window wrap high.
+constexpr bool in_window(unsigned addr) { return ((addr - MEM_BASE) & 0xFFFF) < MEM_SIZE; }
+constexpr bool in_program(unsigned addr) { return ((addr - PROG_START) & 0xFFFF) <= PROG_END - PROG_START; }
