@@ -1,0 +1,274 @@
+#include "ui/dialogs.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "ui/BUTTON.h"
+#include "ui/MOUSE.h"
+
+namespace {
+
+enum key_codes { EXTENDED = 0x00, BACKSPACE = 0x08, ENTER = 0x0D, ESC = 0x1B };
+
+constexpr const char* extension = ".COD";
+constexpr int max_typed = 8;  // characters of a name before the extension
+constexpr int title_strip = 18;
+
+constexpr unsigned refusal_hz = 500, refusal_ms = 50;
+
+// Cursor blink in hundredths of a second: shown for the first half of each
+// period, hidden for the second.
+constexpr int blink_on = 50, blink_period = 100;
+constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
+
+// Should the heap have nothing for the area under a dialog, this reserve
+// takes its place so that the dialog can still be shown and removed
+// cleanly. It holds a copy of the whole screen, a byte a pixel with room
+// for the size header, so every rectangle fits; dialogs never nest, so one
+// reserve serves them all.
+constexpr std::size_t header_room = 64;
+alignas(std::max_align_t) unsigned char reserve[screen::width * screen::height + header_room];
+
+// The area under a dialog, saved when made and put back by restore.
+class saved_area {
+ public:
+  saved_area(int left, int top, int right, int bottom) : left_(left), top_(top) {
+    const unsigned size = imagesize(left, top, right, bottom);
+    buffer_ = new (std::nothrow) unsigned char[size];
+    if (!buffer_ && size <= sizeof reserve) buffer_ = reserve;
+    if (buffer_) getimage(left, top, right, bottom, buffer_);
+  }
+  ~saved_area() {
+    if (buffer_ != reserve) delete[] buffer_;
+  }
+  saved_area(const saved_area&) = delete;
+  saved_area& operator=(const saved_area&) = delete;
+
+  void restore() const {
+    if (buffer_) putimage(left_, top_, buffer_, COPY_PUT);
+  }
+
+ private:
+  int left_, top_;
+  unsigned char* buffer_;
+};
+
+// Raised window edges around (x1, y1)-(x2, y2).
+void raised_frame(int x1, int y1, int x2, int y2) {
+  setcolor(BLACK);
+  line(x2, y1, x2, y2);
+  line(x1, y2, x2, y2);
+  setcolor(WHITE);
+  line(x1, y1, x1, y2);
+  line(x1, y1, x2, y1);
+}
+
+void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
+
+void field_text_style() {
+  settextjustify(LEFT_TEXT, CENTER_TEXT);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void refuse() {
+  sound(refusal_hz);
+  delay(refusal_ms);
+  nosound();
+}
+
+// Hundredths of a second since midnight.
+long hundredths_now() {
+  time_of_day t;
+  gettime(&t);
+  return ((t.ti_hour * 60L + t.ti_min) * 60L + t.ti_sec) * 100L + t.ti_hund;
+}
+
+constexpr long hundredths_a_day = 24L * 60 * 60 * 100;
+
+// Shows the typed characters followed by the extension; x gets the
+// extension appended, as the accepted name will have it.
+void redraw_field(int posx, int posy, char* x) {
+  MouseHide();
+  setfillstyle(SOLID_FILL, WHITE);
+  bar(posx - 7, posy - 4, posx + 107, posy + 11);
+  std::strcat(x, extension);
+  setcolor(BLACK);
+  field_text_style();
+  outtextxy(posx, posy + 5, x);
+  MouseShow();
+}
+
+void draw_cursor(int posx, int posy, int count, int colour) {
+  MouseHide();
+  setcolor(colour);
+  outtextxy(posx + 8 * count - 3, posy + 4, cursor_glyph);
+  MouseShow();
+}
+
+bool is_name_character(int c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         c == ':' || c == '\\';
+}
+
+}  // namespace
+
+void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
+  MouseHide();
+  saved_area under(x1, y1, x2, y2);
+
+  setfillstyle(SOLID_FILL, BLUE);
+  bar(x1, y1, x2, y1 + title_strip);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  bar(x1, y1 + title_strip, x2, y2);
+  raised_frame(x1, y1, x2, y2);
+
+  setcolor(BLACK);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  outtextxy((x1 + x2) / 2, (y1 + y2) / 2 + 5, msg);
+  MouseShow();
+
+  // The press that led here must not close the box.
+  do {
+    showtime();
+    MouseInfo(&mptr);
+  } while (mptr.Button != 0);
+  // The closing key stays in the buffer for the caller.
+  do {
+    showtime();
+    MouseInfo(&mptr);
+  } while (mptr.Button == 0 && !kbhit());
+
+  MouseHide();
+  under.restore();
+  usual_text_style();
+  MouseShow();
+}
+
+char* modal_window(int* x) {
+  static char file_name[13];
+
+  const int x1 = getmaxx() / 2 - 150, x2 = getmaxx() / 2 + 150;
+  const int y1 = getmaxy() / 2 - 32, y2 = getmaxy() / 2 + 50;
+  const int top = y1 - title_strip;
+
+  MouseHide();
+  saved_area under(x1, top, x2, y2);
+
+  const char* title = "";
+  switch (*x) {
+    case 2: title = "Opening A File"; break;
+    case 3: title = "Saving a File"; break;
+    case 4: title = "Save As..."; break;
+  }
+  setfillstyle(SOLID_FILL, BLUE);
+  bar(x1, top, x2, y1);
+  setcolor(WHITE);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  outtextxy(x1 + 5, y1 - 12, title);
+
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  bar(x1, y1, x2, y2);
+  raised_frame(x1, top, x2, y2);
+
+  setcolor(BLACK);
+  outtextxy(x1 + 10, y1 + 25, "Enter the File name ");
+
+  // The entry field, sunken.
+  setfillstyle(SOLID_FILL, WHITE);
+  bar(x1 + 176, y1 + 21, x1 + 290, y1 + 36);
+  setcolor(BLACK);
+  line(x1 + 175, y1 + 20, x1 + 290, y1 + 20);
+  line(x1 + 175, y1 + 20, x1 + 175, y1 + 36);
+
+  const int accepted = gettext(x1 + 183, y1 + 25, file_name);
+
+  under.restore();
+  usual_text_style();
+  MouseShow();
+  return accepted ? file_name : nullptr;
+}
+
+int gettext(int posx, int posy, char* x) {
+  // x always holds the typed characters and, after a redraw, the
+  // extension: at most 8 + 4 characters and the terminator.
+  int count = 0;
+  int clicked = 0;
+  x[0] = '\0';
+
+  button ok, cancel;
+  ok.caption = "OK";
+  ok.set(215, 263, 290, 280, 1, LIGHTGRAY);
+  cancel.caption = "Cancel";
+  cancel.set(355, 263, 430, 280, 2, LIGHTGRAY);
+  ok.draw();
+  cancel.draw();
+  MouseShow();
+
+  for (;;) {
+    // The cursor blinks on the clock, so it looks the same on any machine;
+    // each pass draws or erases only at a change of phase.
+    long blink_start = hundredths_now();
+    bool cursor_shown = false, phase_drawn = false;
+    while (!kbhit() && clicked == 0) {
+      showtime();
+      field_text_style();  // the clock changes both
+      const long elapsed = (hundredths_now() - blink_start + hundredths_a_day) % hundredths_a_day;
+      if (elapsed >= blink_period) {
+        blink_start += blink_period * (elapsed / blink_period);
+        phase_drawn = false;
+      } else if (!phase_drawn) {
+        draw_cursor(posx, posy, count, BLACK);
+        cursor_shown = phase_drawn = true;
+      } else if (cursor_shown && elapsed >= blink_on) {
+        draw_cursor(posx, posy, count, WHITE);
+        cursor_shown = false;
+      }
+      MouseInfo(&mptr);
+      if (ok.isclicked(&mptr))
+        clicked = 1;
+      else if (cancel.isclicked(&mptr))
+        clicked = 2;
+    }
+
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, WHITE);
+    const int c = clicked ? -1 : getch();
+
+    if (c == ENTER || clicked == 1) {
+      x[count] = '\0';
+      std::strcat(x, extension);
+      for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+      MouseHide();
+      return 1;
+    }
+    if (c == ESC || clicked == 2) {
+      MouseHide();
+      return 0;
+    }
+    if (c == EXTENDED) {
+      getch();  // the scan code: no function or cursor key means anything here
+    } else if (c == BACKSPACE && count > 0) {
+      --count;
+      x[count] = '\0';
+      redraw_field(posx, posy, x);
+    } else if (count == max_typed) {
+      // A full field drops further characters silently.
+    } else if (is_name_character(c)) {
+      x[count] = static_cast<char>(c);
+      x[count + 1] = '\0';
+      redraw_field(posx, posy, x);
+      ++count;
+    } else {
+      refuse();
+    }
+  }
+}
