@@ -1,0 +1,136 @@
+#include "ui/helpscreens.h"
+
+#include "platform/graphics.h"
+#include "ui/BUTTON.h"
+#include "ui/MOUSE.h"
+
+namespace {
+
+enum text_font { bitmap, small };
+
+struct placed_text {
+  int y;
+  int color;
+  text_font font;
+  const char* text;
+};
+
+constexpr int help_text_x = 60;
+
+// In drawing order: headings, note, body lines, contact lines.
+const placed_text help_texts[] = {
+    {77, BLACK, bitmap, "INTRODUCTION :"},
+    {160, BLACK, bitmap, "USAGE :"},
+    {281, BLACK, bitmap, "EXAMPLE :"},
+    {251, MAGENTA, small, "NOTE : In this version, Memory Map is restricted from 2000H to 3FFFH"},
+    {90, BLACK, small, "   The software is designed to execute Intel 8085 assembly programs."},
+    {104, BLACK, small, "To use this software, prior knowledge of 8085 \xE6p Instruction Set is "},
+    {118, BLACK, small, "required. This software is particularly useful to Engg. Students and  "},
+    {132, BLACK, small, "Computer Professionals."},
+    {173, BLACK, small, "   To write an assembly language program simply click on the enabled "},
+    {187, BLACK, small, "instruction keypad. The corresponding instruction would automatically "},
+    {201, BLACK, small, "appear on the Coding Sheet."},
+    {215, BLACK, small, "   To enter data explicitly, activate the data sheet by clicking on it."},
+    {229, BLACK, small, "Enter 16-bit Address followed by 8-bit Data using numeric keypad."},
+    {295, BLACK, small, "   A sample program ADDITION.COD has been provided with the software. "},
+    {309, BLACK, small, "To execute this program select Open option from File menu. The code"},
+    {323, BLACK, small, "listing would appear in the Coding Sheet. The program can be executed"},
+    {337, BLACK, small, "by selecting Entire Program Option from Run menu."},
+    {360, BLUE, small, "        Report problems and ask for newer versions and more information"},
+    {376, BLUE, small, "             through the issue tracker of this project, where the"},
+    {392, BLUE, small, "                   developers of 8085 Microprocessor Simulator answer."},
+};
+
+// Centred at x = getmaxx / 2; the label and the company name share y = 196,
+// their padding putting one left and the other right of the centre.
+const placed_text about_texts[] = {
+    {156, BLACK, small, "8085 Microprocessor Simulator"},
+    {175, BLACK, small, "Version 1.0"},
+    {196, BLACK, small, " Developed At :                   "},
+    {215, BLACK, small, "Programmed By"},
+    {196, BLUE, small, "              Quenfield"},
+    {234, BLUE, small, "the 8085 Microprocessor"},
+    {249, BLUE, small, "Simulator project team,"},
+    {264, BLUE, small, "in C++ for a 640x480 screen"},
+    {286, MAGENTA, small, "Learn the 8085 one click at a time"},
+};
+
+void set_font(text_font f) {
+  if (f == bitmap)
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  else
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+}
+
+void draw_texts(const placed_text* t, int n, int x) {
+  for (int i = 0; i < n; i++) {
+    set_font(t[i].font);
+    setcolor(t[i].color);
+    outtextxy(x, t[i].y, t[i].text);
+  }
+}
+
+void wait_for(button& close) {
+  while (!close.isclicked(&mptr)) {
+    MouseInfo(&mptr);
+    showtime();
+  }
+}
+
+void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
+
+}  // namespace
+
+void display_help() {
+  button close(getmaxx() - 66, 52, getmaxx() - 53, 65, "X", button::button_count);
+  const int right = getmaxx() - 50;
+  const int bottom = getmaxy() - 58;
+  setfillstyle(SOLID_FILL, BLUE);
+  bar(50, 50, right, 67);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  bar(50, 67, right, bottom);
+  setcolor(BLACK);
+  rectangle(50, 50, right, bottom);
+  setcolor(WHITE);
+  line(50, 50, 50, bottom - 1);
+  line(50, 50, right, 50);
+
+  setcolor(WHITE);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  outtextxy(320, 56, "How to use 8085 Simulator");
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  close.draw();
+
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  draw_texts(help_texts, sizeof help_texts / sizeof help_texts[0], help_text_x);
+  usual_text_style();
+  MouseShow();
+  wait_for(close);
+}
+
+void display_about() {
+  const int x = getmaxx() / 2;
+  const int y = getmaxy() / 2;
+  setfillstyle(SOLID_FILL, BLUE);
+  bar(x - 130, y - 116, x + 130, y - 100);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  bar(x - 130, y - 100, x + 130, y + 100);
+  setcolor(BLACK);
+  rectangle(x - 130, y - 117, x + 130, y + 100);
+  setcolor(WHITE);
+  line(x - 130, y - 117, x - 130, y + 100);
+  line(x - 130, y - 117, x + 130, y - 117);
+
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  setcolor(WHITE);
+  outtextxy(x, y - 111, "About Developers");
+  draw_texts(about_texts, sizeof about_texts / sizeof about_texts[0], x);
+
+  button ok(x - 30, y + 68, x + 30, y + 85, "OK", button::button_count);
+  ok.draw();
+  usual_text_style();
+  MouseShow();
+  wait_for(ok);
+}
