@@ -1,0 +1,58 @@
+#include "core/ASS8-1.h"
+
+#include <cstdio>
+
+#include "core/execute.h"
+#include "core/memory.h"
+#include "core/regpanel.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "ui/MOUSE.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr int KEY_STEP = 0x41;  // F7's scan code and an upper-case A
+constexpr unsigned END_BEEP_HZ = 700, END_BEEP_MS = 100;
+// Wider than the illegal-jump box, on the same centre, for its longer text.
+constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
+
+// Before each instruction in step mode: the registers as they are now, the
+// program counter in a box, then wait for a key that steps or stops.
+int step_box(std::uint16_t pc, int opt) {
+  char s1[5];
+  char msg[20];
+  std::snprintf(s1, sizeof s1, "%X", static_cast<unsigned>(pc));
+  std::snprintf(msg, sizeof msg, " PC = %s", s1);
+  displayregs();
+  msgbox(340, 424, 492, 474, msg);
+  // The key that closed the box is still waiting and is read here.
+  do {
+    if (kbhit()) opt = getch();
+    showtime();
+  } while (opt != KEY_STEP && opt != KEY_ESC);
+  return opt;
+}
+
+}  // namespace
+
+void userbreak() {}
+
+void compile(int mode) {
+  run_options o;
+  if (mode != 0) o.step_wait = step_box;
+  const run_result r = run_program(o);
+
+  if (r.end == run_end::user_break) userbreak();
+  if (!in_program(r.pc)) msgbox(300, 424, 532, 474, "Illegal Jump, Program Halted");
+  if (r.end == run_end::memory_fault) {
+    char msg[40];
+    std::snprintf(msg, sizeof msg, "Memory Fault at %04XH, Program Halted", static_cast<unsigned>(r.fault_address));
+    msgbox(FAULT_X1, 424, FAULT_X2, 474, msg);
+  }
+  if (mode == 0) displayregs();
+  sound(END_BEEP_HZ);
+  delay(END_BEEP_MS);
+  nosound();
+}

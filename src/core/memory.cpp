@@ -1,0 +1,3 @@
+#include "core/memory.h"
+
+unsigned char mem[8192];
