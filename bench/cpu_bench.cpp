@@ -1,0 +1,88 @@
+// Run-mode speed of the execution engine on two standard workloads, with
+// the options compile(0) uses (key poll per instruction, NOP pause on).
+// Prints one line per workload for scripts to read.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/execute.h"
+#include "core/memory.h"
+
+namespace {
+
+struct workload {
+  const char* name;
+  std::vector<unsigned char> code;  // loaded at 2000H
+};
+
+// (a) a countdown of BC from FFFFH nested in a countdown of DE from 1526:
+// about 400 million instructions.
+const workload countdown{"a", {
+    0x11, 0xF6, 0x05,  // 2000 LXI D,05F6H
+    0x01, 0xFF, 0xFF,  // 2003 LXI B,FFFFH
+    0x0B,              // 2006 DCX B
+    0x78,              // 2007 MOV A,B
+    0xB1,              // 2008 ORA C
+    0xC2, 0x06, 0x20,  // 2009 JNZ 2006H
+    0x1B,              // 200C DCX D
+    0x7A,              // 200D MOV A,D
+    0xB3,              // 200E ORA E
+    0xC2, 0x03, 0x20,  // 200F JNZ 2003H
+    0x76,              // 2012 HLT
+}};
+
+// (b) arithmetic, logic, memory and stack traffic: 21 instructions a pass,
+// 65536 passes, 254 times over (a counter byte at 3100H): about 350 million.
+const workload alu_mix{"b", {
+    0x21, 0x00, 0x31,  // 2000 LXI H,3100H
+    0x36, 0xFE,        // 2003 MVI M,FEH
+    0x21, 0x00, 0x30,  // 2005 LXI H,3000H
+    0x11, 0x00, 0x00,  // 2008 LXI D,0000H
+    0x7E,              // 200B MOV A,M
+    0x80,              // 200C ADD B
+    0x89,              // 200D ADC C
+    0x90,              // 200E SUB B
+    0xA1,              // 200F ANA C
+    0xA8,              // 2010 XRA B
+    0x07,              // 2011 RLC
+    0x27,              // 2012 DAA
+    0x04,              // 2013 INR B
+    0x0D,              // 2014 DCR C
+    0x77,              // 2015 MOV M,A
+    0xC5,              // 2016 PUSH B
+    0xCD, 0x30, 0x20,  // 2017 CALL 2030H
+    0xC1,              // 201A POP B
+    0x1B,              // 201B DCX D
+    0x7A,              // 201C MOV A,D
+    0xB3,              // 201D ORA E
+    0xC2, 0x0B, 0x20,  // 201E JNZ 200BH
+    0x21, 0x00, 0x31,  // 2021 LXI H,3100H
+    0x35,              // 2024 DCR M
+    0xC2, 0x05, 0x20,  // 2025 JNZ 2005H
+    0x76,              // 2028 HLT
+    0, 0, 0, 0, 0, 0, 0,
+    0x2C,              // 2030 INR L
+    0x4E,              // 2031 MOV C,M
+    0xC9,              // 2032 RET
+}};
+
+void bench(const workload& w) {
+  std::memset(mem, 0, sizeof mem);
+  std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
+  const run_options simulator;
+  const auto start = std::chrono::steady_clock::now();
+  const run_result r = run_program(simulator);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
+  std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f\n", w.name,
+              static_cast<unsigned long long>(r.instructions), seconds, r.instructions / seconds / 1e6);
+}
+
+}  // namespace
+
+int main() {
+  bench(countdown);
+  bench(alu_mix);
+  return 0;
+}
