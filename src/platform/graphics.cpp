@@ -1,0 +1,257 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fonts.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int vga_driver = 9;
+constexpr int vga_high_mode = 2;
+constexpr int max_text_size = 10;
+constexpr int image_header = 2 * sizeof(std::int32_t);  // width, height
+
+struct text_style {
+  int font = DEFAULT_FONT;
+  int size = 1;
+  int horiz = LEFT_TEXT;
+  int vert = TOP_TEXT;
+};
+
+int draw_color = WHITE;
+int fill_color = WHITE;
+int fill_pattern = SOLID_FILL;
+text_style text;
+
+void plot(int x, int y, int color) {
+  if (x >= 0 && x < screen::width && y >= 0 && y < screen::height)
+    screen::pixels()[y * screen::width + x] = static_cast<std::uint8_t>(color);
+}
+
+void fill(int left, int top, int right, int bottom, int color) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, screen::width - 1);
+  bottom = std::min(bottom, screen::height - 1);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y)
+    std::memset(screen::pixels() + y * screen::width + left, color, static_cast<std::size_t>(right - left + 1));
+}
+
+void draw_line(int x1, int y1, int x2, int y2, int color) {
+  // Nothing to walk when both ends lie beyond the same edge.
+  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= screen::width && x2 >= screen::width) ||
+      (y1 >= screen::height && y2 >= screen::height))
+    return;
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    plot(x1, y1, color);
+    if (x1 == x2 && y1 == y2) return;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+// Stroked glyph units become pixels by the size's ratio.
+struct ratio {
+  int num, den;
+  int operator()(int units) const { return (units * num + den / 2) / den; }
+};
+
+ratio stroke_scale(int size) {
+  static constexpr ratio by_size[max_text_size] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                                   {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+  return by_size[size - 1];
+}
+
+const fonts::stroke_glyph& stroke_glyph_or_space(unsigned char c) {
+  const fonts::stroke_glyph* g = fonts::stroke_glyph_of(c);
+  return g ? *g : *fonts::stroke_glyph_of(' ');
+}
+
+// The units the string's ink may cover: every advance but the last glyph's,
+// which ends at its own ink.
+int stroke_units(const char* s) {
+  int units = 0;
+  for (; *s; ++s) {
+    const fonts::stroke_glyph& g = stroke_glyph_or_space(static_cast<unsigned char>(*s));
+    units += s[1] ? fonts::advance(g) : g.width;
+  }
+  return units;
+}
+
+int point_coord(char digit) { return digit - '0'; }
+
+void draw_stroke_glyph(const fonts::stroke_glyph& g, int left, int top, int pen, ratio scale) {
+  if (g.solid) {
+    fill(left + scale(pen), top, left + scale(pen + g.width) - 1,
+         top + scale(fonts::cap_rows + fonts::descent_rows) - 1, draw_color);
+    return;
+  }
+  const char* p = g.strokes;
+  while (*p) {
+    int px = left + scale(pen + point_coord(p[0])), py = top + scale(point_coord(p[1]));
+    p += 2;
+    plot(px, py, draw_color);
+    while (*p == ' ') {
+      int qx = left + scale(pen + point_coord(p[1])), qy = top + scale(point_coord(p[2]));
+      draw_line(px, py, qx, qy, draw_color);
+      px = qx;
+      py = qy;
+      p += 3;
+    }
+    if (*p == '|') ++p;
+  }
+}
+
+void draw_bitmap_text(const char* s, int left, int top) {
+  int n = text.size;
+  for (int i = 0; s[i]; ++i) {
+    const std::uint8_t* rows = fonts::bitmap_glyph(static_cast<unsigned char>(s[i]));
+    int cell_left = left + i * fonts::cell * n;
+    for (int row = 0; row < fonts::cell; ++row)
+      for (int col = 0; col < fonts::cell; ++col)
+        if (rows[row] & (0x80 >> col))
+          fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1, draw_color);
+  }
+}
+
+void draw_stroke_text(const char* s, int left, int top) {
+  ratio scale = stroke_scale(text.size);
+  int pen = 0;
+  for (; *s; ++s) {
+    const fonts::stroke_glyph& g = stroke_glyph_or_space(static_cast<unsigned char>(*s));
+    draw_stroke_glyph(g, left, top, pen, scale);
+    pen += fonts::advance(g);
+  }
+}
+
+// Rows a string may cover below its text height: the stroked descenders.
+int text_descent() {
+  if (text.font != SMALL_FONT) return 0;
+  ratio scale = stroke_scale(text.size);
+  return scale(fonts::cap_rows + fonts::descent_rows) - scale(fonts::cap_rows);
+}
+
+}  // namespace
+
+void initgraph(int* driver, int* mode, const char*) {
+  draw_color = WHITE;
+  fill_color = WHITE;
+  fill_pattern = SOLID_FILL;
+  text = text_style{};
+  std::memset(screen::pixels(), BLACK, screen::width * screen::height);
+  screen::dirty = true;
+  if (driver) *driver = vga_driver;
+  if (mode) *mode = vga_high_mode;
+}
+
+void closegraph() {}
+
+int getmaxx() { return screen::width - 1; }
+int getmaxy() { return screen::height - 1; }
+
+void setcolor(int color) { draw_color = color & 0x0F; }
+int getcolor() { return draw_color; }
+
+void setfillstyle(int pattern, int color) {
+  fill_pattern = pattern;
+  fill_color = color & 0x0F;
+}
+
+void bar(int left, int top, int right, int bottom) {
+  fill(left, top, right, bottom, fill_pattern == EMPTY_FILL ? BLACK : fill_color);
+  screen::dirty = true;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  draw_line(x1, y1, x2, y2, draw_color);
+  screen::dirty = true;
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  draw_line(left, top, right, top, draw_color);
+  draw_line(right, top, right, bottom, draw_color);
+  draw_line(right, bottom, left, bottom, draw_color);
+  draw_line(left, bottom, left, top, draw_color);
+  screen::dirty = true;
+}
+
+void settextstyle(int font, int, int size) {
+  text.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
+  text.size = std::clamp(size, 1, max_text_size);
+}
+
+void settextjustify(int horiz, int vert) {
+  text.horiz = horiz;
+  text.vert = vert;
+}
+
+int textwidth(const char* s) {
+  if (text.font == SMALL_FONT) return stroke_scale(text.size)(stroke_units(s));
+  return static_cast<int>(std::strlen(s)) * fonts::cell * text.size;
+}
+
+int textheight(const char*) {
+  if (text.font == SMALL_FONT) return stroke_scale(text.size)(fonts::cap_rows);
+  return fonts::cell * text.size;
+}
+
+// The box textwidth x textheight is placed against (x, y) as justified;
+// right and bottom put its last column and row on the point.
+void outtextxy(int x, int y, const char* s) {
+  int w = textwidth(s), h = textheight(s);
+  int left = text.horiz == CENTER_TEXT ? x - w / 2 : text.horiz == RIGHT_TEXT ? x - w + 1 : x;
+  int top = text.vert == CENTER_TEXT ? y - h / 2 : text.vert == BOTTOM_TEXT ? y - h + 1 : y;
+  if (text.font == SMALL_FONT)
+    draw_stroke_text(s, left, top);
+  else
+    draw_bitmap_text(s, left, top);
+  screen::note_text(s, left, top, left + w - 1, top + h + text_descent() - 1);
+  screen::dirty = true;
+}
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+  unsigned w = static_cast<unsigned>(std::abs(right - left)) + 1;
+  unsigned h = static_cast<unsigned>(std::abs(bottom - top)) + 1;
+  return image_header + w * h;
+}
+
+// Pixels beyond the screen are kept as black; putimage skips them again.
+void getimage(int left, int top, int right, int bottom, void* buffer) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::int32_t size[2] = {right - left + 1, bottom - top + 1};
+  std::memcpy(out, size, sizeof size);
+  out += image_header;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      *out++ = x >= 0 && x < screen::width && y >= 0 && y < screen::height ? screen::pixel(x, y) : std::uint8_t{BLACK};
+}
+
+// Copying is the only way the program puts an image back.
+void putimage(int left, int top, const void* buffer, int) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  std::int32_t size[2];
+  std::memcpy(size, in, sizeof size);
+  in += image_header;
+  for (int y = 0; y < size[1]; ++y)
+    for (int x = 0; x < size[0]; ++x) plot(left + x, top + y, *in++);
+  screen::dirty = true;
+}
