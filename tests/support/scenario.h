@@ -34,11 +34,20 @@ class script {
   script& ext_key(int scan);                     // 00H followed by scan
   script& type(const char* text);                // one key per character
   script& settle(unsigned ms);                   // virtual time left after the last step (default 200)
+  script& no_mouse();                            // the mouse driver's reset reports no driver
 
   struct step;
   std::vector<step> steps;
   int hour = 10, min = 0, sec = 0;
   unsigned settle_ms = 200;
+  bool mouse = true;
+};
+
+struct script::step {
+  enum kinds { pause, move_to, press_buttons, release_all, key_code, caption_move } kind = pause;
+  int a = 0, b = 0;                    // ms, x and y, buttons or code
+  std::string caption;                 // caption_move: the text and the rectangle searched
+  int left = 0, top = 0, right = 639, bottom = 479;
 };
 
 struct outcome {
@@ -51,6 +60,9 @@ struct outcome {
   std::vector<std::uint8_t> frame; // 640x480 colour indices at the end
   std::string report;              // what the report function returned
   unsigned virtual_ms = 0;         // virtual time used
+  std::string out;                 // what the program wrote to the standard output
+  std::string error;               // why the scenario went wrong (a caption not found, a crash)
+  int signal = 0;                  // the signal that ended the child, if one did
 
   int pixel(int x, int y) const { return frame[y * 640 + x]; }
   bool save_png(const std::string& path) const;

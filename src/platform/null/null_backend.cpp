@@ -1,1 +1,25 @@
-// null backend
+// The headless backend: no screen, no pointer, no keys, no sound; waits
+// return at once. The clock, the printer and the shell are the host's.
+#include "platform/backend.h"
+
+namespace backend {
+
+bool pointer_present() { return false; }
+
+void idle_pump() {}
+
+void quick_pump() {}
+
+void delay(unsigned) {}
+
+void local_time(time_of_day* t) { host::local_time(t); }
+
+void tone(unsigned) {}
+
+int print_char(int c) { return host::print_char(c); }
+
+void print_end() { host::print_end(); }
+
+int run_shell(const char* name) { return host::run_shell(name); }
+
+}  // namespace backend

@@ -1,1 +1,71 @@
-// script backend
+#include "platform/script/script_backend.h"
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+
+namespace script_backend {
+
+state current;
+
+void finish_tone() {
+  if (current.tone_hz) {
+    current.tones.push_back({current.tone_hz, current.tone_start_ms, current.now_ms - current.tone_start_ms});
+  }
+  current.tone_hz = 0;
+}
+
+}  // namespace script_backend
+
+namespace {
+
+using script_backend::current;
+
+// Each pass through a polling point costs the program this much virtual time.
+constexpr unsigned ms_per_poll = 1;
+constexpr unsigned long long ms_per_day = 24 * 3600 * 1000ULL;
+
+void advance(unsigned ms) {
+  current.now_ms += ms;
+  if (current.on_poll) current.on_poll();
+}
+
+}  // namespace
+
+namespace backend {
+
+bool pointer_present() { return current.pointer_present; }
+
+void idle_pump() { advance(ms_per_poll); }
+
+void quick_pump() { advance(ms_per_poll); }
+
+void delay(unsigned ms) { advance(ms); }
+
+void local_time(time_of_day* t) {
+  unsigned long long ms = (current.start_of_day_ms + current.now_ms) % ms_per_day;
+  t->ti_hund = static_cast<unsigned char>(ms % 1000 / 10);
+  t->ti_sec = static_cast<unsigned char>(ms / 1000 % 60);
+  t->ti_min = static_cast<unsigned char>(ms / 60000 % 60);
+  t->ti_hour = static_cast<unsigned char>(ms / 3600000);
+}
+
+void tone(unsigned hz) {
+  if (hz == current.tone_hz) return;
+  script_backend::finish_tone();
+  current.tone_hz = hz;
+  current.tone_start_ms = current.now_ms;
+}
+
+int print_char(int c) {
+  current.printed.push_back(static_cast<char>(c));
+  return c & 0xFF;
+}
+
+void print_end() {}
+
+int run_shell(const char* name) {
+  current.shell_calls.emplace_back(name ? name : "");
+  return 0;
+}
+
+}  // namespace backend

@@ -1,0 +1,59 @@
+// What the shared platform code asks of a backend, and what a backend feeds
+// back into it. Each backend (desktop, scripted, null) defines the functions
+// of namespace backend; an executable links exactly one.
+#pragma once
+
+struct time_of_day;
+
+namespace backend {
+
+// Whether there is a pointing device; the mouse driver's reset asks it. The
+// desktop backend opens its window on the first call of anything here.
+bool pointer_present();
+
+// The polling points. Every wait of the system passes through one of them,
+// so a backend can take its events, present the picture and pace the loop.
+void idle_pump();   // mouse status and clock reads: may wait about 1 ms for an event
+void quick_pump();  // the key test's slow path: never sleeps
+void delay(unsigned ms);
+
+void local_time(time_of_day* t);
+void tone(unsigned hz);  // 0 silences the speaker
+
+int print_char(int c);  // EOF on failure
+void print_end();
+int run_shell(const char* name);
+
+}  // namespace backend
+
+// Input, as the backends deliver it to the shared driver state.
+namespace backend_input {
+
+void pointer_moved(int x, int y);             // screen pixels; clamped to the set range
+void button_changed(int button, bool down);  // button: 1 left, 2 right, 4 middle
+void all_buttons_up();
+void key_code(int code);                     // one byte: a character, or 0 then a scan code
+void extended_key(int scan);                 // 00H and scan, both or neither
+
+}  // namespace backend_input
+
+// The driver's pointer, as the backends need it to draw the overlay.
+namespace pointer_view {
+
+bool visible();
+int x();
+int y();
+
+}  // namespace pointer_view
+
+// Host services shared by the backends that run on a real machine.
+namespace host {
+
+void local_time(time_of_day* t);
+int print_char(int c);
+void print_end();
+int run_shell(const char* name);
+void sleep_ms(unsigned ms);
+unsigned long long monotonic_ns();
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#include "platform/keyboard.h"
+
+#include "platform/backend.h"
+
+namespace {
+
+// Calls of kbhit between two looks at the host's events. At the speed of a
+// simulated instruction this is a fraction of a millisecond, and the backend
+// itself decides from the clock whether the look is due.
+constexpr int polls_per_look = 16384;
+
+// Far more than the 15 keys a PC's BIOS kept; a full buffer drops keys.
+constexpr int buffer_size = 256;
+
+struct key_buffer {
+  unsigned char codes[buffer_size];
+  int head = 0;  // next code to read
+};
+
+key_buffer keys;
+
+}  // namespace
+
+namespace keyboard_detail {
+
+int codes_waiting = 0;
+int polls_left = 0;
+
+int kbhit_poll() {
+  polls_left = polls_per_look;
+  backend::quick_pump();
+  return codes_waiting ? 1 : 0;
+}
+
+}  // namespace keyboard_detail
+
+using keyboard_detail::codes_waiting;
+
+int getch() {
+  while (!codes_waiting) backend::idle_pump();
+  int code = keys.codes[keys.head];
+  keys.head = (keys.head + 1) % buffer_size;
+  --codes_waiting;
+  return code;
+}
+
+namespace backend_input {
+
+void key_code(int code) {
+  if (codes_waiting == buffer_size) return;
+  keys.codes[(keys.head + codes_waiting) % buffer_size] = static_cast<unsigned char>(code);
+  ++codes_waiting;
+}
+
+void extended_key(int scan) {
+  if (codes_waiting > buffer_size - 2) return;
+  key_code(0);
+  key_code(scan);
+}
+
+}  // namespace backend_input

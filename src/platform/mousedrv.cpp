@@ -1,0 +1,113 @@
+#include "platform/mousedrv.h"
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+
+namespace {
+
+enum functions { RESET = 0, SHOW = 1, HIDE = 2, STATUS = 3, SET_POSITION = 4, H_RANGE = 7, V_RANGE = 8 };
+
+// The driver reports FFFFh for "installed", and two buttons.
+constexpr int driver_present = -1;
+constexpr int button_count = 2;
+// 0 is visible; each hide goes one below, and a reset starts one below.
+constexpr int pointer_shown = 0;
+
+struct driver_state {
+  int x = screen::width / 2, y = screen::height / 2;
+  int min_x = 0, max_x = screen::width - 1;
+  int min_y = 0, max_y = screen::height - 1;
+  int held = 0;     // buttons down now
+  int pressed = 0;  // buttons gone down since the last status call
+  int shown = pointer_shown - 1;
+};
+
+driver_state mouse;
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+void clamp_position() {
+  mouse.x = clamp(mouse.x, mouse.min_x, mouse.max_x);
+  mouse.y = clamp(mouse.y, mouse.min_y, mouse.max_y);
+}
+
+// Like the real driver, a range given the wrong way round is swapped.
+void set_range(int* lo, int* hi, int a, int b) {
+  *lo = a < b ? a : b;
+  *hi = a < b ? b : a;
+  clamp_position();
+}
+
+}  // namespace
+
+void mouse_int33(mouse_regs* r) {
+  switch (r->ax) {
+    case RESET:
+      if (!backend::pointer_present()) {
+        r->ax = 0;
+        r->bx = 0;
+        return;
+      }
+      mouse = driver_state{};
+      r->ax = driver_present;
+      r->bx = button_count;
+      break;
+    case SHOW:
+      if (mouse.shown < pointer_shown) ++mouse.shown;
+      break;
+    case HIDE:
+      --mouse.shown;
+      break;
+    case STATUS:
+      backend::idle_pump();
+      // A press released again before this call still counts once, so a
+      // quick tap is never lost between two polls.
+      r->bx = mouse.held | mouse.pressed;
+      mouse.pressed = 0;
+      r->cx = mouse.x;
+      r->dx = mouse.y;
+      break;
+    case SET_POSITION:
+      mouse.x = r->cx;
+      mouse.y = r->dx;
+      clamp_position();
+      break;
+    case H_RANGE:
+      set_range(&mouse.min_x, &mouse.max_x, r->cx, r->dx);
+      break;
+    case V_RANGE:
+      set_range(&mouse.min_y, &mouse.max_y, r->cx, r->dx);
+      break;
+    default:
+      break;
+  }
+}
+
+namespace backend_input {
+
+void pointer_moved(int x, int y) {
+  mouse.x = x;
+  mouse.y = y;
+  clamp_position();
+}
+
+void button_changed(int button, bool down) {
+  if (down) {
+    mouse.held |= button;
+    mouse.pressed |= button;
+  } else {
+    mouse.held &= ~button;
+  }
+}
+
+void all_buttons_up() { mouse.held = 0; }
+
+}  // namespace backend_input
+
+namespace pointer_view {
+
+bool visible() { return mouse.shown == pointer_shown; }
+int x() { return mouse.x; }
+int y() { return mouse.y; }
+
+}  // namespace pointer_view

@@ -1,0 +1,197 @@
+// The scripted harness itself: virtual time, recordings, input delivery,
+// and how a scenario ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/printer.h"
+#include "platform/shell.h"
+#include "platform/speaker.h"
+#include "support/scenario.h"
+
+namespace {
+
+mouse_regs mouse(int function, int cx = 0, int dx = 0) {
+  mouse_regs r{function, 0, cx, dx};
+  mouse_int33(&r);
+  return r;
+}
+
+std::string clock_text() {
+  time_of_day t;
+  gettime(&t);
+  char s[16];
+  std::snprintf(s, sizeof s, "%02d:%02d:%02d.%02d", t.ti_hour, t.ti_min, t.ti_sec, t.ti_hund);
+  return s;
+}
+
+void poll_forever() {
+  for (;;) mouse(3);
+}
+
+int runs_seen = 0;  // a global that each scenario must find as at start
+
+}  // namespace
+
+TEST(Harness, DelaysAndPollsMoveTheVirtualClockAndTonesKeepTheirLengths) {
+  std::string times;
+  auto o = scenario::run(
+      scenario::script().at_time(9, 5, 7).settle(5000),
+      [&] {
+        times = clock_text();  // the read is itself a poll: 1 ms
+        sound(1000);
+        delay(50);
+        nosound();
+        delay(1000);
+        sound(700);
+        delay(100);
+        sound(1850);  // a new pitch ends the tone before it
+        delay(20);
+        nosound();
+        for (int i = 0; i < 10; ++i) mouse(3);
+        times += " " + clock_text();
+        sound(500);  // still sounding when the program returns
+        delay(150);
+      },
+      [&] { return times; });
+  EXPECT_TRUE(o.returned);
+  EXPECT_FALSE(o.stopped_by_script);
+  EXPECT_EQ(o.report, "09:05:07.00 09:05:08.18");
+  ASSERT_EQ(o.tones.size(), 4u);
+  const unsigned expected[4][2] = {{1000, 50}, {700, 100}, {1850, 20}, {500, 150}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(o.tones[i].hz, expected[i][0]) << i;
+    EXPECT_EQ(o.tones[i].ms, expected[i][1]) << i;
+  }
+  EXPECT_EQ(o.virtual_ms, 1 + 50 + 1000 + 100 + 20 + 10 + 1 + 150u);
+}
+
+TEST(Harness, TheProgramIsStoppedAtItsFirstPollAfterTheScriptAndSettleTime) {
+  auto o = scenario::run(scenario::script().wait(300).key('x').settle(40), poll_forever);
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_FALSE(o.returned);
+  EXPECT_EQ(o.exit_status, -1);
+  EXPECT_EQ(o.virtual_ms, 340u);
+  EXPECT_EQ(o.error, "");
+
+  // A long delay is not cut short: the stop comes at the next poll after it.
+  o = scenario::run(scenario::script().settle(10), [] {
+    delay(5000);
+    poll_forever();
+  });
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_EQ(o.virtual_ms, 5000u);
+}
+
+TEST(Harness, ExitFromTheProgramGivesItsStatusAndWhatWasRecordedUntilThen) {
+  auto o = scenario::run(scenario::script(), [] {
+    std::printf("Mouse driver not loaded.");
+    printer_putc('A');
+    sound(440);
+    delay(30);
+    std::exit(3);
+  }, [] { return std::string("reported"); });
+  EXPECT_EQ(o.exit_status, 3);
+  EXPECT_FALSE(o.returned);
+  EXPECT_FALSE(o.stopped_by_script);
+  EXPECT_EQ(o.out, "Mouse driver not loaded.");
+  EXPECT_EQ(o.printed, "A");
+  ASSERT_EQ(o.tones.size(), 1u);
+  EXPECT_EQ(o.tones[0].ms, 30u);
+  EXPECT_EQ(o.report, "reported");
+}
+
+TEST(Harness, EveryScenarioStartsFromTheProgramsStartState) {
+  for (int i = 0; i < 2; ++i) {
+    auto o = scenario::run(scenario::script(), [] {
+      ++runs_seen;
+      setfillstyle(SOLID_FILL, WHITE);
+      bar(0, 0, 9, 9);
+    }, [] { return std::to_string(runs_seen); });
+    EXPECT_EQ(o.report, "1");
+    EXPECT_EQ(o.pixel(9, 9), WHITE);
+    EXPECT_EQ(o.pixel(10, 10), BLACK);
+  }
+  EXPECT_EQ(runs_seen, 0);
+}
+
+TEST(Harness, ScriptedInputArrivesInOrderClampedToTheRange) {
+  std::string seen;
+  auto o = scenario::run(
+      scenario::script().wait(100).click(123, 45).type("aB").key(0x0D).ext_key(SCAN_F7).move(700, -5),
+      [&] {
+        int last_buttons = 0;
+        for (;;) {
+          mouse_regs r = mouse(3);
+          if (r.bx != last_buttons) {
+            seen += "b" + std::to_string(r.bx) + "@" + std::to_string(r.cx) + "," + std::to_string(r.dx) + " ";
+            last_buttons = r.bx;
+          }
+          while (kbhit()) seen += std::to_string(getch()) + " ";
+          if (r.cx == 639) {
+            seen += "@" + std::to_string(r.cx) + "," + std::to_string(r.dx);
+            return;
+          }
+        }
+      },
+      [&] { return seen; });
+  EXPECT_TRUE(o.returned);
+  EXPECT_EQ(o.report, "b1@123,45 b0@123,45 97 66 13 0 65 @639,0");
+}
+
+TEST(Harness, PrintsShellCallsAndTheStandardOutputAreRecorded) {
+  auto o = scenario::run(scenario::script(), [] {
+    for (const char* p = "LIST\n"; *p; ++p) printer_putc(*p);
+    printer_close();
+    std::printf("Type EXIT to return\n");
+    EXPECT_EQ(shell_run("command"), 0);
+  });
+  EXPECT_EQ(o.printed, "LIST\n");
+  ASSERT_EQ(o.shell_calls.size(), 1u);
+  EXPECT_EQ(o.shell_calls[0], "command");
+  EXPECT_EQ(o.out, "Type EXIT to return\n");
+}
+
+TEST(Harness, ClickCaptionFindsTheDrawnTextAndStopsWhenItIsMissing) {
+  auto program = [] {
+    setcolor(WHITE);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    outtextxy(200, 100, "OK");  // 16x8 box: centre (207, 103)
+    poll_forever();
+  };
+  std::string where;
+  auto o = scenario::run(scenario::script().click_caption("OK"), [&] {
+    setcolor(WHITE);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    outtextxy(200, 100, "OK");
+    for (;;) {
+      mouse_regs r = mouse(3);
+      if (r.bx) {
+        where = std::to_string(r.cx) + "," + std::to_string(r.dx);
+        return;
+      }
+    }
+  }, [&] { return where; });
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "207,103");
+
+  o = scenario::run(scenario::script().click_caption("OK", 0, 0, 100, 100), program);
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_NE(o.error.find("\"OK\""), std::string::npos) << o.error;
+}
+
+TEST(Harness, ACrashIsReportedAsTheSignalThatEndedTheChild) {
+  auto o = scenario::run(scenario::script(), [] { std::abort(); });
+  EXPECT_EQ(o.signal, SIGABRT);
+  EXPECT_FALSE(o.returned);
+  EXPECT_NE(o.error, "");
+}

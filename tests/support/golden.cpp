@@ -1,0 +1,99 @@
+// Pictures as indexed PNG files with the 16-colour palette, and the pixel
+// for pixel comparison with the golden pictures kept in the source tree.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/screen.h"
+#include "support/scenario.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr int colours = 16;
+
+bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
+  if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = screen::width;
+  image.height = screen::height;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = colours;
+  std::uint8_t map[colours * 3];
+  for (int i = 0; i < colours; ++i) {
+    map[i * 3] = static_cast<std::uint8_t>(screen::palette[i] >> 16);
+    map[i * 3 + 1] = static_cast<std::uint8_t>(screen::palette[i] >> 8);
+    map[i * 3 + 2] = static_cast<std::uint8_t>(screen::palette[i]);
+  }
+  return png_image_write_to_file(&image, path.c_str(), 0, frame.data(), screen::width, map) != 0;
+}
+
+// Reads any PNG of the screen's size and maps its colours back to indices;
+// a colour outside the palette is an error.
+std::string read_png(const std::string& path, std::vector<std::uint8_t>* frame) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return image.message;
+  if (image.width != screen::width || image.height != screen::height) {
+    png_image_free(&image);
+    return "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height);
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return image.message;
+  frame->resize(screen::width * screen::height);
+  for (std::size_t i = 0; i < frame->size(); ++i) {
+    std::uint32_t c = static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
+                      static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    int index = 0;
+    while (index < colours && screen::palette[index] != c) ++index;
+    if (index == colours) return "a colour outside the palette at pixel " + std::to_string(i);
+    (*frame)[i] = static_cast<std::uint8_t>(index);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool outcome::save_png(const std::string& path) const { return write_png(path, frame); }
+
+std::string compare_golden(const outcome& o, const std::string& name) {
+  std::string golden = std::string(GOLDEN_DIR) + "/" + name + ".png";
+  const char* update = std::getenv("UPDATE_GOLDEN");
+  if (update && std::strcmp(update, "1") == 0) {
+    return o.save_png(golden) ? std::string() : "cannot write " + golden;
+  }
+  std::vector<std::uint8_t> expected;
+  std::string problem = read_png(golden, &expected);
+  if (problem.empty() && o.frame.size() != expected.size()) problem = "the outcome has no picture";
+  if (problem.empty()) {
+    int differ = 0, left = screen::width, top = screen::height, right = -1, bottom = -1;
+    for (int y = 0; y < screen::height; ++y) {
+      for (int x = 0; x < screen::width; ++x) {
+        if (o.pixel(x, y) == expected[y * screen::width + x]) continue;
+        ++differ;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (differ == 0) return {};
+    problem = std::to_string(differ) + " pixels differ within (" + std::to_string(left) + "," +
+              std::to_string(top) + ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
+  }
+  if (expected.empty()) problem += " (UPDATE_GOLDEN=1 writes it)";
+  std::string actual = name + ".actual.png";
+  std::replace(actual.begin(), actual.end(), '/', '_');
+  o.save_png(actual);
+  return golden + ": " + problem + "; this run's picture is " + actual;
+}
+
+}  // namespace scenario
