@@ -1,0 +1,220 @@
+// sim8085-run: runs a .COD program headless, as Run would from a freshly
+// started simulator, and reports how it ended, the registers, the flag byte
+// and the data area. For teachers checking many programs and for students
+// who want to see a whole run.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/execute.h"
+#include "core/memory.h"
+#include "core/reg.h"
+#include "sheets/codfile.h"
+#include "sheets/mnemonics.h"
+#include "sheets/progload.h"
+
+namespace {
+
+const char* const PROGRAM = "sim8085-run";
+constexpr std::uint64_t DEFAULT_MAX_STEPS = 100000000;
+
+const char* const HELP =
+    "usage: sim8085-run [options] FILE.COD\n"
+    "\n"
+    "Runs the program in FILE from 2000H in run mode, from the state of a freshly\n"
+    "started simulator (registers FFH, flags 0, memory 00H), and reports the end,\n"
+    "the registers, the flag byte and the non-zero data bytes 3000H-3FFFH.\n"
+    "\n"
+    "  --data ADDR=BB[,BB...]  before the run, store the bytes BB from ADDR on\n"
+    "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated\n"
+    "  --max-steps N           stop after N instructions (default 100000000)\n"
+    "  --trace                 before each instruction print its address, bytes,\n"
+    "                          mnemonic and operand, the flag byte and A-L\n"
+    "  --json                  give the final report as one JSON object\n"
+    "  --help                  show this text\n"
+    "\n"
+    "NOP does nothing here: the simulator's 10 ms pause is left out.\n"
+    "Exit status: 0 halt, 2 illegal jump (left 2000H-2FFFH), 3 memory fault\n"
+    "(accessed outside 2000H-3FFFH), 4 step limit, 1 for a file that cannot be\n"
+    "opened or read, or bad arguments.\n";
+
+struct data_bytes {
+  unsigned address = 0;
+  std::vector<unsigned char> bytes;
+};
+
+struct arguments {
+  const char* file = nullptr;
+  std::vector<data_bytes> data;
+  std::uint64_t max_steps = DEFAULT_MAX_STEPS;
+  bool trace = false;
+  bool json = false;
+  bool help = false;
+};
+
+struct end_kind {
+  const char* name;
+  int status;
+};
+
+end_kind end_of(run_end e) {
+  switch (e) {
+    case run_end::halt: return {"halt", 0};
+    case run_end::illegal_jump: return {"illegal-jump", 2};
+    case run_end::memory_fault: return {"memory-fault", 3};
+    case run_end::step_limit: return {"step-limit", 4};
+    case run_end::user_break: break;  // the runner reads no keys
+  }
+  return {"user-break", 1};
+}
+
+int fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), why.c_str());
+  return 1;
+}
+
+// Hexadecimal digits, either case, at most max of them.
+bool parse_hex(const std::string& s, std::size_t max, unsigned& value) {
+  if (s.empty() || s.size() > max) return false;
+  value = 0;
+  for (char ch : s) {
+    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+          : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
+    if (d < 0) return false;
+    value = value * 16 + static_cast<unsigned>(d);
+  }
+  return true;
+}
+
+// ADDR=BB[,BB...]; an empty result names what is wrong.
+std::string parse_data(const std::string& text, data_bytes& out) {
+  std::size_t eq = text.find('=');
+  if (eq == std::string::npos) return "expected ADDR=BB[,BB...]";
+  if (!parse_hex(text.substr(0, eq), 4, out.address)) return "the address is not hexadecimal";
+  if (out.address < DATA_START || out.address > DATA_END) return "the address must lie in 3000-3FFF";
+  std::string list = text.substr(eq + 1);
+  for (std::size_t from = 0;;) {
+    std::size_t comma = list.find(',', from);
+    unsigned byte;
+    if (!parse_hex(list.substr(from, comma - from), 2, byte)) return "each byte takes one or two hexadecimal digits";
+    out.bytes.push_back(static_cast<unsigned char>(byte));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (out.address + out.bytes.size() - 1 > DATA_END) return "the bytes run past 3FFF";
+  return "";
+}
+
+bool parse_count(const std::string& s, std::uint64_t& value) {
+  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::strtoull(s.c_str(), nullptr, 10);
+  return true;
+}
+
+// Returns 0 when the arguments are good, else the exit status after the message.
+int parse(int argc, char** argv, arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--help") {
+      a.help = true;
+    } else if (arg == "--trace") {
+      a.trace = true;
+    } else if (arg == "--json") {
+      a.json = true;
+    } else if (arg == "--data") {
+      if (!has_value) return fail(arg, "expected ADDR=BB[,BB...]");
+      data_bytes d;
+      std::string why = parse_data(argv[++i], d);
+      if (!why.empty()) return fail(arg + " " + argv[i], why);
+      a.data.push_back(d);
+    } else if (arg == "--max-steps") {
+      if (!has_value) return fail(arg, "expected a number of instructions");
+      if (!parse_count(argv[++i], a.max_steps)) return fail(arg + " " + argv[i], "expected a decimal number of instructions");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return fail(arg, "unknown option (see --help)");
+    } else if (a.file) {
+      return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
+    } else {
+      a.file = argv[i];
+    }
+  }
+  if (!a.file && !a.help) return fail("FILE.COD", "no program file given (see --help)");
+  return 0;
+}
+
+void print_registers(std::FILE* out) {
+  std::fprintf(out, "Flag %02X  A %02X  B %02X  C %02X  D %02X  E %02X  H %02X  L %02X", A.getFLAG(), A.get(),
+               B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
+}
+
+void trace_line(void*, std::uint16_t pc, std::uint16_t) {
+  unsigned char bytes[3] = {};
+  for (unsigned k = 0; k < 3; ++k)
+    if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];
+  int length = instruction_length(bytes[0]);
+  instr_text t = instruction_text(bytes[0], bytes[1], bytes[2]);
+  char shown[9] = {};
+  for (int k = 0; k < length; ++k) std::snprintf(shown + 3 * k, sizeof shown - 3 * k, k ? " %02X" : "%02X", bytes[k]);
+  std::printf("%04X  %-8s  %-4s %-7s  ", pc, shown, t.mnemonic, t.operand);
+  print_registers(stdout);
+  std::printf("\n");
+}
+
+void report_text(const run_result& r) {
+  std::printf("end %s  pc %04X  sp %04X\n", end_of(r.end).name, r.pc, r.sp);
+  print_registers(stdout);
+  std::printf("\n");
+  for (unsigned a = DATA_START; a <= DATA_END; ++a)
+    if (mem[a - MEM_BASE]) std::printf("%04X %02X\n", a, mem[a - MEM_BASE]);
+  std::printf("instructions %" PRIu64 "\n", r.instructions);
+}
+
+void report_json(const run_result& r) {
+  std::printf("{\"end\":\"%s\",\"pc\":%u,\"sp\":%u,\"flag\":%d,\"a\":%d,\"b\":%d,\"c\":%d,\"d\":%d,\"e\":%d,"
+              "\"h\":%d,\"l\":%d,\"data\":{",
+              end_of(r.end).name, r.pc, r.sp, A.getFLAG(), A.get(), B.get(), C.get(), D.get(), E.get(), H.get(),
+              L.get());
+  const char* sep = "";
+  for (unsigned a = DATA_START; a <= DATA_END; ++a)
+    if (mem[a - MEM_BASE]) {
+      std::printf("%s\"%04X\":%d", sep, a, mem[a - MEM_BASE]);
+      sep = ",";
+    }
+  std::printf("},\"instructions\":%" PRIu64 "}\n", r.instructions);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arguments args;
+  if (int status = parse(argc, argv, args)) return status;
+  if (args.help) {
+    std::fputs(HELP, stdout);
+    return 0;
+  }
+
+  cod_read read = cod_read_file(args.file);
+  if (!read.ok) return fail(args.file, read.reason);
+
+  // Data first, as it is entered on the Data Sheet before Run loads the program.
+  for (const data_bytes& d : args.data)
+    std::memcpy(mem + (d.address - MEM_BASE), d.bytes.data(), d.bytes.size());
+  if (!load_program(read.program)) return fail(args.file, "the program does not fit in memory");
+
+  run_options o;
+  o.poll_keys = false;
+  o.nop_pause = false;
+  o.max_steps = args.max_steps;
+  if (args.trace) o.trace = trace_line;
+  run_result r = run_program(o);
+
+  if (args.json)
+    report_json(r);
+  else
+    report_text(r);
+  return end_of(r.end).status;
+}

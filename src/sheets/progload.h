@@ -1,0 +1,11 @@
+// Placing a program in the memory window as Run does: its bytes from the
+// origin on, then HLT (76H) behind the last one. Everything else in memory
+// stays as it was.
+#pragma once
+#include "sheets/codfile.h"
+
+constexpr unsigned char HLT_OPCODE = 0x76;
+
+// False, with memory untouched, when the program and its HLT would not lie
+// inside the window (the reader refuses such files already).
+bool load_program(const cod_program& program);
