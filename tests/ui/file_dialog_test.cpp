@@ -1,0 +1,206 @@
+// The file-name dialog: what the entry field accepts and refuses, how it
+// ends, and that it leaves the screen exactly as it found it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "screen_checks.h"
+#include "support/scenario.h"
+#include "ui/BUTTON.h"
+#include "ui/MOUSE.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+// The window's place on the 640x480 screen and what is inside it.
+constexpr int win_left = 169, win_top = 189, win_right = 469, win_bottom = 289;
+constexpr int ok_x = 252, ok_y = 271, cancel_x = 392, cancel_y = 271;
+constexpr int field_left = 345, field_top = 228, field_right = 459, field_bottom = 243;
+
+enum keys { BACKSPACE = 0x08, ENTER = 0x0D, ESC = 0x1B };
+
+// Opens the dialog over the pattern; the report gives the name returned
+// (or "null") and how many pixels differ from before.
+struct dialog_probe {
+  std::string seen;
+  void run(int command = 3) {
+    ui_test::paint_pattern();
+    const auto before = ui_test::snapshot();
+    const char* name = modal_window(&command);
+    seen = std::string(name ? name : "null") + " changed=" +
+           std::to_string(ui_test::changed_pixels(before));
+  }
+};
+
+struct entry_case {
+  const char* name;
+  std::function<void(scenario::script&)> input;
+  const char* result;
+  const char* tones;
+};
+
+class FileNameEntry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(FileNameEntry, ReturnsTheNameAndPutsTheScreenBack) {
+  const entry_case& c = GetParam();
+  scenario::script s;
+  s.wait(200);
+  c.input(s);
+  dialog_probe probe;
+  const scenario::outcome o = scenario::run(s, [&] { probe.run(); }, [&] { return probe.seen; });
+  ASSERT_TRUE(o.returned);
+  EXPECT_EQ(o.report, std::string(c.result) + " changed=0");
+  EXPECT_EQ(ui_test::tones_text(o.tones), c.tones);
+}
+
+using S = scenario::script;
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FileNameEntry,
+    testing::Values(
+        entry_case{"LowerCaseComesBackUpper", [](S& s) { s.type("abc").key(ENTER); }, "ABC.COD", ""},
+        entry_case{"EmptyName", [](S& s) { s.key(ENTER); }, ".COD", ""},
+        entry_case{"DigitsAndMixedCase", [](S& s) { s.type("Prog12").key(ENTER); }, "PROG12.COD",
+                   ""},
+        entry_case{"NinthCharacterDroppedSilently", [](S& s) { s.type("abcdefghi").key(ENTER); },
+                   "ABCDEFGH.COD", ""},
+        entry_case{"BackspaceWorksWhenFull",
+                   [](S& s) { s.type("abcdefghi").key(BACKSPACE).type("z").key(ENTER); },
+                   "ABCDEFGZ.COD", ""},
+        entry_case{"BackspaceRemovesTheLast",
+                   [](S& s) { s.type("ab").key(BACKSPACE).type("c").key(ENTER); }, "AC.COD", ""},
+        entry_case{"BackspaceOnEmptyBeeps", [](S& s) { s.key(BACKSPACE).type("a").key(ENTER); },
+                   "A.COD", "500/50 "},
+        entry_case{"DrivePrefixAccepted", [](S& s) { s.type("a:\\b").key(ENTER); }, "A:\\B.COD",
+                   ""},
+        entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(ENTER); },
+                   "C:\\ABCDE.COD", ""},
+        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a.b c").key(ENTER); }, "ABC.COD",
+                   "500/50 500/50 "},
+        entry_case{"FunctionKeyLeavesNothing",
+                   [](S& s) { s.ext_key(0x3C).type("a").ext_key(0x48).key(ENTER); }, "A.COD", ""},
+        entry_case{"FunctionKeyWhenFull",
+                   [](S& s) { s.type("abcdefgh").ext_key(0x3B).key(ENTER); }, "ABCDEFGH.COD", ""},
+        entry_case{"Escape", [](S& s) { s.type("abc").key(ESC); }, "null", ""},
+        entry_case{"EscapeWhenFull", [](S& s) { s.type("abcdefgh").key(ESC); }, "null", ""},
+        entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(ok_x, ok_y); }, "X1.COD",
+                   ""},
+        entry_case{"OkWhenEmpty", [](S& s) { s.click(ok_x, ok_y); }, ".COD", ""},
+        entry_case{"CancelButton", [](S& s) { s.type("x1").wait(100).click(cancel_x, cancel_y); },
+                   "null", ""},
+        entry_case{"OkPressReleasedElsewhere",
+                   [](S& s) {
+                     s.type("x").move(ok_x, ok_y).wait(50).press(1).wait(100).move(600, 400).wait(
+                         100).release();
+                   },
+                   "X.COD", ""},
+        entry_case{"PressOutsideTheButtonsDoesNothing",
+                   [](S& s) { s.click(300, 240).type("q").key(ENTER); }, "Q.COD", ""},
+        entry_case{"RightPressOnOkDoesNothing",
+                   [](S& s) {
+                     s.move(ok_x, ok_y).press(2).wait(50).release().type("r").key(ENTER);
+                   },
+                   "R.COD", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct title_case {
+  int command;
+  const char* title;
+};
+
+class FileNameTitle : public testing::TestWithParam<title_case> {};
+
+TEST_P(FileNameTitle, TitleFollowsTheCommand) {
+  scenario::script s;
+  s.wait(200);
+  const title_case& c = GetParam();
+  const scenario::outcome o = scenario::run(
+      s,
+      [&] {
+        int command = c.command;
+        modal_window(&command);
+      },
+      [&] {
+        return std::to_string(screen::find_text(c.title, win_left, win_top, win_right, win_top + 18) !=
+                              nullptr);
+      });
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_EQ(o.report, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FileNameTitle,
+                         testing::Values(title_case{2, "Opening A File"},
+                                         title_case{3, "Saving a File"},
+                                         title_case{4, "Save As..."}));
+
+TEST(FileNameField, ShowsTheCharactersAsTypedWithTheExtension) {
+  scenario::script s;
+  s.wait(200).type("aB:").wait(100);
+  const scenario::outcome o = scenario::run(
+      s,
+      [] {
+        int command = 3;
+        modal_window(&command);
+      },
+      [] {
+        return std::to_string(screen::find_text("aB:.COD", field_left, field_top, field_right,
+                                                field_bottom) != nullptr);
+      });
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_EQ(o.report, "1");
+}
+
+TEST(FileNameWindow, DrawnAsARaisedWindowWithASunkenField) {
+  scenario::script s;
+  s.at_time(14, 30, 0).wait(200).type("abc").wait(100);
+  const scenario::outcome o = scenario::run(s, [] {
+    setfillstyle(SOLID_FILL, CYAN);
+    bar(0, 0, 639, 479);
+    int command = 4;
+    modal_window(&command);
+  });
+  EXPECT_TRUE(o.stopped_by_script);
+  EXPECT_EQ(scenario::compare_golden(o, "ui_file_dialog"), "");
+}
+
+// The cursor cell just before the first character, clear of the field's
+// sunken edges: black pixels there are the cursor.
+int cursor_pixels(const scenario::outcome& o) {
+  return ui_test::count_colour(o, BLACK, field_left + 1, field_top + 1, field_left + 13,
+                               field_bottom);
+}
+
+struct blink_case {
+  unsigned open_ms;  // how long the empty field has been shown
+  bool cursor_shown;
+};
+
+class FileNameCursor : public testing::TestWithParam<blink_case> {};
+
+// The cursor blinks about once a second whatever the machine's speed: on
+// for the first half of each second, off for the second half.
+TEST_P(FileNameCursor, BlinksOnTheClock) {
+  const blink_case& c = GetParam();
+  scenario::script s;
+  s.settle(c.open_ms);
+  const scenario::outcome o = scenario::run(s, [] {
+    int command = 2;
+    modal_window(&command);
+  });
+  EXPECT_TRUE(o.stopped_by_script);
+  if (c.cursor_shown)
+    EXPECT_GT(cursor_pixels(o), 3) << "at " << c.open_ms << " ms";
+  else
+    EXPECT_EQ(cursor_pixels(o), 0) << "at " << c.open_ms << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, FileNameCursor,
+                         testing::Values(blink_case{100, true}, blink_case{400, true},
+                                         blink_case{650, false}, blink_case{900, false},
+                                         blink_case{1200, true}, blink_case{1700, false},
+                                         blink_case{5300, true}, blink_case{5800, false}));
+
+}  // namespace

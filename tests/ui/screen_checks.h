@@ -1,0 +1,55 @@
+// Helpers for the toolkit's tests: a busy background that shows any pixel
+// a window fails to put back, and small looks at the picture.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/screen.h"
+#include "support/scenario.h"
+
+namespace ui_test {
+
+// The clock box: showtime may draw there while a window is open.
+constexpr int clock_left = 568, clock_top = 454, clock_right = 636, clock_bottom = 474;
+
+// Squares of every colour in turn, no two neighbours alike.
+inline void paint_pattern() {
+  for (int y = 0; y < screen::height; y += 6)
+    for (int x = 0; x < screen::width; x += 5) {
+      setfillstyle(SOLID_FILL, (x / 5 + 3 * (y / 6)) % 16);
+      bar(x, y, x + 4, y + 5);
+    }
+}
+
+inline std::vector<std::uint8_t> snapshot() {
+  return {screen::pixels(), screen::pixels() + screen::width * screen::height};
+}
+
+// Pixels that differ from the snapshot, outside the clock box.
+inline int changed_pixels(const std::vector<std::uint8_t>& before) {
+  int changed = 0;
+  for (int y = 0; y < screen::height; ++y)
+    for (int x = 0; x < screen::width; ++x) {
+      const bool in_clock = x >= clock_left && x <= clock_right && y >= clock_top && y <= clock_bottom;
+      if (!in_clock && screen::pixel(x, y) != before[y * screen::width + x]) ++changed;
+    }
+  return changed;
+}
+
+inline int count_colour(const scenario::outcome& o, int colour, int left, int top, int right,
+                        int bottom) {
+  int n = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) n += o.pixel(x, y) == colour;
+  return n;
+}
+
+inline std::string tones_text(const std::vector<scenario::tone>& tones) {
+  std::string s;
+  for (const scenario::tone& t : tones) s += std::to_string(t.hz) + "/" + std::to_string(t.ms) + " ";
+  return s;
+}
+
+}  // namespace ui_test
