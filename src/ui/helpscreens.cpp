@@ -37,8 +37,8 @@ const placed_text help_texts[] = {
     {323, BLACK, small, "listing would appear in the Coding Sheet. The program can be executed"},
     {337, BLACK, small, "by selecting Entire Program Option from Run menu."},
     {360, BLUE, small, "        Report problems and ask for newer versions and more information"},
-    {376, BLUE, small, "             through the issue tracker of this project, where the"},
-    {392, BLUE, small, "                   developers of 8085 Microprocessor Simulator answer."},
+    {376, BLUE, small, "         by contacting the developers of 8085 Microprocessor Simulator"},
+    {392, BLUE, small, "                      through the issue tracker of the project."},
 };
 
 // Centred at x = getmaxx / 2; the label and the company name share y = 196,
@@ -51,7 +51,7 @@ const placed_text about_texts[] = {
     {196, BLUE, small, "              Quenfield"},
     {234, BLUE, small, "the 8085 Microprocessor"},
     {249, BLUE, small, "Simulator project team,"},
-    {264, BLUE, small, "in C++ for a 640x480 screen"},
+    {264, BLUE, small, "in C++ with SDL2"},
     {286, MAGENTA, small, "Learn the 8085 one click at a time"},
 };
 

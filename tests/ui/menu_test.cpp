@@ -86,10 +86,15 @@ void menu_loop() {
 
 bool in_clock(int x, int y) { return x >= 568 && x <= 636 && y >= 454 && y <= 474; }
 
-// Pixels that differ, the clock's corner aside (it follows the virtual time).
-int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+// Pixels that differ in rows first to last, the clock's corner aside (it
+// follows the virtual time). The title band and the menu bar are counted
+// apart from the rest, so a failure tells a damaged title from a trace of a
+// drop-down.
+constexpr int bars_last_row = 31;
+int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int first,
+              int last) {
   int n = 0;
-  for (int y = 0; y < screen::height; y++)
+  for (int y = first; y <= last; y++)
     for (int x = 0; x < screen::width; x++)
       if (!in_clock(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
   return n;
@@ -98,12 +103,13 @@ int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
 std::string report() {
   std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::width * screen::height);
   return std::to_string(flag) + "." + std::to_string(main_ctr) + "|" + trace + "|" + chosen + "|" +
-         std::to_string(differing(before, now));
+         std::to_string(differing(before, now, 0, bars_last_row)) + "|" +
+         std::to_string(differing(before, now, bars_last_row + 1, screen::height - 1));
 }
 
 struct result {
   std::string state, trace, chosen;
-  int changed;
+  int changed_bars, changed_below;
   std::vector<scenario::tone> tones;
   std::vector<std::uint8_t> frame;
 };
@@ -112,11 +118,19 @@ result run_menus(const scenario::script& s) {
   scenario::outcome o = scenario::run(s, menu_loop, report);
   result r;
   std::string rep = o.report;
-  size_t a = rep.find('|'), b = rep.find('|', a + 1), c = rep.find('|', b + 1);
-  r.state = rep.substr(0, a);
-  r.trace = rep.substr(a + 1, b - a - 1);
-  r.chosen = rep.substr(b + 1, c - b - 1);
-  r.changed = c == std::string::npos ? -1 : std::stoi(rep.substr(c + 1));
+  std::vector<std::string> f;
+  for (size_t from = 0;;) {
+    size_t bar = rep.find('|', from);
+    f.push_back(rep.substr(from, bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  f.resize(5, "-1");
+  r.state = f[0];
+  r.trace = f[1];
+  r.chosen = f[2];
+  r.changed_bars = std::stoi(f[3]);
+  r.changed_below = std::stoi(f[4]);
   r.tones = o.tones;
   r.frame = o.frame;
   return r;
@@ -259,7 +273,8 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
     result fresh = run_menus(open_menu(c.to));
     EXPECT_EQ(switched.state, pair(c.to, 0));
     EXPECT_EQ(fresh.state, pair(c.to, 0));
-    EXPECT_EQ(differing(switched.frame, fresh.frame), 0);
+    EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0);
+    EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
   }
 }
 
@@ -282,7 +297,8 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
     s.click(c.x, c.y).wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(r.changed_bars, 0);
+    EXPECT_EQ(r.changed_below, 0);
   }
 }
 
@@ -300,7 +316,10 @@ TEST(MenuBarPress, OnlyTheFourPressZonesOpenAMenu) {
     s.click(c.x, c.y).wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, pair(c.opens, 0));
-    EXPECT_EQ(r.changed == 0, c.opens == 0);  // nothing drawn unless a menu opened
+    EXPECT_EQ(r.changed_below == 0, c.opens == 0);  // nothing drawn unless a menu opened
+    if (c.opens == 0) {
+      EXPECT_EQ(r.changed_bars, 0);
+    }
   }
 }
 
@@ -311,7 +330,8 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
     s.move(title_point(1), bar_y).wait(10).press(buttons).wait(30).release().wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(r.changed_bars, 0);
+    EXPECT_EQ(r.changed_below, 0);
   }
 }
 
@@ -341,7 +361,7 @@ TEST(MenuOpenPress, PressesThatNeitherCloseNorChangeTheItem) {
     EXPECT_EQ(pressed.state, pair(c.menu, item));
     // With an item highlighted, the press is what makes the main loop run it.
     EXPECT_EQ(pressed.chosen, c.highlighted ? pair(c.menu, 1) : "");
-    EXPECT_EQ(differing(pressed.frame, unpressed.frame), 0);
+    EXPECT_EQ(differing(pressed.frame, unpressed.frame, 0, screen::height - 1), 0);
   }
 }
 
