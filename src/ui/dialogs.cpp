@@ -29,9 +29,9 @@ constexpr int blink_on = 50, blink_period = 100;
 constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
 
 // Should the heap have nothing for the area under a dialog, this reserve
-// takes its place so that the dialog can still be shown and removed
-// cleanly. It holds a copy of the whole screen, a byte a pixel with room
-// for the size header, so every rectangle fits; dialogs never nest, so one
+// takes its place, so a dialog can always be shown and removed cleanly. It
+// holds a copy of the whole screen, a byte a pixel with room for the size
+// header, so every rectangle on the screen fits; dialogs never nest, so one
 // reserve serves them all.
 constexpr std::size_t header_room = 64;
 alignas(std::max_align_t) unsigned char reserve[screen::width * screen::height + header_room];
