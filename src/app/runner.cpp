@@ -157,9 +157,13 @@ void trace_line(void*, std::uint16_t pc, std::uint16_t) {
     if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];
   int length = instruction_length(bytes[0]);
   instr_text t = instruction_text(bytes[0], bytes[1], bytes[2]);
-  char shown[9] = {};
-  for (int k = 0; k < length; ++k) std::snprintf(shown + 3 * k, sizeof shown - 3 * k, k ? " %02X" : "%02X", bytes[k]);
-  std::printf("%04X  %-8s  %-4s %-7s  ", pc, shown, t.mnemonic, t.operand);
+  std::string shown;
+  for (int k = 0; k < length; ++k) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, k ? " %02X" : "%02X", bytes[k]);
+    shown += byte;
+  }
+  std::printf("%04X  %-8s  %-4s %-7s  ", pc, shown.c_str(), t.mnemonic, t.operand);
   print_registers(stdout);
   std::printf("\n");
 }

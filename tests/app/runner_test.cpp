@@ -1,0 +1,291 @@
+// The headless runner, run as its own process on .COD files that the
+// test writer makes, as a teacher's script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/cod_writer.h"
+
+namespace {
+
+using cod_writer::instruction;
+using program = std::vector<instruction>;
+
+struct outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A path of its own for each test, since tests run side by side.
+std::string scratch(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "runner_" + info->test_suite_name() + "_" + info->name() + "_" + name;
+}
+
+outcome run(const std::string& args) {
+  std::string out = scratch("stdout"), err = scratch("stderr");
+  std::string command = std::string(RUNNER_PATH) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+  int raw = std::system(command.c_str());
+  outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return o;
+}
+
+std::string saved(const program& p, const std::string& name = "prog.cod") {
+  std::string path = scratch(name);
+  cod_writer::write(path, cod_writer::file_text(p));
+  return path;
+}
+
+const std::string FRESH_REGISTERS = "Flag 00  A FF  B FF  C FF  D FF  E FF  H FF  L FF\n";
+
+TEST(Runner, EachEndHasItsReportAndExitStatus) {
+  struct row {
+    const char* name;
+    program code;
+    std::string options;
+    int status;
+    std::string report;
+  };
+  const std::vector<row> rows = {
+      {"HLT alone, from a fresh start", {{"HLT", "", {0x76}}}, "", 0,
+       "end halt  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\n"},
+      {"jump to 0000H", {{"JMP", "0000H", {0xC3, 0x00, 0x00}}}, "", 2,
+       "end illegal-jump  pc 0000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1\n"},
+      {"running into 3000H", {{"JMP", "2FFFH", {0xC3, 0xFF, 0x2F}}}, "", 2,
+       "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 2\n"},
+      {"return to outside",
+       {{"LXI", "H,1234H", {0x21, 0x34, 0x12}}, {"PUSH", "H", {0xE5}}, {"RET", "", {0xC9}}}, "", 2,
+       "end illegal-jump  pc 1234  sp 2FFF\nFlag 00  A FF  B FF  C FF  D FF  E FF  H 12  L 34\ninstructions 3\n"},
+      {"load from 4000H",
+       {{"MVI", "A,01H", {0x3E, 0x01}}, {"LDA", "4000H", {0x3A, 0x00, 0x40}}}, "", 3,
+       "end memory-fault  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
+      {"push below the window",
+       {{"LXI", "SP,2000", {0x31, 0x00, 0x20}}, {"PUSH", "B", {0xC5}}}, "", 3,
+       "end memory-fault  pc 2003  sp 2000\n" + FRESH_REGISTERS + "instructions 1\n"},
+      {"endless loop", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 1000", 4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
+      {"limit reached on the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
+       "--max-steps 2", 0,
+       "end halt  pc 2004  sp 2FFF\nFlag 00  A 01  B 02  C FF  D FF  E FF  H FF  L FF\ninstructions 2\n"},
+      {"limit one short of the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
+       "--max-steps 1", 4,
+       "end step-limit  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
+      {"default limit", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "", 4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 100000000\n"},
+      {"data entered before the run",
+       {{"LDA", "3010H", {0x3A, 0x10, 0x30}}, {"STA", "3FFFH", {0x32, 0xFF, 0x3F}}},
+       "--data 3010=A5 --data 3100=01,00,2 --data 3FFE=7f", 0,
+       "end halt  pc 2006  sp 2FFF\nFlag 00  A A5  B FF  C FF  D FF  E FF  H FF  L FF\n"
+       "3010 A5\n3100 01\n3102 02\n3FFE 7F\n3FFF A5\ninstructions 2\n"},
+  };
+  for (const row& r : rows) {
+    outcome o = run(r.options + " " + saved(r.code));
+    EXPECT_EQ(o.status, r.status) << r.name;
+    EXPECT_EQ(o.out, r.report) << r.name;
+    EXPECT_EQ(o.err, "") << r.name;
+  }
+}
+
+TEST(Runner, ProgramWithAnotherOriginIsPlacedThereAndStillRunsFrom2000) {
+  std::string text = cod_writer::file_text({{"MVI", "A,05H", {0x3E, 0x05}}});
+  text.replace(text.find("   2000 "), 8, "   3000 ");
+  std::string path = scratch("origin.cod");
+  cod_writer::write(path, text);
+  // Memory from 2000H holds NOPs (00H), which run to 3000H without a pause.
+  outcome o = run(path);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "3000 3E\n3001 05\n3002 76\n"
+                   "instructions 4096\n");
+}
+
+// Results from the usual classroom exercises, with their data given on the command line.
+TEST(Runner, TextbookProgramsGiveTheirKnownResults) {
+  struct row {
+    const char* name;
+    program code;
+    std::string data;
+    std::string expected_data;
+  };
+  const program add_bytes = {
+      {"LDA", "3000H", {0x3A, 0x00, 0x30}}, {"MOV", "B,A", {0x47}}, {"LDA", "3001H", {0x3A, 0x01, 0x30}},
+      {"ADD", "B", {0x80}},                 {"STA", "3002H", {0x32, 0x02, 0x30}}, {"HLT", "", {0x76}},
+  };
+  const program add_16 = {
+      {"LHLD", "3000H", {0x2A, 0x00, 0x30}}, {"XCHG", "", {0xEB}}, {"LHLD", "3002H", {0x2A, 0x02, 0x30}},
+      {"DAD", "D", {0x19}}, {"SHLD", "3004H", {0x22, 0x04, 0x30}}, {"MVI", "A,00H", {0x3E, 0x00}},
+      {"ACI", "00H", {0xCE, 0x00}}, {"STA", "3006H", {0x32, 0x06, 0x30}}, {"HLT", "", {0x76}},
+  };
+  const program multiply = {
+      {"LDA", "3000H", {0x3A, 0x00, 0x30}},  {"MOV", "B,A", {0x47}},    {"LDA", "3001H", {0x3A, 0x01, 0x30}},
+      {"MOV", "C,A", {0x4F}},                {"MVI", "A,00H", {0x3E, 0x00}},
+      {"ADD", "B", {0x80}},                  // 200A
+      {"DCR", "C", {0x0D}},                  {"JNZ", "200AH", {0xC2, 0x0A, 0x20}},
+      {"STA", "3002H", {0x32, 0x02, 0x30}},  {"HLT", "", {0x76}},
+  };
+  const program bcd_add = {
+      {"LDA", "3000H", {0x3A, 0x00, 0x30}}, {"MOV", "B,A", {0x47}}, {"LDA", "3001H", {0x3A, 0x01, 0x30}},
+      {"ADD", "B", {0x80}}, {"DAA", "", {0x27}}, {"STA", "3002H", {0x32, 0x02, 0x30}}, {"HLT", "", {0x76}},
+  };
+  const program block_move = {
+      {"LXI", "H,3000H", {0x21, 0x00, 0x30}}, {"LXI", "D,3100H", {0x11, 0x00, 0x31}},
+      {"MVI", "C,05H", {0x0E, 0x05}},
+      {"MOV", "A,M", {0x7E}},  // 2008
+      {"STAX", "D", {0x12}}, {"INX", "H", {0x23}}, {"INX", "D", {0x13}}, {"DCR", "C", {0x0D}},
+      {"JNZ", "2008H", {0xC2, 0x08, 0x20}}, {"HLT", "", {0x76}},
+  };
+  const program bubble_sort = {
+      {"MVI", "D,09H", {0x16, 0x09}},
+      {"LXI", "H,3000H", {0x21, 0x00, 0x30}},  // 2002: each pass
+      {"MVI", "C,09H", {0x0E, 0x09}},
+      {"MOV", "A,M", {0x7E}},  // 2007: each pair
+      {"INX", "H", {0x23}},  {"CMP", "M", {0xBE}},  {"JC", "2012H", {0xDA, 0x12, 0x20}},
+      {"MOV", "B,M", {0x46}}, {"MOV", "M,A", {0x77}}, {"DCX", "H", {0x2B}}, {"MOV", "M,B", {0x70}},
+      {"INX", "H", {0x23}},
+      {"DCR", "C", {0x0D}},  // 2012
+      {"JNZ", "2007H", {0xC2, 0x07, 0x20}}, {"DCR", "D", {0x15}}, {"JNZ", "2002H", {0xC2, 0x02, 0x20}},
+      {"HLT", "", {0x76}},
+  };
+  const std::vector<row> rows = {
+      {"add two bytes", add_bytes, "3000=05,07", "3000 05\n3001 07\n3002 0C\n"},
+      {"16-bit addition with carry", add_16, "3000=FF,F0,02,20",
+       "3000 FF\n3001 F0\n3002 02\n3003 20\n3004 01\n3005 11\n3006 01\n"},
+      {"multiply by repeated addition", multiply, "3000=07,06", "3000 07\n3001 06\n3002 2A\n"},
+      {"BCD addition", bcd_add, "3000=38,45", "3000 38\n3001 45\n3002 83\n"},
+      {"block move", block_move, "3000=11,22,33,44,55",
+       "3000 11\n3001 22\n3002 33\n3003 44\n3004 55\n3100 11\n3101 22\n3102 33\n3103 44\n3104 55\n"},
+      {"bubble sort of ten bytes", bubble_sort, "3000=09,03,07,01,0A,05,02,08,06,04",
+       "3000 01\n3001 02\n3002 03\n3003 04\n3004 05\n3005 06\n3006 07\n3007 08\n3008 09\n3009 0A\n"},
+  };
+  for (const row& r : rows) {
+    outcome o = run("--data " + r.data + " " + saved(r.code));
+    EXPECT_EQ(o.status, 0) << r.name << "\n" << o.out << o.err;
+    std::size_t data_from = o.out.find('\n', o.out.find("Flag")) + 1, data_to = o.out.find("instructions");
+    ASSERT_NE(data_to, std::string::npos) << r.name;
+    EXPECT_EQ(o.out.substr(data_from, data_to - data_from), r.expected_data) << r.name;
+  }
+}
+
+TEST(Runner, SubroutineKeepsTheCallersFlagsWithPushAndPopPsw) {
+  const program code = {
+      {"MVI", "A,81H", {0x3E, 0x81}}, {"ORA", "A", {0xB7}}, {"CALL", "200AH", {0xCD, 0x0A, 0x20}},
+      {"STA", "3000H", {0x32, 0x00, 0x30}}, {"HLT", "", {0x76}},
+      {"PUSH", "PSW", {0xF5}},  // 200A
+      {"XRA", "A", {0xAF}}, {"MVI", "B,42H", {0x06, 0x42}}, {"POP", "PSW", {0xF1}}, {"RET", "", {0xC9}},
+  };
+  outcome o = run(saved(code));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 84  A 81  B 42  C FF  D FF  E FF  H FF  L FF\n"
+                   "3000 81\ninstructions 9\n");
+}
+
+TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
+  const program code = {
+      {"MVI", "A,05H", {0x3E, 0x05}}, {"CALL", "2006H", {0xCD, 0x06, 0x20}}, {"HLT", "", {0x76}},
+      {"INR", "A", {0x3C}},  // 2006
+      {"RET", "", {0xC9}},
+  };
+  outcome o = run("--trace " + saved(code));
+  EXPECT_EQ(o.status, 0);
+  const std::vector<std::string> lines = {
+      "2000  3E 05     MVI  A,05H    Flag 00  A FF  B FF  C FF  D FF  E FF  H FF  L FF",
+      "2002  CD 06 20  CALL 2006H    Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF",
+      "2006  3C        INR  A        Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF",
+      "2007  C9        RET           Flag 04  A 06  B FF  C FF  D FF  E FF  H FF  L FF",
+      "end halt  pc 2005  sp 2FFF",
+      "Flag 04  A 06  B FF  C FF  D FF  E FF  H FF  L FF",
+      "instructions 4",
+  };
+  std::istringstream out(o.out);
+  std::string got;
+  for (const std::string& want : lines) {
+    ASSERT_TRUE(std::getline(out, got)) << "missing: " << want;
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_FALSE(std::getline(out, got)) << "extra: " << got;
+}
+
+TEST(Runner, JsonReportHoldsTheSameFacts) {
+  const program code = {{"MVI", "A,0AH", {0x3E, 0x0A}}, {"STA", "3000H", {0x32, 0x00, 0x30}}};
+  outcome o = run("--json --data 3FFF=12 " + saved(code));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out,
+            "{\"end\":\"halt\",\"pc\":8197,\"sp\":12287,\"flag\":0,\"a\":10,\"b\":255,\"c\":255,\"d\":255,"
+            "\"e\":255,\"h\":255,\"l\":255,\"data\":{\"3000\":10,\"3FFF\":18},\"instructions\":2}\n");
+
+  outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
+  EXPECT_EQ(fault.status, 3);
+  EXPECT_EQ(fault.out,
+            "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
+            "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0}\n");
+}
+
+TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
+  std::string good = saved({{"HLT", "", {0x76}}}, "good.cod");
+  std::string text = cod_writer::file_text({{"MVI", "A,05H", {0x3E, 0x05}}});
+  auto malformed = [&](const std::string& name, const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    std::string path = scratch(name);
+    cod_writer::write(path, t);
+    return path;
+  };
+  std::string truncated = scratch("truncated.cod");
+  cod_writer::write(truncated, text.substr(0, text.size() / 2));
+  std::string bad_opcode = malformed("opcode.cod", "3E  ", "3X  ");
+  std::string low_origin = malformed("origin.cod", "   2000 ", "   0100 ");
+  std::string missing = scratch("missing.cod");
+
+  struct row {
+    std::string args;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {missing, missing + ": the file cannot be opened"},
+      {truncated, truncated + ": the file ends before its closing \" Cop\" line"},
+      {bad_opcode, bad_opcode + ": line 4: the opcode \"3X\" is not hexadecimal"},
+      {low_origin, low_origin + ": line 4: the origin 0100H lies outside 2000H-3FFFH"},
+      {"", "FILE.COD: no program file given (see --help)"},
+      {good + " " + good, good + ": only one program file can be run; " + good + " is given already"},
+      {"--verbose " + good, "--verbose: unknown option (see --help)"},
+      {good + " --max-steps", "--max-steps: expected a number of instructions"},
+      {"--max-steps -5 " + good, "--max-steps -5: expected a decimal number of instructions"},
+      {"--max-steps 1e6 " + good, "--max-steps 1e6: expected a decimal number of instructions"},
+      {good + " --data", "--data: expected ADDR=BB[,BB...]"},
+      {"--data 3000 " + good, "--data 3000: expected ADDR=BB[,BB...]"},
+      {"--data 2FFF=01 " + good, "--data 2FFF=01: the address must lie in 3000-3FFF"},
+      {"--data 4000=01 " + good, "--data 4000=01: the address must lie in 3000-3FFF"},
+      {"--data 30G0=01 " + good, "--data 30G0=01: the address is not hexadecimal"},
+      {"--data 3000=100 " + good, "--data 3000=100: each byte takes one or two hexadecimal digits"},
+      {"--data 3000=01,,02 " + good, "--data 3000=01,,02: each byte takes one or two hexadecimal digits"},
+      {"--data 3FFE=01,02,03 " + good, "--data 3FFE=01,02,03: the bytes run past 3FFF"},
+  };
+  for (const row& r : rows) {
+    outcome o = run(r.args);
+    EXPECT_EQ(o.status, 1) << r.args;
+    EXPECT_EQ(o.err, "sim8085-run: " + r.message + "\n") << r.args;
+    EXPECT_EQ(o.out, "") << r.args;
+  }
+}
+
+TEST(Runner, HelpListsTheOptionsAndTheMissingNopPause) {
+  outcome o = run("--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* text : {"--data ADDR=BB[,BB...]", "--max-steps N", "--trace", "--json", "10 ms", "NOP"})
+    EXPECT_NE(o.out.find(text), std::string::npos) << text;
+}
+
+}  // namespace
