@@ -1,6 +1,7 @@
 #include "ui/MENU4-1.h"
 
-#include <cstdlib>
+#include <cstddef>
+#include <new>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -44,18 +45,19 @@ const menu_place places[4] = {
     {"Exit", 175, 170, 224, 165, 220, 165, 140, c4, 2},
 };
 
-// Only one drop-down image is kept at a time (the previous one is put back
-// before the next is saved), so one reserve serves every menu. It is used
-// only when malloc fails, so that a pull-down still opens and closes.
-unsigned char reserve[menu_reserve_bytes];
+// Should the heap have no room for the area under a drop-down, this
+// reserve takes it, so that the pull-down still opens and closes. Only one
+// drop-down image is kept at a time (the previous one is put back before the
+// next is saved), so one reserve serves every menu.
+alignas(std::max_align_t) unsigned char reserve[menu_reserve_bytes];
 
 void* take_buffer(unsigned size) {
-  void* p = std::malloc(size);
+  void* p = ::operator new(size, std::nothrow);
   return p ? p : reserve;
 }
 
 void release_buffer(void* p) {
-  if (p != reserve) std::free(p);
+  if (p != reserve) ::operator delete(p);
 }
 
 void click_sound() {

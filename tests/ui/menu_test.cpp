@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,24 @@
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
+
+namespace {
+bool heap_refuses = false;
+int refusals = 0;
+}  // namespace
+
+// The drop-downs take their buffers with this; it fails on demand.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (heap_refuses) {
+    refusals++;
+    return nullptr;
+  }
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -84,6 +103,11 @@ void menu_loop() {
   }
 }
 
+void menu_loop_without_heap() {
+  heap_refuses = true;
+  menu_loop();
+}
+
 bool in_clock(int x, int y) { return x >= 568 && x <= 636 && y >= 454 && y <= 474; }
 
 // Pixels that differ in rows first to last, the clock's corner aside (it
@@ -101,21 +125,24 @@ int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
 }
 
 std::string report() {
+  heap_refuses = false;
   std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::width * screen::height);
   return std::to_string(flag) + "." + std::to_string(main_ctr) + "|" + trace + "|" + chosen + "|" +
          std::to_string(differing(before, now, 0, bars_last_row)) + "|" +
-         std::to_string(differing(before, now, bars_last_row + 1, screen::height - 1));
+         std::to_string(differing(before, now, bars_last_row + 1, screen::height - 1)) + "|" +
+         std::to_string(refusals);
 }
 
 struct result {
   std::string state, trace, chosen;
   int changed_bars, changed_below;
+  int refusals;  // buffers the heap refused
   std::vector<scenario::tone> tones;
   std::vector<std::uint8_t> frame;
 };
 
-result run_menus(const scenario::script& s) {
-  scenario::outcome o = scenario::run(s, menu_loop, report);
+result run_menus(const scenario::script& s, void (*program)() = menu_loop) {
+  scenario::outcome o = scenario::run(s, program, report);
   result r;
   std::string rep = o.report;
   std::vector<std::string> f;
@@ -125,12 +152,13 @@ result run_menus(const scenario::script& s) {
     if (bar == std::string::npos) break;
     from = bar + 1;
   }
-  f.resize(5, "-1");
+  f.resize(6, "-1");
   r.state = f[0];
   r.trace = f[1];
   r.chosen = f[2];
   r.changed_bars = std::stoi(f[3]);
   r.changed_below = std::stoi(f[4]);
+  r.refusals = std::stoi(f[5]);
   r.tones = o.tones;
   r.frame = o.frame;
   return r;
@@ -217,12 +245,13 @@ TEST(MenuTracking, HighlightFollowsThePointerWithOneClickPerNewItem) {
          to(s, item_point(1), band_top(4));
        },
        "1.0 1.1 1.2 1.3 1.4 1.5 1.4 ", 6, 4},
-      {"where a third item would be, nothing is", 2,
+      {"below the second item, where a third would be, nothing is", 2,
        [&](scenario::script& s) {
-         to(s, item_point(2), band_middle(2));
+         to(s, item_point(2), band_middle(1));
+         to(s, item_point(2), band_top(3));
          to(s, item_point(2), band_middle(3));
        },
-       "2.0 2.2 ", 1, 2},
+       "2.0 2.1 ", 1, 1},
       {"leaving the items keeps the highlight", 3,
        [&](scenario::script& s) {
          to(s, item_point(3), band_middle(1));
@@ -396,6 +425,25 @@ TEST(MenuReserve, EveryDropDownFitsTheReserve) {
     EXPECT_LE(imagesize(g.left, dropdown_top, g.left + g.width, dropdown_bottom(m)), menu_reserve_bytes)
         << g.name;
   }
+}
+
+TEST(MenuReserve, WithoutHeapTheMenusStillOpenSwitchAndClose) {
+  scenario::script s = open_menu(1);
+  s.move(item_point(1), band_middle(2)).wait(30);
+  s.click(title_point(2), bar_y).wait(30);
+  scenario::script closed = s;
+  closed.click(400, 300).wait(30);
+
+  result switched = run_menus(s, menu_loop_without_heap);
+  result fresh = run_menus(open_menu(2));
+  EXPECT_EQ(switched.refusals, 2);
+  EXPECT_EQ(switched.state, pair(2, 0));
+  EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+
+  result r = run_menus(closed, menu_loop_without_heap);
+  EXPECT_EQ(r.refusals, 2);
+  EXPECT_EQ(r.state, "0.0");
+  EXPECT_EQ(r.changed_below, 0);
 }
 
 }  // namespace
