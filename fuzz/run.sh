@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Fuzzes the program-file reader for a bounded time from a fresh seed
+# corpus; any crash, sanitizer report or broken promise fails the run.
+set -euo pipefail
+build=${1:?usage: fuzz/run.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=60
+
+corpus="$build/corpus"
+rm -rf "$corpus"
+mkdir -p "$corpus"
+"$build/cod_seeds" "$corpus"
+"$build/cod_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$here/cod.dict" \
+  -artifact_prefix="$build/" -print_final_stats=1 "$corpus"
