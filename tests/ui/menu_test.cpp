@@ -115,6 +115,9 @@ bool in_clock(int x, int y) { return x >= 568 && x <= 636 && y >= 454 && y <= 47
 // apart from the rest, so a failure tells a damaged title from a trace of a
 // drop-down.
 constexpr int bars_last_row = 31;
+constexpr const char* title_damage =
+    "the flattened title differs from the one drawn at first: its caption lost the pixels "
+    "that the sunken box's edges (rows 16 and 30) were drawn over";
 int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int first,
               int last) {
   int n = 0;
@@ -302,7 +305,7 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
     result fresh = run_menus(open_menu(c.to));
     EXPECT_EQ(switched.state, pair(c.to, 0));
     EXPECT_EQ(fresh.state, pair(c.to, 0));
-    EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0);
+    EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
     EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
   }
 }
@@ -326,7 +329,7 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
     s.click(c.x, c.y).wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed_bars, 0);
+    EXPECT_EQ(r.changed_bars, 0) << title_damage;
     EXPECT_EQ(r.changed_below, 0);
   }
 }
@@ -359,7 +362,7 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
     s.move(title_point(1), bar_y).wait(10).press(buttons).wait(30).release().wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed_bars, 0);
+    EXPECT_EQ(r.changed_bars, 0) << title_damage;
     EXPECT_EQ(r.changed_below, 0);
   }
 }
