@@ -362,7 +362,7 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
     s.move(title_point(1), bar_y).wait(10).press(buttons).wait(30).release().wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed_bars, 0) << title_damage;
+    EXPECT_EQ(r.changed_bars, 0);
     EXPECT_EQ(r.changed_below, 0);
   }
 }
