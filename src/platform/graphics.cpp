@@ -84,23 +84,33 @@ const fonts::stroke_glyph& stroke_glyph_or_space(unsigned char c) {
   return g ? *g : *fonts::stroke_glyph_of(' ');
 }
 
-// The units the string's ink may cover: every advance but the last glyph's,
-// which ends at its own ink.
-int stroke_units(const char* s) {
-  int units = 0;
+// The last pixel column a glyph at pen touches. A solid glyph reaches the
+// next glyph's first column, so that a row of them leaves no gaps.
+int glyph_right(const fonts::stroke_glyph& g, int pen, ratio scale) {
+  int ink = scale(pen + g.width - 1);
+  return g.solid ? std::max(ink, scale(pen + g.width) - 1) : ink;
+}
+
+int stroke_text_width(const char* s, ratio scale) {
+  int pen = 0, right = -1;
   for (; *s; ++s) {
     const fonts::stroke_glyph& g = stroke_glyph_or_space(static_cast<unsigned char>(*s));
-    units += s[1] ? fonts::advance(g) : g.width;
+    right = std::max(right, glyph_right(g, pen, scale));
+    pen += fonts::advance(g);
   }
-  return units;
+  return right + 1;
 }
+
+// Rows from the top of the capitals to the baseline, or to the lowest
+// descender.
+int stroke_rows(int rows, ratio scale) { return scale(rows - 1) + 1; }
 
 int point_coord(char digit) { return digit - '0'; }
 
 void draw_stroke_glyph(const fonts::stroke_glyph& g, int left, int top, int pen, ratio scale) {
   if (g.solid) {
-    fill(left + scale(pen), top, left + scale(pen + g.width) - 1,
-         top + scale(fonts::cap_rows + fonts::descent_rows) - 1, draw_color);
+    fill(left + scale(pen), top, left + glyph_right(g, pen, scale),
+         top + stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - 1, draw_color);
     return;
   }
   const char* p = g.strokes;
@@ -145,7 +155,7 @@ void draw_stroke_text(const char* s, int left, int top) {
 int text_descent() {
   if (text.font != SMALL_FONT) return 0;
   ratio scale = stroke_scale(text.size);
-  return scale(fonts::cap_rows + fonts::descent_rows) - scale(fonts::cap_rows);
+  return stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - stroke_rows(fonts::cap_rows, scale);
 }
 
 }  // namespace
@@ -203,12 +213,12 @@ void settextjustify(int horiz, int vert) {
 }
 
 int textwidth(const char* s) {
-  if (text.font == SMALL_FONT) return stroke_scale(text.size)(stroke_units(s));
+  if (text.font == SMALL_FONT) return stroke_text_width(s, stroke_scale(text.size));
   return static_cast<int>(std::strlen(s)) * fonts::cell * text.size;
 }
 
 int textheight(const char*) {
-  if (text.font == SMALL_FONT) return stroke_scale(text.size)(fonts::cap_rows);
+  if (text.font == SMALL_FONT) return stroke_rows(fonts::cap_rows, stroke_scale(text.size));
   return fonts::cell * text.size;
 }
 
