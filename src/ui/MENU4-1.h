@@ -51,7 +51,8 @@ extern int flag;
 extern void* clearptr;  // the screen saved under the open drop-down
 
 // The save under a drop-down never fails: when the heap has no room, a
-// static reserve of this size takes the image (see showchildren).
+// static reserve takes the image. Its size is that of the largest drop-down,
+// File's 151 x 96 pixels, with room for the image's header.
 constexpr unsigned menu_reserve_bytes = 151 * 96 + 16;
 
 // Draws the title band and the menu bar and sets the four titles.
