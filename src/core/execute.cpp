@@ -11,58 +11,37 @@ namespace {
 constexpr std::uint8_t OP_HLT = 0x76;
 constexpr unsigned NOP_PAUSE_MS = 10;
 
-// Registers by their 8085 code, so the cases below can be written per code.
-#define R_0 b
-#define R_1 c
-#define R_2 d
-#define R_3 e
-#define R_4 h
-#define R_5 l
-#define R_7 a
-#define RG(n) R_##n
+// The key poll is kbhit() taken apart so that its countdown lives in a host
+// register (in memory it would chain every instruction to the one before
+// through a store). A waiting code is still seen before the very next
+// instruction; the host's events are looked at every LOOK_INTERVAL
+// instructions, a few microseconds. The same countdown counts instructions.
+constexpr unsigned LOOK_INTERVAL = 16384;
 
-#define HL static_cast<std::uint16_t>(h << 8 | l)
-#define BC static_cast<std::uint16_t>(b << 8 | c)
-#define DE static_cast<std::uint16_t>(d << 8 | e)
+// Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
+// host registers, and pair arithmetic and HL addressing cost nothing.
+#define GET_0 static_cast<std::uint8_t>(bc >> 8)
+#define GET_1 static_cast<std::uint8_t>(bc)
+#define GET_2 static_cast<std::uint8_t>(de >> 8)
+#define GET_3 static_cast<std::uint8_t>(de)
+#define GET_4 static_cast<std::uint8_t>(hl >> 8)
+#define GET_5 static_cast<std::uint8_t>(hl)
+#define GET_7 a
+#define SET_HI(pair, v) pair = static_cast<std::uint16_t>((pair & 0x00FF) | (v) << 8)
+#define SET_LO(pair, v) pair = static_cast<std::uint16_t>((pair & 0xFF00) | (v))
+#define SET_0(v) SET_HI(bc, v)
+#define SET_1(v) SET_LO(bc, v)
+#define SET_2(v) SET_HI(de, v)
+#define SET_3(v) SET_LO(de, v)
+#define SET_4(v) SET_HI(hl, v)
+#define SET_5(v) SET_LO(hl, v)
+#define SET_7(v) a = (v)
+#define GET(n) GET_##n
+#define SET(n, v) SET_##n(v)
+
 #define M_AT(addr) mem[(addr) - MEM_BASE]
 #define IMM8 p[1]
 #define IMM16 static_cast<std::uint16_t>(p[1] | p[2] << 8)
-
-// Stops the run before the current instruction changes anything.
-#define CHECK(addr)                     \
-  do {                                  \
-    if (!in_window(addr)) {             \
-      fault = static_cast<std::uint16_t>(addr); \
-      goto memory_fault;                \
-    }                                   \
-  } while (0)
-#define CHECK2(first, second) \
-  do {                        \
-    CHECK(first);             \
-    CHECK(second);            \
-  } while (0)
-
-// MOV d,s for every source of one destination, and MOV d,M.
-#define MOV(dst, src) \
-  case 0x40 + 8 * dst + src: RG(dst) = RG(src); pc += 1; break;
-#define MOV_ROW(dst)                                               \
-  MOV(dst, 0) MOV(dst, 1) MOV(dst, 2) MOV(dst, 3) MOV(dst, 4) MOV(dst, 5) MOV(dst, 7) \
-  case 0x46 + 8 * dst: CHECK(HL); RG(dst) = M_AT(HL); pc += 1; break;
-
-// One accumulator group: EXPR combines a with the operand x.
-#define ALU_CASE(opc, src, EXPR) \
-  case opc: { const std::uint8_t x = RG(src); EXPR; pc += 1; } break;
-#define ALU_GROUP(base, imm_opc, EXPR)                                        \
-  ALU_CASE(base + 0, 0, EXPR) ALU_CASE(base + 1, 1, EXPR) ALU_CASE(base + 2, 2, EXPR) \
-  ALU_CASE(base + 3, 3, EXPR) ALU_CASE(base + 4, 4, EXPR) ALU_CASE(base + 5, 5, EXPR) \
-  ALU_CASE(base + 7, 7, EXPR)                                                 \
-  case base + 6: { CHECK(HL); const std::uint8_t x = M_AT(HL); EXPR; pc += 1; } break; \
-  case imm_opc: { const std::uint8_t x = IMM8; EXPR; pc += 2; } break;
-
-#define INR_DCR(n)                                     \
-  case 0x04 + 8 * n: RG(n) = alu::inr(RG(n), f); pc += 1; break; \
-  case 0x05 + 8 * n: RG(n) = alu::dcr(RG(n), f); pc += 1; break; \
-  case 0x06 + 8 * n: RG(n) = IMM8; pc += 2; break;
 
 // Conditions by their code: NZ Z NC C PO PE P M.
 #define COND_0 !(f & alu::FZ)
@@ -73,198 +52,438 @@ constexpr unsigned NOP_PAUSE_MS = 10;
 #define COND_5 (f & alu::FP)
 #define COND_6 !(f & alu::FS)
 #define COND_7 (f & alu::FS)
-#define COND(n) COND_##n
 
-#define PUSH_WORD(w)                                                       \
-  do {                                                                     \
-    const std::uint16_t hi_at = sp - 1, lo_at = sp - 2;                    \
-    CHECK2(hi_at, lo_at);                                                  \
-    M_AT(hi_at) = static_cast<std::uint8_t>((w) >> 8);                     \
-    M_AT(lo_at) = static_cast<std::uint8_t>(w);                            \
-    sp = lo_at;                                                            \
+// Stops the run before the current instruction has changed anything.
+#define CHECK(addr)                             \
+  do {                                          \
+    if (!in_window(addr)) [[unlikely]] {        \
+      fault = static_cast<std::uint16_t>(addr); \
+      goto memory_fault;                        \
+    }                                           \
   } while (0)
+#define CHECK2(first, second) \
+  do {                        \
+    CHECK(first);             \
+    CHECK(second);            \
+  } while (0)
+
+// The word at SP, low byte first; a push writes the high byte first.
 #define POP_CHECK CHECK2(sp, static_cast<std::uint16_t>(sp + 1))
 #define POP_LO M_AT(sp)
 #define POP_HI M_AT(static_cast<std::uint16_t>(sp + 1))
-
-#define RET_TO_POPPED                                                      \
-  do {                                                                     \
-    POP_CHECK;                                                             \
-    pc = static_cast<std::uint16_t>(POP_LO | POP_HI << 8);                 \
-    sp += 2;                                                               \
-  } while (0)
-#define CALL_TO(target)                                                    \
-  do {                                                                     \
-    const std::uint16_t to = (target), back = pc + 3;                      \
-    PUSH_WORD(back);                                                       \
-    pc = to;                                                               \
+#define POP_WORD static_cast<std::uint16_t>(POP_LO | POP_HI << 8)
+#define PUSH(w)                                         \
+  do {                                                  \
+    const std::uint16_t hi_at = sp - 1, lo_at = sp - 2; \
+    CHECK2(hi_at, lo_at);                               \
+    M_AT(hi_at) = static_cast<std::uint8_t>((w) >> 8);  \
+    M_AT(lo_at) = static_cast<std::uint8_t>(w);         \
+    sp = lo_at;                                         \
   } while (0)
 
-#define BRANCHES(n)                                                         \
-  case 0xC0 + 8 * n: if (COND(n)) RET_TO_POPPED; else pc += 1; break;      \
-  case 0xC2 + 8 * n: pc = COND(n) ? IMM16 : static_cast<std::uint16_t>(pc + 3); break; \
-  case 0xC4 + 8 * n: if (COND(n)) CALL_TO(IMM16); else pc += 3; break;
+// Every handler ends by going straight on to the next instruction, so each
+// has its own dispatch jump (which the host predicts far better than one
+// shared jump). The loop test comes first: PC inside 2000H-2FFFH, and the
+// HLT handler ends the run. The key poll and the hooks take slow paths.
+#define START                                                 \
+  do {                                                        \
+    if (pc - PROG_START > PROG_END - PROG_START) [[unlikely]] \
+      goto illegal_jump;                                      \
+    p = &M_AT(pc);                                            \
+    if (Hooked) goto hooks;                                   \
+    if (Poll && keyboard_detail::codes_waiting) [[unlikely]]  \
+      goto key;                                               \
+    goto* table[*p];                                          \
+  } while (0)
+#define NEXT                                      \
+  do {                                            \
+    if (--countdown == 0) [[unlikely]] goto look; \
+    START;                                        \
+  } while (0)
+#define STEP(length) \
+  do {               \
+    pc += length;    \
+    NEXT;            \
+  } while (0)
+#define JUMP(target) \
+  do {               \
+    pc = (target);   \
+    NEXT;            \
+  } while (0)
+#define CALL(target)                                  \
+  do {                                                \
+    const std::uint16_t to = (target), back = pc + 3; \
+    PUSH(back);                                       \
+    JUMP(to);                                         \
+  } while (0)
+#define RET                            \
+  do {                                 \
+    POP_CHECK;                         \
+    const std::uint16_t to = POP_WORD; \
+    sp += 2;                           \
+    JUMP(to);                          \
+  } while (0)
 
-// Hooked adds the trace, step and step-limit calls; the plain instance is
-// the simulator's run mode, which must stay a tight loop.
-template <bool Hooked>
+// A macro, not a lambda: taking the registers' addresses would keep them
+// out of the host's registers for the whole run.
+#define STORE_BACK                                                                 \
+  do {                                                                             \
+    A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5); \
+    A.putFLAG(f);                                                                  \
+  } while (0)
+
+#define OP(hex) op_0x##hex:
+#define ROW(h)                                                                              \
+  &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
+  &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
+  &&op_0x##h##C, &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
+
+// Hooked adds the trace, step and step-limit calls; Poll the key poll. The
+// simulator's run mode is <false, true> and must stay a tight loop.
+template <bool Hooked, bool Poll>
 run_result engine(const run_options& o) {
-  std::uint8_t a = static_cast<std::uint8_t>(A.get()), b = static_cast<std::uint8_t>(B.get()),
-               c = static_cast<std::uint8_t>(C.get()), d = static_cast<std::uint8_t>(D.get()),
-               e = static_cast<std::uint8_t>(E.get()), h = static_cast<std::uint8_t>(H.get()),
-               l = static_cast<std::uint8_t>(L.get()), f = static_cast<std::uint8_t>(A.getFLAG());
-  std::uint16_t pc = PROG_START, sp = STACK_START, fault = 0;
-  std::uint64_t count = 0;
-  const bool poll_keys = o.poll_keys, nop_pause = o.nop_pause;
+  static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
+                                         ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
+  std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
+  std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
+                hl = static_cast<std::uint16_t>(H.loc(L));
+  unsigned pc = PROG_START;  // never above FFFFH: sequential steps stop at 2FFFH + 3
+  std::uint16_t sp = STACK_START, fault = 0;
+  std::uint64_t counted = 0;  // instructions before the current countdown
+  unsigned countdown = LOOK_INTERVAL;
+#define DONE_SO_FAR (counted + (LOOK_INTERVAL - countdown))
+  const bool nop_pause = o.nop_pause;
+  const std::uint8_t* p;
   run_end end;
-
-  auto store_back = [&] {
-    A < a; B < b; C < c; D < d; E < e; H < h; L < l;
-    A.putFLAG(f);
-  };
-
   int opt = NO_KEY;
-  if (poll_keys && kbhit()) opt = getch();
+  if (Poll && kbhit()) opt = getch();
 
-  for (;;) {
-    if (!in_program(pc)) {
-      end = run_end::illegal_jump;
-      break;
-    }
-    const std::uint8_t* const p = &M_AT(pc);
-    if (p[0] == OP_HLT) {
-      end = run_end::halt;
-      break;
-    }
-    if (poll_keys && kbhit()) opt = getch();
-    if constexpr (Hooked) {
-      if (count >= o.max_steps) {
-        end = run_end::step_limit;
-        break;
-      }
-      if (o.trace || o.step_wait) store_back();
-      if (o.trace) o.trace(o.trace_ctx, pc, sp);
-      if (o.step_wait) opt = o.step_wait(pc, opt);
-    }
-    if (opt == KEY_ESC) {
-      end = run_end::user_break;
-      break;
-    }
+  START;
 
-    switch (p[0]) {
-      MOV_ROW(0) MOV_ROW(1) MOV_ROW(2) MOV_ROW(3) MOV_ROW(4) MOV_ROW(5) MOV_ROW(7)
-      case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77: {
-        const std::uint8_t src[8] = {b, c, d, e, h, l, 0, a};
-        CHECK(HL);
-        M_AT(HL) = src[p[0] & 7];
-        pc += 1;
-      } break;
-      case 0x36: CHECK(HL); M_AT(HL) = IMM8; pc += 2; break;
-
-      case 0x01: c = p[1]; b = p[2]; pc += 3; break;
-      case 0x11: e = p[1]; d = p[2]; pc += 3; break;
-      case 0x21: l = p[1]; h = p[2]; pc += 3; break;
-      case 0x31: sp = IMM16; pc += 3; break;
-      case 0x3A: { const std::uint16_t at = IMM16; CHECK(at); a = M_AT(at); pc += 3; } break;
-      case 0x32: { const std::uint16_t at = IMM16; CHECK(at); M_AT(at) = a; pc += 3; } break;
-      case 0x2A: {
-        const std::uint16_t at = IMM16, at1 = at + 1;
-        CHECK2(at, at1);
-        l = M_AT(at); h = M_AT(at1); pc += 3;
-      } break;
-      case 0x22: {
-        const std::uint16_t at = IMM16, at1 = at + 1;
-        CHECK2(at, at1);
-        M_AT(at) = l; M_AT(at1) = h; pc += 3;
-      } break;
-      case 0x0A: CHECK(BC); a = M_AT(BC); pc += 1; break;
-      case 0x1A: CHECK(DE); a = M_AT(DE); pc += 1; break;
-      case 0x02: CHECK(BC); M_AT(BC) = a; pc += 1; break;
-      case 0x12: CHECK(DE); M_AT(DE) = a; pc += 1; break;
-      case 0xEB: { const std::uint8_t th = h, tl = l; h = d; l = e; d = th; e = tl; pc += 1; } break;
-
-      ALU_GROUP(0x80, 0xC6, a = alu::add(a, x, 0, f))
-      ALU_GROUP(0x88, 0xCE, a = alu::add(a, x, f & alu::FCY, f))
-      ALU_GROUP(0x90, 0xD6, a = alu::sub(a, x, 0, f))
-      ALU_GROUP(0x98, 0xDE, a = alu::sub(a, x, f & alu::FCY, f))
-      ALU_GROUP(0xA0, 0xE6, a = alu::ana(a, x, f))
-      ALU_GROUP(0xA8, 0xEE, a = alu::xra(a, x, f))
-      ALU_GROUP(0xB0, 0xF6, a = alu::ora(a, x, f))
-      ALU_GROUP(0xB8, 0xFE, alu::sub(a, x, 0, f))
-
-      INR_DCR(0) INR_DCR(1) INR_DCR(2) INR_DCR(3) INR_DCR(4) INR_DCR(5) INR_DCR(7)
-      case 0x34: { CHECK(HL); std::uint8_t& m = M_AT(HL); m = alu::inr(m, f); pc += 1; } break;
-      case 0x35: { CHECK(HL); std::uint8_t& m = M_AT(HL); m = alu::dcr(m, f); pc += 1; } break;
-
-      case 0x03: if (++c == 0) ++b; pc += 1; break;
-      case 0x13: if (++e == 0) ++d; pc += 1; break;
-      case 0x23: if (++l == 0) ++h; pc += 1; break;
-      case 0x33: ++sp; pc += 1; break;
-      case 0x0B: if (c-- == 0) --b; pc += 1; break;
-      case 0x1B: if (e-- == 0) --d; pc += 1; break;
-      case 0x2B: if (l-- == 0) --h; pc += 1; break;
-      case 0x3B: --sp; pc += 1; break;
-      case 0x09: { const std::uint16_t r = alu::dad(HL, BC, f); h = r >> 8; l = r & 0xFF; pc += 1; } break;
-      case 0x19: { const std::uint16_t r = alu::dad(HL, DE, f); h = r >> 8; l = r & 0xFF; pc += 1; } break;
-      case 0x29: { const std::uint16_t r = alu::dad(HL, HL, f); h = r >> 8; l = r & 0xFF; pc += 1; } break;
-      case 0x39: { const std::uint16_t r = alu::dad(HL, sp, f); h = r >> 8; l = r & 0xFF; pc += 1; } break;
-      case 0x27: a = alu::daa(a, f); pc += 1; break;
-
-      case 0x07: a = alu::rlc(a, f); pc += 1; break;
-      case 0x0F: a = alu::rrc(a, f); pc += 1; break;
-      case 0x17: a = alu::ral(a, f); pc += 1; break;
-      case 0x1F: a = alu::rar(a, f); pc += 1; break;
-      case 0x2F: a = ~a; pc += 1; break;
-      case 0x3F: f ^= alu::FCY; pc += 1; break;
-      case 0x37: f |= alu::FCY; pc += 1; break;
-
-      case 0xC3: pc = IMM16; break;
-      case 0xCD: CALL_TO(IMM16); break;
-      case 0xC9: RET_TO_POPPED; break;
-      case 0xE9: pc = HL; break;
-      BRANCHES(0) BRANCHES(1) BRANCHES(2) BRANCHES(3) BRANCHES(4) BRANCHES(5) BRANCHES(6) BRANCHES(7)
-
-      case 0xC5: PUSH_WORD(BC); pc += 1; break;
-      case 0xD5: PUSH_WORD(DE); pc += 1; break;
-      case 0xE5: PUSH_WORD(HL); pc += 1; break;
-      case 0xF5: PUSH_WORD(a << 8 | f); pc += 1; break;
-      case 0xC1: POP_CHECK; c = POP_LO; b = POP_HI; sp += 2; pc += 1; break;
-      case 0xD1: POP_CHECK; e = POP_LO; d = POP_HI; sp += 2; pc += 1; break;
-      case 0xE1: POP_CHECK; l = POP_LO; h = POP_HI; sp += 2; pc += 1; break;
-      case 0xF1: POP_CHECK; f = POP_LO & alu::FLAG_MASK; a = POP_HI; sp += 2; pc += 1; break;
-      case 0xE3: {
-        POP_CHECK;
-        const std::uint8_t tl = POP_LO, th = POP_HI;
-        POP_LO = l; POP_HI = h; l = tl; h = th; pc += 1;
-      } break;
-      case 0xF9: sp = HL; pc += 1; break;
-
-      case 0x00: if (nop_pause) delay(NOP_PAUSE_MS); pc += 1; break;
-      case 0xDB: case 0xD3: pc += 2; break;
-      // EI, DI, RIM, SIM, RST 0-7 and the codes Intel leaves undefined do
-      // nothing; HLT is caught by the loop test and never gets here.
-      case 0xFB: case 0xF3: case 0x20: case 0x30:
-      case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      case 0x08: case 0x10: case 0x18: case 0x28: case 0x38: case 0xCB: case 0xD9: case 0xDD:
-      case 0xED: case 0xFD: case OP_HLT:
-        pc += 1;
-        break;
-    }
-    ++count;
-    continue;
-
-  memory_fault:
-    end = run_end::memory_fault;
-    break;
+  OP(00) if (nop_pause) delay(NOP_PAUSE_MS); STEP(1);            // NOP
+  OP(01) bc = IMM16; STEP(3);                                    // LXI B,data16
+  OP(02) CHECK(bc); M_AT(bc) = a; STEP(1);                       // STAX B
+  OP(03) ++bc; STEP(1);                                          // INX B
+  OP(04) SET(0, alu::inr(GET(0), f)); STEP(1);                   // INR B
+  OP(05) SET(0, alu::dcr(GET(0), f)); STEP(1);                   // DCR B
+  OP(06) SET(0, IMM8); STEP(2);                                  // MVI B,data
+  OP(07) a = alu::rlc(a, f); STEP(1);                            // RLC
+  OP(08) STEP(1);                                                // undefined
+  OP(09) hl = alu::dad(hl, bc, f); STEP(1);                      // DAD B
+  OP(0A) CHECK(bc); a = M_AT(bc); STEP(1);                       // LDAX B
+  OP(0B) --bc; STEP(1);                                          // DCX B
+  OP(0C) SET(1, alu::inr(GET(1), f)); STEP(1);                   // INR C
+  OP(0D) SET(1, alu::dcr(GET(1), f)); STEP(1);                   // DCR C
+  OP(0E) SET(1, IMM8); STEP(2);                                  // MVI C,data
+  OP(0F) a = alu::rrc(a, f); STEP(1);                            // RRC
+  OP(10) STEP(1);                                                // undefined
+  OP(11) de = IMM16; STEP(3);                                    // LXI D,data16
+  OP(12) CHECK(de); M_AT(de) = a; STEP(1);                       // STAX D
+  OP(13) ++de; STEP(1);                                          // INX D
+  OP(14) SET(2, alu::inr(GET(2), f)); STEP(1);                   // INR D
+  OP(15) SET(2, alu::dcr(GET(2), f)); STEP(1);                   // DCR D
+  OP(16) SET(2, IMM8); STEP(2);                                  // MVI D,data
+  OP(17) a = alu::ral(a, f); STEP(1);                            // RAL
+  OP(18) STEP(1);                                                // undefined
+  OP(19) hl = alu::dad(hl, de, f); STEP(1);                      // DAD D
+  OP(1A) CHECK(de); a = M_AT(de); STEP(1);                       // LDAX D
+  OP(1B) --de; STEP(1);                                          // DCX D
+  OP(1C) SET(3, alu::inr(GET(3), f)); STEP(1);                   // INR E
+  OP(1D) SET(3, alu::dcr(GET(3), f)); STEP(1);                   // DCR E
+  OP(1E) SET(3, IMM8); STEP(2);                                  // MVI E,data
+  OP(1F) a = alu::rar(a, f); STEP(1);                            // RAR
+  OP(20) STEP(1);                                                // RIM
+  OP(21) hl = IMM16; STEP(3);                                    // LXI H,data16
+  // SHLD addr
+  OP(22) {
+    const std::uint16_t at = IMM16, at1 = at + 1;
+    CHECK2(at, at1);
+    M_AT(at) = GET(5);
+    M_AT(at1) = GET(4);
   }
+  STEP(3);
+  OP(23) ++hl; STEP(1);                                          // INX H
+  OP(24) SET(4, alu::inr(GET(4), f)); STEP(1);                   // INR H
+  OP(25) SET(4, alu::dcr(GET(4), f)); STEP(1);                   // DCR H
+  OP(26) SET(4, IMM8); STEP(2);                                  // MVI H,data
+  OP(27) a = alu::daa(a, f); STEP(1);                            // DAA
+  OP(28) STEP(1);                                                // undefined
+  OP(29) hl = alu::dad(hl, hl, f); STEP(1);                      // DAD H
+  // LHLD addr
+  OP(2A) {
+    const std::uint16_t at = IMM16, at1 = at + 1;
+    CHECK2(at, at1);
+    hl = static_cast<std::uint16_t>(M_AT(at) | M_AT(at1) << 8);
+  }
+  STEP(3);
+  OP(2B) --hl; STEP(1);                                          // DCX H
+  OP(2C) SET(5, alu::inr(GET(5), f)); STEP(1);                   // INR L
+  OP(2D) SET(5, alu::dcr(GET(5), f)); STEP(1);                   // DCR L
+  OP(2E) SET(5, IMM8); STEP(2);                                  // MVI L,data
+  OP(2F) a = static_cast<std::uint8_t>(~a); STEP(1);             // CMA
+  OP(30) STEP(1);                                                // SIM
+  OP(31) sp = IMM16; STEP(3);                                    // LXI SP,data16
+  OP(32) { const std::uint16_t at = IMM16; CHECK(at); M_AT(at) = a; } STEP(3); // STA addr
+  OP(33) ++sp; STEP(1);                                          // INX SP
+  OP(34) CHECK(hl); M_AT(hl) = alu::inr(M_AT(hl), f); STEP(1);   // INR M
+  OP(35) CHECK(hl); M_AT(hl) = alu::dcr(M_AT(hl), f); STEP(1);   // DCR M
+  OP(36) CHECK(hl); M_AT(hl) = IMM8; STEP(2);                    // MVI M,data
+  OP(37) f |= alu::FCY; STEP(1);                                 // STC
+  OP(38) STEP(1);                                                // undefined
+  OP(39) hl = alu::dad(hl, sp, f); STEP(1);                      // DAD SP
+  OP(3A) { const std::uint16_t at = IMM16; CHECK(at); a = M_AT(at); } STEP(3); // LDA addr
+  OP(3B) --sp; STEP(1);                                          // DCX SP
+  OP(3C) SET(7, alu::inr(GET(7), f)); STEP(1);                   // INR A
+  OP(3D) SET(7, alu::dcr(GET(7), f)); STEP(1);                   // DCR A
+  OP(3E) SET(7, IMM8); STEP(2);                                  // MVI A,data
+  OP(3F) f ^= alu::FCY; STEP(1);                                 // CMC
+  OP(40) SET(0, GET(0)); STEP(1);                                // MOV B,B
+  OP(41) SET(0, GET(1)); STEP(1);                                // MOV B,C
+  OP(42) SET(0, GET(2)); STEP(1);                                // MOV B,D
+  OP(43) SET(0, GET(3)); STEP(1);                                // MOV B,E
+  OP(44) SET(0, GET(4)); STEP(1);                                // MOV B,H
+  OP(45) SET(0, GET(5)); STEP(1);                                // MOV B,L
+  OP(46) CHECK(hl); SET(0, M_AT(hl)); STEP(1);                   // MOV B,M
+  OP(47) SET(0, GET(7)); STEP(1);                                // MOV B,A
+  OP(48) SET(1, GET(0)); STEP(1);                                // MOV C,B
+  OP(49) SET(1, GET(1)); STEP(1);                                // MOV C,C
+  OP(4A) SET(1, GET(2)); STEP(1);                                // MOV C,D
+  OP(4B) SET(1, GET(3)); STEP(1);                                // MOV C,E
+  OP(4C) SET(1, GET(4)); STEP(1);                                // MOV C,H
+  OP(4D) SET(1, GET(5)); STEP(1);                                // MOV C,L
+  OP(4E) CHECK(hl); SET(1, M_AT(hl)); STEP(1);                   // MOV C,M
+  OP(4F) SET(1, GET(7)); STEP(1);                                // MOV C,A
+  OP(50) SET(2, GET(0)); STEP(1);                                // MOV D,B
+  OP(51) SET(2, GET(1)); STEP(1);                                // MOV D,C
+  OP(52) SET(2, GET(2)); STEP(1);                                // MOV D,D
+  OP(53) SET(2, GET(3)); STEP(1);                                // MOV D,E
+  OP(54) SET(2, GET(4)); STEP(1);                                // MOV D,H
+  OP(55) SET(2, GET(5)); STEP(1);                                // MOV D,L
+  OP(56) CHECK(hl); SET(2, M_AT(hl)); STEP(1);                   // MOV D,M
+  OP(57) SET(2, GET(7)); STEP(1);                                // MOV D,A
+  OP(58) SET(3, GET(0)); STEP(1);                                // MOV E,B
+  OP(59) SET(3, GET(1)); STEP(1);                                // MOV E,C
+  OP(5A) SET(3, GET(2)); STEP(1);                                // MOV E,D
+  OP(5B) SET(3, GET(3)); STEP(1);                                // MOV E,E
+  OP(5C) SET(3, GET(4)); STEP(1);                                // MOV E,H
+  OP(5D) SET(3, GET(5)); STEP(1);                                // MOV E,L
+  OP(5E) CHECK(hl); SET(3, M_AT(hl)); STEP(1);                   // MOV E,M
+  OP(5F) SET(3, GET(7)); STEP(1);                                // MOV E,A
+  OP(60) SET(4, GET(0)); STEP(1);                                // MOV H,B
+  OP(61) SET(4, GET(1)); STEP(1);                                // MOV H,C
+  OP(62) SET(4, GET(2)); STEP(1);                                // MOV H,D
+  OP(63) SET(4, GET(3)); STEP(1);                                // MOV H,E
+  OP(64) SET(4, GET(4)); STEP(1);                                // MOV H,H
+  OP(65) SET(4, GET(5)); STEP(1);                                // MOV H,L
+  OP(66) CHECK(hl); SET(4, M_AT(hl)); STEP(1);                   // MOV H,M
+  OP(67) SET(4, GET(7)); STEP(1);                                // MOV H,A
+  OP(68) SET(5, GET(0)); STEP(1);                                // MOV L,B
+  OP(69) SET(5, GET(1)); STEP(1);                                // MOV L,C
+  OP(6A) SET(5, GET(2)); STEP(1);                                // MOV L,D
+  OP(6B) SET(5, GET(3)); STEP(1);                                // MOV L,E
+  OP(6C) SET(5, GET(4)); STEP(1);                                // MOV L,H
+  OP(6D) SET(5, GET(5)); STEP(1);                                // MOV L,L
+  OP(6E) CHECK(hl); SET(5, M_AT(hl)); STEP(1);                   // MOV L,M
+  OP(6F) SET(5, GET(7)); STEP(1);                                // MOV L,A
+  OP(70) CHECK(hl); M_AT(hl) = GET(0); STEP(1);                  // MOV M,B
+  OP(71) CHECK(hl); M_AT(hl) = GET(1); STEP(1);                  // MOV M,C
+  OP(72) CHECK(hl); M_AT(hl) = GET(2); STEP(1);                  // MOV M,D
+  OP(73) CHECK(hl); M_AT(hl) = GET(3); STEP(1);                  // MOV M,E
+  OP(74) CHECK(hl); M_AT(hl) = GET(4); STEP(1);                  // MOV M,H
+  OP(75) CHECK(hl); M_AT(hl) = GET(5); STEP(1);                  // MOV M,L
+  OP(76) goto halted;                                              // HLT
+  OP(77) CHECK(hl); M_AT(hl) = GET(7); STEP(1);                  // MOV M,A
+  OP(78) SET(7, GET(0)); STEP(1);                                // MOV A,B
+  OP(79) SET(7, GET(1)); STEP(1);                                // MOV A,C
+  OP(7A) SET(7, GET(2)); STEP(1);                                // MOV A,D
+  OP(7B) SET(7, GET(3)); STEP(1);                                // MOV A,E
+  OP(7C) SET(7, GET(4)); STEP(1);                                // MOV A,H
+  OP(7D) SET(7, GET(5)); STEP(1);                                // MOV A,L
+  OP(7E) CHECK(hl); SET(7, M_AT(hl)); STEP(1);                   // MOV A,M
+  OP(7F) SET(7, GET(7)); STEP(1);                                // MOV A,A
+  OP(80) a = alu::add(a, GET(0), 0, f); STEP(1);                 // ADD B
+  OP(81) a = alu::add(a, GET(1), 0, f); STEP(1);                 // ADD C
+  OP(82) a = alu::add(a, GET(2), 0, f); STEP(1);                 // ADD D
+  OP(83) a = alu::add(a, GET(3), 0, f); STEP(1);                 // ADD E
+  OP(84) a = alu::add(a, GET(4), 0, f); STEP(1);                 // ADD H
+  OP(85) a = alu::add(a, GET(5), 0, f); STEP(1);                 // ADD L
+  OP(86) CHECK(hl); a = alu::add(a, M_AT(hl), 0, f); STEP(1);    // ADD M
+  OP(87) a = alu::add(a, GET(7), 0, f); STEP(1);                 // ADD A
+  OP(88) a = alu::add(a, GET(0), f & alu::FCY, f); STEP(1);      // ADC B
+  OP(89) a = alu::add(a, GET(1), f & alu::FCY, f); STEP(1);      // ADC C
+  OP(8A) a = alu::add(a, GET(2), f & alu::FCY, f); STEP(1);      // ADC D
+  OP(8B) a = alu::add(a, GET(3), f & alu::FCY, f); STEP(1);      // ADC E
+  OP(8C) a = alu::add(a, GET(4), f & alu::FCY, f); STEP(1);      // ADC H
+  OP(8D) a = alu::add(a, GET(5), f & alu::FCY, f); STEP(1);      // ADC L
+  OP(8E) CHECK(hl); a = alu::add(a, M_AT(hl), f & alu::FCY, f); STEP(1); // ADC M
+  OP(8F) a = alu::add(a, GET(7), f & alu::FCY, f); STEP(1);      // ADC A
+  OP(90) a = alu::sub(a, GET(0), 0, f); STEP(1);                 // SUB B
+  OP(91) a = alu::sub(a, GET(1), 0, f); STEP(1);                 // SUB C
+  OP(92) a = alu::sub(a, GET(2), 0, f); STEP(1);                 // SUB D
+  OP(93) a = alu::sub(a, GET(3), 0, f); STEP(1);                 // SUB E
+  OP(94) a = alu::sub(a, GET(4), 0, f); STEP(1);                 // SUB H
+  OP(95) a = alu::sub(a, GET(5), 0, f); STEP(1);                 // SUB L
+  OP(96) CHECK(hl); a = alu::sub(a, M_AT(hl), 0, f); STEP(1);    // SUB M
+  OP(97) a = alu::sub(a, GET(7), 0, f); STEP(1);                 // SUB A
+  OP(98) a = alu::sub(a, GET(0), f & alu::FCY, f); STEP(1);      // SBB B
+  OP(99) a = alu::sub(a, GET(1), f & alu::FCY, f); STEP(1);      // SBB C
+  OP(9A) a = alu::sub(a, GET(2), f & alu::FCY, f); STEP(1);      // SBB D
+  OP(9B) a = alu::sub(a, GET(3), f & alu::FCY, f); STEP(1);      // SBB E
+  OP(9C) a = alu::sub(a, GET(4), f & alu::FCY, f); STEP(1);      // SBB H
+  OP(9D) a = alu::sub(a, GET(5), f & alu::FCY, f); STEP(1);      // SBB L
+  OP(9E) CHECK(hl); a = alu::sub(a, M_AT(hl), f & alu::FCY, f); STEP(1); // SBB M
+  OP(9F) a = alu::sub(a, GET(7), f & alu::FCY, f); STEP(1);      // SBB A
+  OP(A0) a = alu::ana(a, GET(0), f); STEP(1);                    // ANA B
+  OP(A1) a = alu::ana(a, GET(1), f); STEP(1);                    // ANA C
+  OP(A2) a = alu::ana(a, GET(2), f); STEP(1);                    // ANA D
+  OP(A3) a = alu::ana(a, GET(3), f); STEP(1);                    // ANA E
+  OP(A4) a = alu::ana(a, GET(4), f); STEP(1);                    // ANA H
+  OP(A5) a = alu::ana(a, GET(5), f); STEP(1);                    // ANA L
+  OP(A6) CHECK(hl); a = alu::ana(a, M_AT(hl), f); STEP(1);       // ANA M
+  OP(A7) a = alu::ana(a, GET(7), f); STEP(1);                    // ANA A
+  OP(A8) a = alu::xra(a, GET(0), f); STEP(1);                    // XRA B
+  OP(A9) a = alu::xra(a, GET(1), f); STEP(1);                    // XRA C
+  OP(AA) a = alu::xra(a, GET(2), f); STEP(1);                    // XRA D
+  OP(AB) a = alu::xra(a, GET(3), f); STEP(1);                    // XRA E
+  OP(AC) a = alu::xra(a, GET(4), f); STEP(1);                    // XRA H
+  OP(AD) a = alu::xra(a, GET(5), f); STEP(1);                    // XRA L
+  OP(AE) CHECK(hl); a = alu::xra(a, M_AT(hl), f); STEP(1);       // XRA M
+  OP(AF) a = alu::xra(a, GET(7), f); STEP(1);                    // XRA A
+  OP(B0) a = alu::ora(a, GET(0), f); STEP(1);                    // ORA B
+  OP(B1) a = alu::ora(a, GET(1), f); STEP(1);                    // ORA C
+  OP(B2) a = alu::ora(a, GET(2), f); STEP(1);                    // ORA D
+  OP(B3) a = alu::ora(a, GET(3), f); STEP(1);                    // ORA E
+  OP(B4) a = alu::ora(a, GET(4), f); STEP(1);                    // ORA H
+  OP(B5) a = alu::ora(a, GET(5), f); STEP(1);                    // ORA L
+  OP(B6) CHECK(hl); a = alu::ora(a, M_AT(hl), f); STEP(1);       // ORA M
+  OP(B7) a = alu::ora(a, GET(7), f); STEP(1);                    // ORA A
+  OP(B8) alu::sub(a, GET(0), 0, f); STEP(1);                     // CMP B
+  OP(B9) alu::sub(a, GET(1), 0, f); STEP(1);                     // CMP C
+  OP(BA) alu::sub(a, GET(2), 0, f); STEP(1);                     // CMP D
+  OP(BB) alu::sub(a, GET(3), 0, f); STEP(1);                     // CMP E
+  OP(BC) alu::sub(a, GET(4), 0, f); STEP(1);                     // CMP H
+  OP(BD) alu::sub(a, GET(5), 0, f); STEP(1);                     // CMP L
+  OP(BE) CHECK(hl); alu::sub(a, M_AT(hl), 0, f); STEP(1);        // CMP M
+  OP(BF) alu::sub(a, GET(7), 0, f); STEP(1);                     // CMP A
+  OP(C0) if (COND_0) RET; STEP(1);                               // RNZ
+  OP(C1) POP_CHECK; bc = POP_WORD; sp += 2; STEP(1);             // POP B
+  OP(C2) if (COND_0) JUMP(IMM16); STEP(3);                       // JNZ addr
+  OP(C3) JUMP(IMM16);                                            // JMP addr
+  OP(C4) if (COND_0) CALL(IMM16); STEP(3);                       // CNZ addr
+  OP(C5) PUSH(bc); STEP(1);                                      // PUSH B
+  OP(C6) a = alu::add(a, IMM8, 0, f); STEP(2);                   // ADI data
+  OP(C7) STEP(1);                                                // RST 0
+  OP(C8) if (COND_1) RET; STEP(1);                               // RZ
+  OP(C9) RET;                                                    // RET
+  OP(CA) if (COND_1) JUMP(IMM16); STEP(3);                       // JZ addr
+  OP(CB) STEP(1);                                                // undefined
+  OP(CC) if (COND_1) CALL(IMM16); STEP(3);                       // CZ addr
+  OP(CD) CALL(IMM16);                                            // CALL addr
+  OP(CE) a = alu::add(a, IMM8, f & alu::FCY, f); STEP(2);        // ACI data
+  OP(CF) STEP(1);                                                // RST 1
+  OP(D0) if (COND_2) RET; STEP(1);                               // RNC
+  OP(D1) POP_CHECK; de = POP_WORD; sp += 2; STEP(1);             // POP D
+  OP(D2) if (COND_2) JUMP(IMM16); STEP(3);                       // JNC addr
+  OP(D3) STEP(2);                                                // OUT port
+  OP(D4) if (COND_2) CALL(IMM16); STEP(3);                       // CNC addr
+  OP(D5) PUSH(de); STEP(1);                                      // PUSH D
+  OP(D6) a = alu::sub(a, IMM8, 0, f); STEP(2);                   // SUI data
+  OP(D7) STEP(1);                                                // RST 2
+  OP(D8) if (COND_3) RET; STEP(1);                               // RC
+  OP(D9) STEP(1);                                                // undefined
+  OP(DA) if (COND_3) JUMP(IMM16); STEP(3);                       // JC addr
+  OP(DB) STEP(2);                                                // IN port
+  OP(DC) if (COND_3) CALL(IMM16); STEP(3);                       // CC addr
+  OP(DD) STEP(1);                                                // undefined
+  OP(DE) a = alu::sub(a, IMM8, f & alu::FCY, f); STEP(2);        // SBI data
+  OP(DF) STEP(1);                                                // RST 3
+  OP(E0) if (COND_4) RET; STEP(1);                               // RPO
+  OP(E1) POP_CHECK; hl = POP_WORD; sp += 2; STEP(1);             // POP H
+  OP(E2) if (COND_4) JUMP(IMM16); STEP(3);                       // JPO addr
+  // XTHL
+  OP(E3) POP_CHECK;
+  {
+    const std::uint16_t t = POP_WORD;
+    POP_LO = GET(5);
+    POP_HI = GET(4);
+    hl = t;
+  }
+  STEP(1);
+  OP(E4) if (COND_4) CALL(IMM16); STEP(3);                       // CPO addr
+  OP(E5) PUSH(hl); STEP(1);                                      // PUSH H
+  OP(E6) a = alu::ana(a, IMM8, f); STEP(2);                      // ANI data
+  OP(E7) STEP(1);                                                // RST 4
+  OP(E8) if (COND_5) RET; STEP(1);                               // RPE
+  OP(E9) JUMP(hl);                                               // PCHL
+  OP(EA) if (COND_5) JUMP(IMM16); STEP(3);                       // JPE addr
+  OP(EB) { const std::uint16_t t = hl; hl = de; de = t; } STEP(1); // XCHG
+  OP(EC) if (COND_5) CALL(IMM16); STEP(3);                       // CPE addr
+  OP(ED) STEP(1);                                                // undefined
+  OP(EE) a = alu::xra(a, IMM8, f); STEP(2);                      // XRI data
+  OP(EF) STEP(1);                                                // RST 5
+  OP(F0) if (COND_6) RET; STEP(1);                               // RP
+  OP(F1) POP_CHECK; f = POP_LO & alu::FLAG_MASK; a = POP_HI; sp += 2; STEP(1); // POP PSW
+  OP(F2) if (COND_6) JUMP(IMM16); STEP(3);                       // JP addr
+  OP(F3) STEP(1);                                                // DI
+  OP(F4) if (COND_6) CALL(IMM16); STEP(3);                       // CP addr
+  OP(F5) PUSH(a << 8 | f); STEP(1);                              // PUSH PSW
+  OP(F6) a = alu::ora(a, IMM8, f); STEP(2);                      // ORI data
+  OP(F7) STEP(1);                                                // RST 6
+  OP(F8) if (COND_7) RET; STEP(1);                               // RM
+  OP(F9) sp = hl; STEP(1);                                       // SPHL
+  OP(FA) if (COND_7) JUMP(IMM16); STEP(3);                       // JM addr
+  OP(FB) STEP(1);                                                // EI
+  OP(FC) if (COND_7) CALL(IMM16); STEP(3);                       // CM addr
+  OP(FD) STEP(1);                                                // undefined
+  OP(FE) alu::sub(a, IMM8, 0, f); STEP(2);                       // CPI data
+  OP(FF) STEP(1);                                                // RST 7
 
-  store_back();
-  return run_result{end, pc, sp, count, fault};
+look:
+  counted += LOOK_INTERVAL;
+  countdown = LOOK_INTERVAL;
+  if (Poll) keyboard_detail::kbhit_poll();
+  START;
+
+key:
+  if (*p == OP_HLT) goto halted;
+  opt = getch();
+  if (opt == KEY_ESC) goto user_break;
+  goto* table[*p];
+
+hooks:
+  if (*p == OP_HLT) goto halted;
+  if (Poll && kbhit()) opt = getch();
+  if (DONE_SO_FAR >= o.max_steps) {
+    end = run_end::step_limit;
+    goto done;
+  }
+  if (o.trace || o.step_wait) STORE_BACK;
+  if (o.trace) o.trace(o.trace_ctx, static_cast<std::uint16_t>(pc), sp);
+  if (o.step_wait) opt = o.step_wait(static_cast<std::uint16_t>(pc), opt);
+  if (opt == KEY_ESC) goto user_break;
+  goto* table[*p];
+
+halted:
+  end = run_end::halt;
+  goto done;
+illegal_jump:
+  end = run_end::illegal_jump;
+  goto done;
+memory_fault:
+  end = run_end::memory_fault;
+  goto done;
+user_break:
+  end = run_end::user_break;
+done:
+  STORE_BACK;
+  return run_result{end, static_cast<std::uint16_t>(pc), sp, DONE_SO_FAR, fault};
+#undef DONE_SO_FAR
 }
 
 }  // namespace
 
 run_result run_program(const run_options& o) {
-  if (o.trace || o.step_wait || o.max_steps != UINT64_MAX) return engine<true>(o);
-  return engine<false>(o);
+  const bool hooked = o.trace || o.step_wait || o.max_steps != UINT64_MAX;
+  if (hooked) return o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
+  return o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
 }
