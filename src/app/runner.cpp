@@ -109,6 +109,7 @@ std::string parse_data(const std::string& text, data_bytes& out) {
 }
 
 bool parse_count(const std::string& s, std::uint64_t& value) {
+  // Nineteen digits always fit in 64 bits.
   if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::strtoull(s.c_str(), nullptr, 10);
   return true;
