@@ -81,38 +81,47 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     sp = lo_at;                                         \
   } while (0)
 
+// The program counter is a host pointer into mem, so that stepping over an
+// instruction is one add; PC_NOW is the 8085 address it stands for.
+#define PC_NOW static_cast<std::uint16_t>(p - mem + MEM_BASE)
+
 // Every handler ends by going straight on to the next instruction, so each
 // has its own dispatch jump (which the host predicts far better than one
-// shared jump). The loop test comes first: PC inside 2000H-2FFFH, and the
-// HLT handler ends the run. The key poll and the hooks take slow paths.
-#define START                                                 \
-  do {                                                        \
-    if (pc - PROG_START > PROG_END - PROG_START) [[unlikely]] \
-      goto illegal_jump;                                      \
-    p = &M_AT(pc);                                            \
-    if (Hooked) goto hooks;                                   \
-    if (Poll && keyboard_detail::codes_waiting) [[unlikely]]  \
-      goto key;                                               \
-    goto* table[*p];                                          \
+// shared jump). The loop test is kept by STEP and JUMP: PC inside
+// 2000H-2FFFH, and the HLT handler ends the run. The key poll and the hooks
+// take slow paths.
+#define DISPATCH                                             \
+  do {                                                       \
+    if (Hooked) goto hooks;                                  \
+    if (Poll && keyboard_detail::codes_waiting) [[unlikely]] \
+      goto key;                                              \
+    goto* table[*p];                                         \
   } while (0)
 #define NEXT                                      \
   do {                                            \
     if (--countdown == 0) [[unlikely]] goto look; \
-    START;                                        \
+    DISPATCH;                                     \
   } while (0)
-#define STEP(length) \
-  do {               \
-    pc += length;    \
-    NEXT;            \
+// A step can only leave the window at its end, and stays inside mem.
+#define STEP(length)                          \
+  do {                                        \
+    p += length;                              \
+    if (p > last) [[unlikely]] goto ran_off;  \
+    NEXT;                                     \
   } while (0)
-#define JUMP(target) \
-  do {               \
-    pc = (target);   \
-    NEXT;            \
+#define JUMP(target)                      \
+  do {                                    \
+    const unsigned target_ = (target);    \
+    if (!in_program(target_)) [[unlikely]] { \
+      jumped_to = target_;                \
+      goto jumped_off;                    \
+    }                                     \
+    p = &M_AT(target_);                   \
+    NEXT;                                 \
   } while (0)
 #define CALL(target)                                  \
   do {                                                \
-    const std::uint16_t to = (target), back = pc + 3; \
+    const std::uint16_t to = (target), back = PC_NOW + 3; \
     PUSH(back);                                       \
     JUMP(to);                                         \
   } while (0)
@@ -138,7 +147,7 @@ constexpr unsigned LOOK_INTERVAL = 16384;
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
   &&op_0x##h##C, &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
 
-// Hooked adds the trace, step and step-limit calls; Poll the key poll. The
+// Hooked adds the trace and step calls; Poll the key poll. The
 // simulator's run mode is <false, true> and must stay a tight loop.
 template <bool Hooked, bool Poll>
 run_result engine(const run_options& o) {
@@ -147,20 +156,29 @@ run_result engine(const run_options& o) {
   std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
   std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
                 hl = static_cast<std::uint16_t>(H.loc(L));
-  unsigned pc = PROG_START;  // never above FFFFH: sequential steps stop at 2FFFH + 3
+  const std::uint8_t* p = &M_AT(PROG_START);
+  const std::uint8_t* const last = &M_AT(PROG_END);
+  unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = STACK_START, fault = 0;
-  std::uint64_t counted = 0;  // instructions before the current countdown
-  unsigned countdown = LOOK_INTERVAL;
-#define DONE_SO_FAR (counted + (LOOK_INTERVAL - countdown))
-  const bool nop_pause = o.nop_pause;
-  const std::uint8_t* p;
+  // What only the slow paths use lives in memory, so that the registers go
+  // to the machine state (the engine runs one program at a time anyway).
+  static struct {
+    const run_options* o;
+    std::uint64_t counted;  // instructions before the current countdown
+    unsigned interval;      // the current countdown's start
+    int opt;                // the last key code read
+  } slow;
+  slow = {&o, 0, o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL, NO_KEY};
+  // The step limit shortens the last countdown, so it costs nothing per instruction.
+  unsigned countdown = slow.interval;
+#define DONE_SO_FAR (slow.counted + (slow.interval - countdown))
   run_end end;
-  int opt = NO_KEY;
-  if (Poll && kbhit()) opt = getch();
+  if (Poll && kbhit()) slow.opt = getch();
+  if (slow.interval == 0) goto limit;
 
-  START;
+  DISPATCH;
 
-  OP(00) if (nop_pause) delay(NOP_PAUSE_MS); STEP(1);            // NOP
+  OP(00) if (slow.o->nop_pause) delay(NOP_PAUSE_MS); STEP(1);  // NOP
   OP(01) bc = IMM16; STEP(3);                                    // LXI B,data16
   OP(02) CHECK(bc); M_AT(bc) = a; STEP(1);                       // STAX B
   OP(03) ++bc; STEP(1);                                          // INX B
@@ -439,36 +457,47 @@ run_result engine(const run_options& o) {
   OP(FF) STEP(1);                                                // RST 7
 
 look:
-  counted += LOOK_INTERVAL;
-  countdown = LOOK_INTERVAL;
+  slow.counted += slow.interval;
+  if (slow.counted >= slow.o->max_steps) goto limit;
+  slow.interval = slow.o->max_steps - slow.counted < LOOK_INTERVAL
+                      ? static_cast<unsigned>(slow.o->max_steps - slow.counted)
+                      : LOOK_INTERVAL;
+  countdown = slow.interval;
   if (Poll) keyboard_detail::kbhit_poll();
-  START;
+  DISPATCH;
 
 key:
   if (*p == OP_HLT) goto halted;
-  opt = getch();
-  if (opt == KEY_ESC) goto user_break;
+  slow.opt = getch();
+  if (slow.opt == KEY_ESC) goto user_break;
   goto* table[*p];
 
 hooks:
   if (*p == OP_HLT) goto halted;
-  if (Poll && kbhit()) opt = getch();
-  if (DONE_SO_FAR >= o.max_steps) {
-    end = run_end::step_limit;
-    goto done;
-  }
-  if (o.trace || o.step_wait) STORE_BACK;
-  if (o.trace) o.trace(o.trace_ctx, static_cast<std::uint16_t>(pc), sp);
-  if (o.step_wait) opt = o.step_wait(static_cast<std::uint16_t>(pc), opt);
-  if (opt == KEY_ESC) goto user_break;
+  if (Poll && kbhit()) slow.opt = getch();
+  STORE_BACK;
+  if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp);
+  if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt);
+  if (slow.opt == KEY_ESC) goto user_break;
   goto* table[*p];
 
+// The loop test still decides first, as before any other instruction.
+limit:
+  countdown = slow.interval;
+  if (*p == OP_HLT) goto halted;
+  end = run_end::step_limit;
+  goto done;
 halted:
   end = run_end::halt;
   goto done;
-illegal_jump:
+// The instruction that left the window has been carried out: count it.
+ran_off:
+  jumped_to = PC_NOW;
+jumped_off:
+  --countdown;
   end = run_end::illegal_jump;
-  goto done;
+  STORE_BACK;
+  return run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
 memory_fault:
   end = run_end::memory_fault;
   goto done;
@@ -476,14 +505,14 @@ user_break:
   end = run_end::user_break;
 done:
   STORE_BACK;
-  return run_result{end, static_cast<std::uint16_t>(pc), sp, DONE_SO_FAR, fault};
+  return run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
 #undef DONE_SO_FAR
 }
 
 }  // namespace
 
 run_result run_program(const run_options& o) {
-  const bool hooked = o.trace || o.step_wait || o.max_steps != UINT64_MAX;
+  const bool hooked = o.trace || o.step_wait;
   if (hooked) return o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
   return o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
 }
