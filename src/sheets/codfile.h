@@ -6,9 +6,10 @@
 // that begins " Cop". The reader skips the header unread and takes fields
 // by position in fixed counts; a read of n characters stops early after a
 // line end. The first address field gives the origin; later address fields
-// only have to keep their width. Anything that reading cannot make sense of
-// refuses the whole file with a reason; no byte sequence reads outside the
-// given text.
+// only have to keep their width. The origin and opcode fields take the
+// digits 0-9 and A-F, as Save writes them. Anything that reading cannot
+// make sense of refuses the whole file with a reason; no byte sequence reads
+// outside the given text.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,12 +1,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/memory.h"
 #include "sheets/codfile.h"
 
 namespace {
 
-constexpr int WINDOW_FIRST = 0x2000;
-constexpr int WINDOW_END = 0x4000;  // one past the last address of the memory window
+constexpr int WINDOW_FIRST = MEM_BASE;
+constexpr int WINDOW_END = MEM_BASE + MEM_SIZE;  // one past the window's last address
 constexpr std::string_view FOOTER = " Cop";
 
 // The reading position; line counts the file's lines, the header's three included.
