@@ -163,8 +163,7 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
   const std::vector<bad> cases = {
       {"empty file", "", "ends before"},
       {"header only", cod_writer::HEADER, "ends before"},
-      // The header is skipped by its byte count, so lone line ends shift every field.
-      {"lone line ends", unix_ends, "is not hexadecimal"},
+      {"lone line ends", unix_ends, "its lines do not end in CR LF, as the simulator writes them"},
   };
   for (const bad& c : cases) {
     std::string path = dir + "codread_bad.cod";
