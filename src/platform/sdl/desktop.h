@@ -1,0 +1,10 @@
+// The desktop backend's own calls, beyond what every backend offers.
+#pragma once
+
+namespace desktop {
+
+// Draws the whole window at once, whatever the frame pacing says; false
+// when there is no window. For measuring what a frame costs.
+bool present_now();
+
+}  // namespace desktop

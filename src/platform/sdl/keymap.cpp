@@ -1,0 +1,102 @@
+#include "platform/sdl/keymap.h"
+
+#include "platform/keyboard.h"
+
+namespace {
+
+struct extended {
+  SDL_Keycode sym;
+  unsigned char scan;
+};
+
+// Function and cursor keys, with the keypad's cursor keys when Num Lock is off.
+constexpr extended extended_keys[] = {
+    {SDLK_F1, SCAN_F1},     {SDLK_F2, SCAN_F2},        {SDLK_F3, SCAN_F3},       {SDLK_F4, SCAN_F4},
+    {SDLK_F5, SCAN_F5},     {SDLK_F6, SCAN_F6},        {SDLK_F7, SCAN_F7},       {SDLK_F8, SCAN_F8},
+    {SDLK_F9, SCAN_F9},     {SDLK_F10, SCAN_F10},      {SDLK_HOME, SCAN_HOME},   {SDLK_UP, SCAN_UP},
+    {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_LEFT, SCAN_LEFT},  {SDLK_RIGHT, SCAN_RIGHT}, {SDLK_END, SCAN_END},
+    {SDLK_DOWN, SCAN_DOWN}, {SDLK_PAGEDOWN, SCAN_PGDN}, {SDLK_INSERT, SCAN_INS},  {SDLK_DELETE, SCAN_DEL},
+};
+
+constexpr extended keypad_cursor_keys[] = {
+    {SDLK_KP_7, SCAN_HOME}, {SDLK_KP_8, SCAN_UP},   {SDLK_KP_9, SCAN_PGUP}, {SDLK_KP_4, SCAN_LEFT},
+    {SDLK_KP_6, SCAN_RIGHT}, {SDLK_KP_1, SCAN_END}, {SDLK_KP_2, SCAN_DOWN}, {SDLK_KP_3, SCAN_PGDN},
+    {SDLK_KP_0, SCAN_INS},  {SDLK_KP_PERIOD, SCAN_DEL},
+};
+
+// The PC's scan codes of the letter keys, for Alt with a letter.
+constexpr unsigned char letter_scan[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+// What Shift makes of the other printable keys, on the US layout.
+constexpr char unshifted[] = "`1234567890-=[]\\;',./";
+constexpr char shifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+
+constexpr char keypad_chars[] = "0123456789.";
+constexpr SDL_Keycode keypad_digits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3,
+                                         SDLK_KP_4, SDLK_KP_5, SDLK_KP_6, SDLK_KP_7,
+                                         SDLK_KP_8, SDLK_KP_9, SDLK_KP_PERIOD};
+
+int one(unsigned char codes[2], int c) {
+  codes[0] = static_cast<unsigned char>(c);
+  return 1;
+}
+
+int two(unsigned char codes[2], unsigned char scan) {
+  codes[0] = 0;
+  codes[1] = scan;
+  return 2;
+}
+
+int keypad_key(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
+  if (mod & KMOD_NUM) {
+    for (int i = 0; i < 11; ++i) {
+      if (keypad_digits[i] == sym) return one(codes, keypad_chars[i]);
+    }
+  } else {
+    for (const extended& k : keypad_cursor_keys) {
+      if (k.sym == sym) return two(codes, k.scan);
+    }
+  }
+  switch (sym) {
+    case SDLK_KP_ENTER: return one(codes, 0x0D);
+    case SDLK_KP_PLUS: return one(codes, '+');
+    case SDLK_KP_MINUS: return one(codes, '-');
+    case SDLK_KP_MULTIPLY: return one(codes, '*');
+    case SDLK_KP_DIVIDE: return one(codes, '/');
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int dos_key_codes(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
+  for (const extended& k : extended_keys) {
+    if (k.sym == sym) return two(codes, k.scan);
+  }
+  switch (sym) {
+    case SDLK_RETURN: return one(codes, 0x0D);
+    case SDLK_ESCAPE: return one(codes, 0x1B);
+    case SDLK_BACKSPACE: return one(codes, 0x08);
+    case SDLK_TAB: return one(codes, 0x09);
+    case SDLK_SPACE: return one(codes, ' ');
+    default: break;
+  }
+  int keypad = keypad_key(sym, mod, codes);
+  if (keypad) return keypad;
+
+  bool shift = (mod & KMOD_SHIFT) != 0;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    int letter = sym - SDLK_a;
+    if (mod & KMOD_ALT) return two(codes, letter_scan[letter]);
+    if (mod & KMOD_CTRL) return one(codes, letter + 1);
+    bool upper = shift != ((mod & KMOD_CAPS) != 0);
+    return one(codes, (upper ? 'A' : 'a') + letter);
+  }
+  for (int i = 0; unshifted[i]; ++i) {
+    if (sym == static_cast<unsigned char>(unshifted[i])) return one(codes, shift ? shifted[i] : unshifted[i]);
+  }
+  return 0;
+}

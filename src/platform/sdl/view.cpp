@@ -1,0 +1,67 @@
+#include "platform/sdl/view.h"
+
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace {
+
+// The classic arrow: X outline, o fill, hot spot at the top-left corner.
+constexpr int arrow_width = 10, arrow_height = 16;
+constexpr const char* arrow[arrow_height] = {
+    "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ",
+    "XoooooX   ", "XooooooX  ", "XoooooooX ", "XooooooooX", "XoooooXXXX", "XooXooX   ",
+    "XoX XooX  ", "XX  XooX  ", "X    XooX ", "      XX  ",
+};
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int min(int a, int b) { return a < b ? a : b; }
+int max(int a, int b) { return a > b ? a : b; }
+
+}  // namespace
+
+view_layout fit_view(int window_width, int window_height) {
+  int scale = max(1, min(window_width / screen::width, window_height / screen::height));
+  return {scale, max(0, (window_width - screen::width * scale) / 2),
+          max(0, (window_height - screen::height * scale) / 2)};
+}
+
+void window_to_screen(const view_layout& v, int wx, int wy, int* x, int* y) {
+  *x = floor_div(wx - v.left, v.scale);
+  *y = floor_div(wy - v.top, v.scale);
+}
+
+pixel_box united(const pixel_box& a, const pixel_box& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {min(a.left, b.left), min(a.top, b.top), max(a.right, b.right), max(a.bottom, b.bottom)};
+}
+
+pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+  pixel_box box;
+  for (int y = 0; y < screen::height; ++y) {
+    const std::uint8_t* a = now + y * screen::width;
+    const std::uint8_t* b = before + y * screen::width;
+    if (std::memcmp(a, b, screen::width) == 0) continue;
+    int left = 0, right = screen::width - 1;
+    while (a[left] == b[left]) ++left;
+    while (a[right] == b[right]) --right;
+    box = united(box, {left, y, right, y});
+  }
+  return box;
+}
+
+pixel_box pointer_box(int x, int y) {
+  pixel_box box{max(0, x), max(0, y), min(screen::width - 1, x + arrow_width - 1),
+                min(screen::height - 1, y + arrow_height - 1)};
+  return box;
+}
+
+int pointer_pixel(int dx, int dy) {
+  if (dx < 0 || dy < 0 || dx >= arrow_width || dy >= arrow_height) return CLEAR;
+  switch (arrow[dy][dx]) {
+    case 'X': return OUTLINE;
+    case 'o': return FILL;
+    default: return CLEAR;
+  }
+}
