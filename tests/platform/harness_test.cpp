@@ -195,3 +195,15 @@ TEST(Harness, ACrashIsReportedAsTheSignalThatEndedTheChild) {
   EXPECT_FALSE(o.returned);
   EXPECT_NE(o.error, "");
 }
+
+TEST(Harness, ATightKeyTestLoopSeesAScriptedEscape) {
+  // As a run of the simulated processor polls: only kbhit, nothing else.
+  long long passes = 0;
+  auto o = scenario::run(scenario::script().wait(40).key(0x1B), [&] {
+    while (!kbhit()) ++passes;
+    EXPECT_EQ(getch(), 0x1B);
+  }, [&] { return std::to_string(passes); });
+  EXPECT_TRUE(o.returned);
+  EXPECT_EQ(o.virtual_ms, 40u);
+  EXPECT_GT(std::stoll(o.report), 40LL * 1000);  // the fast path costs no virtual time
+}
