@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Starts the desktop simulator on a virtual X server of its own and works it
+# as a user would. Checks, by the first argument:
+#   click  - holding the mouse on the exit button shows it pressed, and
+#            releasing it there ends the program;
+#   close  - closing the window ends the program with exit status 1;
+#   alt_x  - Alt-X typed in the window ends it with exit status 1.
+set -euo pipefail
+check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
+
+work=$(mktemp -d)
+xvfb_pid="" sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/sim.err" ] && sed 's/^/  sim8085: /' "$work/sim.err" >&2
+  exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name "8085 Microprocessor Simulator" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || fail "the simulator ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no simulator window appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the window
+scale=$((WIDTH / 640))
+[ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
+left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
+sleep 1.5  # the first screen drawn and shown
+
+# Root-window position of the centre of screen pixel (x, y).
+root_x() { echo $((left + $1 * scale + scale / 2)); }
+root_y() { echo $((top + $1 * scale + scale / 2)); }
+
+shot() { import -window root "$work/$1.png"; }
+
+# Pixels that differ between two shots within screen rectangle l,t-r,b.
+differing() {
+  local geometry="$((($4 - $2 + 1) * scale))x$((($5 - $3 + 1) * scale))+$(root_x "$2")+$(root_y "$3")"
+  convert "$work/$1.png" -crop "$geometry" +repage "$work/a.png"
+  convert "$work/$6.png" -crop "$geometry" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+
+# Waits up to 10 s for the simulator to end; sets status to its exit status.
+await_end() {
+  status=running
+  for _ in $(seq 100); do
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+      status=0
+      wait "$sim_pid" || status=$?
+      sim_pid=""
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+case $check in
+  click)
+    # The exit button covers (624, 1)-(637, 14). The pointer is moved there
+    # first, so the shots before and during the press differ by the button
+    # alone.
+    xdotool mousemove "$(root_x 630)" "$(root_y 8)"
+    sleep 0.5
+    shot hover
+    xdotool mousedown 1
+    sleep 0.5
+    shot pressed
+    button=$(differing hover 624 1 637 14 pressed)
+    rest=$(differing hover 0 100 639 400 pressed)
+    echo "pixels changed by the press: $button on the button, $rest in the middle of the screen"
+    [ "${button%%.*}" -gt 0 ] || fail "the exit button did not change while pressed"
+    [ "${rest%%.*}" -eq 0 ] || fail "the press changed the screen away from the button"
+    xdotool mouseup 1
+    await_end
+    [ "$status" != running ] || fail "releasing the exit button did not end the program"
+    ;;
+  close)
+    "$close_window" "$window"
+    await_end
+    [ "$status" = 1 ] || fail "closing the window gave '$status', not exit status 1"
+    ;;
+  alt_x)
+    # No window manager: the keys go to the window under the pointer.
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    sleep 0.2
+    xdotool key alt+x
+    await_end
+    [ "$status" = 1 ] || fail "Alt-X gave '$status', not exit status 1"
+    ;;
+  *)
+    fail "unknown check $check"
+    ;;
+esac
+echo "PASS: $check"
