@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -115,10 +116,12 @@ void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours,
       if (p == OUTLINE) c = colours[BLACK];
       if (p == FILL) c = colours[WHITE];
     }
-    for (int k = 0; k < v.scale; ++k) {
-      int col = v.left + x * v.scale + k;
-      if (col >= s->w) break;
-      SDL_memcpy(row + col * bpp, &c, bpp);
+    int col = v.left + x * v.scale, end = col + v.scale < last ? col + v.scale : last;
+    if (bpp == 4) {
+      auto* out = reinterpret_cast<std::uint32_t*>(row) + col;
+      for (int k = col; k < end; ++k) *out++ = c;
+    } else {
+      for (int k = col; k < end; ++k) std::memcpy(row + k * bpp, &c, bpp);
     }
   }
   for (int k = 1; k < v.scale && top + k < s->h; ++k) {
