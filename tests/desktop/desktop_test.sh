@@ -4,7 +4,9 @@
 #   click  - holding the mouse on the exit button shows it pressed, and
 #            releasing it there ends the program;
 #   close  - closing the window ends the program with exit status 1;
-#   alt_x  - Alt-X typed in the window ends it with exit status 1.
+#   alt_x  - Alt-X typed in the window ends it with exit status 1;
+#   no_display - without a display the mouse driver reports no mouse, so
+#            the program says so and ends with exit status 1.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -22,6 +24,17 @@ fail() {
   [ -s "$work/sim.err" ] && sed 's/^/  sim8085: /' "$work/sim.err" >&2
   exit 1
 }
+
+if [ "$check" = no_display ]; then
+  status=0
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$sim") \
+    >"$work/sim.out" 2>"$work/sim.err" || status=$?
+  [ "$status" = 1 ] || fail "exit status $status, not 1"
+  [ "$(cat "$work/sim.out")" = "Mouse driver not loaded." ] || fail "printed '$(cat "$work/sim.out")'"
+  grep -q "no display" "$work/sim.err" || fail "no reason given on stderr"
+  echo "PASS: $check ($(cat "$work/sim.err"))"
+  exit 0
+fi
 
 # Xvfb picks a free display number itself and writes it to the file.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &

@@ -32,6 +32,12 @@ std::string clock_text() {
   return s;
 }
 
+std::string position(const mouse_regs& r) {
+  char s[24];
+  std::snprintf(s, sizeof s, "@%d,%d", r.cx, r.dx);
+  return s;
+}
+
 void poll_forever() {
   for (;;) mouse(3);
 }
@@ -56,7 +62,8 @@ TEST(Harness, DelaysAndPollsMoveTheVirtualClockAndTonesKeepTheirLengths) {
         delay(20);
         nosound();
         for (int i = 0; i < 10; ++i) mouse(3);
-        times += " " + clock_text();
+        times += ' ';
+        times += clock_text();
         sound(500);  // still sounding when the program returns
         delay(150);
       },
@@ -131,12 +138,13 @@ TEST(Harness, ScriptedInputArrivesInOrderClampedToTheRange) {
         for (;;) {
           mouse_regs r = mouse(3);
           if (r.bx != last_buttons) {
-            seen += "b" + std::to_string(r.bx) + "@" + std::to_string(r.cx) + "," + std::to_string(r.dx) + " ";
+            seen += 'b';
+            seen += std::to_string(r.bx) + position(r) + " ";
             last_buttons = r.bx;
           }
           while (kbhit()) seen += std::to_string(getch()) + " ";
           if (r.cx == 639) {
-            seen += "@" + std::to_string(r.cx) + "," + std::to_string(r.dx);
+            seen += position(r);
             return;
           }
         }
@@ -176,13 +184,13 @@ TEST(Harness, ClickCaptionFindsTheDrawnTextAndStopsWhenItIsMissing) {
     for (;;) {
       mouse_regs r = mouse(3);
       if (r.bx) {
-        where = std::to_string(r.cx) + "," + std::to_string(r.dx);
+        where = position(r);
         return;
       }
     }
   }, [&] { return where; });
   EXPECT_EQ(o.error, "");
-  EXPECT_EQ(o.report, "207,103");
+  EXPECT_EQ(o.report, "@207,103");
 
   o = scenario::run(scenario::script().click_caption("OK", 0, 0, 100, 100), program);
   EXPECT_TRUE(o.stopped_by_script);
@@ -206,4 +214,26 @@ TEST(Harness, ATightKeyTestLoopSeesAScriptedEscape) {
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.virtual_ms, 40u);
   EXPECT_GT(std::stoll(o.report), 40LL * 1000);  // the fast path costs no virtual time
+}
+
+TEST(Harness, GoldenPicturesMatchPixelForPixelAndReportWhereTheyDiffer) {
+  // Every colour of the palette, so the PNG round trip is checked for each.
+  auto o = scenario::run(scenario::script(), [] {
+    for (int c = 0; c < 16; ++c) {
+      setfillstyle(SOLID_FILL, c);
+      bar(c * 40, 0, c * 40 + 39, 479);
+    }
+  });
+  EXPECT_EQ(scenario::compare_golden(o, "platform_colour_bars"), "");
+
+  unsetenv("UPDATE_GOLDEN");  // what follows must compare, never write
+  o.frame[100 * 640 + 7] = WHITE;
+  o.frame[300 * 640 + 610] = BLACK;
+  std::string diff = scenario::compare_golden(o, "platform_colour_bars");
+  EXPECT_NE(diff.find("2 pixels differ within (7,100)-(610,300)"), std::string::npos) << diff;
+
+  std::string saved = ::testing::TempDir() + "harness_saved.png";
+  ASSERT_TRUE(o.save_png(saved));
+  std::remove(saved.c_str());
+  EXPECT_NE(scenario::compare_golden(o, "no_such_picture").find("UPDATE_GOLDEN=1"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // Pictures as indexed PNG files with the 16-colour palette, and the pixel
 // for pixel comparison with the golden pictures kept in the source tree.
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,15 @@ namespace scenario {
 namespace {
 
 constexpr int colours = 16;
+
+// Beside the test program in the build tree, wherever the test was run from.
+std::string build_dir() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string exe(path, static_cast<std::size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
 
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
   if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
@@ -90,8 +100,9 @@ std::string compare_golden(const outcome& o, const std::string& name) {
               std::to_string(top) + ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
   }
   if (expected.empty()) problem += " (UPDATE_GOLDEN=1 writes it)";
-  std::string actual = name + ".actual.png";
-  std::replace(actual.begin(), actual.end(), '/', '_');
+  std::string file = name + ".actual.png";
+  std::replace(file.begin(), file.end(), '/', '_');
+  std::string actual = build_dir() + "/" + file;
   o.save_png(actual);
   return golden + ": " + problem + "; this run's picture is " + actual;
 }
