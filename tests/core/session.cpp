@@ -1,0 +1,54 @@
+#include "session.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/memory.h"
+#include "core/reg.h"
+#include "core/regpanel.h"
+#include "platform/graphics.h"
+#include "platform/screen.h"
+
+namespace session {
+
+namespace {
+constexpr int PANEL_LEFT = 15, PANEL_TOP = 442, PANEL_RIGHT = 215, PANEL_BOTTOM = 474;
+}
+
+void prepare(const std::vector<unsigned char>& code) {
+  // The test program may have run others before forking this scenario.
+  for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
+  A.putFLAG(0);
+  std::fill(mem, mem + MEM_SIZE, 0);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  showregs(PANEL_LEFT, PANEL_TOP);
+  std::copy(code.begin(), code.end(), mem + (PROG_START - MEM_BASE));
+  mem[PROG_START - MEM_BASE + code.size()] = 0x76;
+}
+
+bool box_open() { return screen::pixel((STEP_LEFT + STEP_RIGHT) / 2, STEP_TOP + 2) == BLUE; }
+
+bool panel_current() {
+  std::vector<std::uint8_t> before;
+  for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
+    for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x) before.push_back(screen::pixel(x, y));
+  displayregs();
+  std::size_t i = 0;
+  for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
+    for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x)
+      if (screen::pixel(x, y) != before[i++]) return false;
+  return true;
+}
+
+std::string registers(const char* names) {
+  std::string s;
+  for (const char* n = names; *n; ++n) {
+    const reg* r = *n == 'A' ? &A : *n == 'B' ? &B : *n == 'C' ? &C : *n == 'D' ? &D : *n == 'E' ? &E : *n == 'H' ? &H : &L;
+    char t[8];
+    std::snprintf(t, sizeof t, "%s%c=%02X", s.empty() ? "" : " ", *n, r->get());
+    s += t;
+  }
+  return s;
+}
+
+}  // namespace session
