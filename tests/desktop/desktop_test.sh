@@ -68,10 +68,8 @@ shot() { import -window root "$work/$1.png"; }
 
 # Pixels that differ between two shots within screen rectangle l,t-r,b.
 differing() {
-  local geometry="$((($4 - $2 + 1) * scale))x$((($5 - $3 + 1) * scale))+$(root_x "$2")+$(root_y "$3")"
-  convert "$work/$1.png" -crop "$geometry" +repage "$work/a.png"
-  convert "$work/$6.png" -crop "$geometry" +repage "$work/b.png"
-  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+  local geometry="$((($4 - $2 + 1) * scale))x$((($5 - $3 + 1) * scale))+$((left + $2 * scale))+$((top + $3 * scale))"
+  compare -metric AE "$work/$1.png[$geometry]" "$work/$6.png[$geometry]" null: 2>&1 || true
 }
 
 # Waits up to 10 s for the simulator to end; sets status to its exit status.
