@@ -32,6 +32,8 @@ bool panel_current() {
   std::vector<std::uint8_t> before;
   for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
     for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x) before.push_back(screen::pixel(x, y));
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  showregs(PANEL_LEFT, PANEL_TOP);
   displayregs();
   std::size_t i = 0;
   for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)

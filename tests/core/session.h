@@ -16,7 +16,8 @@ constexpr int ERROR_LEFT = 250, ERROR_TOP = 424, ERROR_RIGHT = 582, ERROR_BOTTOM
 void prepare(const std::vector<unsigned char>& code);
 // Whether a box covers the step box's place now (its blue title strip).
 bool box_open();
-// Whether the panel shows exactly what displayregs() would draw now.
+// Whether the panel shows exactly what a fresh panel would show for the
+// registers now, nothing of an older value left.
 bool panel_current();
 // "A=.. B=.. C=.." for the registers named.
 std::string registers(const char* names);
