@@ -3,6 +3,19 @@
 // input on a virtual clock. When the script is used up (and the program has
 // had `settle` ms of virtual time more), the program is stopped at its next
 // poll and the parent gets everything it recorded.
+//
+// Virtual time moves 1 ms at each mouse status call (MouseInfo), each clock
+// read (gettime, so showtime), each slow path of kbhit, and by the length of
+// each delay. For example:
+//
+//   auto o = scenario::run(scenario::script().click_caption("OK").key(0x1B),
+//                          [] { initialise(&mptr, 0); main_loop(); },
+//                          [] { return std::string(sheet1.file_name); });
+//   EXPECT_TRUE(o.stopped_by_script);
+//   EXPECT_EQ(o.tones.at(0).hz, 1000u);
+//
+// Everything the lambdas capture by reference is changed in the child only;
+// send results back through report.
 #pragma once
 #include <cstdint>
 #include <functional>
