@@ -1,5 +1,6 @@
 // The scripted harness itself: virtual time, recordings, input delivery,
 // and how a scenario ends.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -236,4 +237,13 @@ TEST(Harness, GoldenPicturesMatchPixelForPixelAndReportWhereTheyDiffer) {
   ASSERT_TRUE(o.save_png(saved));
   std::remove(saved.c_str());
   EXPECT_NE(scenario::compare_golden(o, "no_such_picture").find("UPDATE_GOLDEN=1"), std::string::npos);
+}
+
+TEST(Harness, AssertionsInsideTheProgramFailTheTest) {
+  EXPECT_NONFATAL_FAILURE(scenario::run(scenario::script(), [] { EXPECT_EQ(1, 2) << "seen in the child"; }),
+                          "seen in the child");
+  EXPECT_NONFATAL_FAILURE(scenario::run(scenario::script(), [] {
+    ADD_FAILURE() << "before exit";
+    std::exit(0);
+  }), "before exit");
 }

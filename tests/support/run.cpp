@@ -1,5 +1,7 @@
 // The child side plays the script into the scripted backend and sends back
 // what it recorded; the parent waits for it and rebuilds the outcome.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ struct child_state {
   const std::function<std::string()>* report = nullptr;
   std::FILE* captured_out = nullptr;
   int write_fd = -1;
+  testing::TestPartResultArray failures;  // assertions that failed in the child
   outcome result;
 };
 
@@ -162,7 +165,7 @@ std::string encode(const outcome& o) {
   return w;
 }
 
-bool decode(const std::string& data, outcome* o) {
+bool decode(const std::string& data, outcome* o, std::string* failures) {
   reader r{data};
   o->stopped_by_script = r.number() != 0;
   o->returned = r.number() != 0;
@@ -183,7 +186,31 @@ bool decode(const std::string& data, outcome* o) {
   o->virtual_ms = static_cast<unsigned>(r.number());
   o->out = r.text();
   o->error = r.text();
+  *failures = r.text();
   return r.ok && r.pos == data.size();
+}
+
+// Assertions that failed inside the child, as file, line and message, so
+// that the parent can fail the test with them.
+std::string encode_failures() {
+  std::string w;
+  for (int i = 0; i < child.failures.size(); ++i) {
+    const testing::TestPartResult& part = child.failures.GetTestPartResult(i);
+    if (!part.failed()) continue;
+    put_string(w, part.file_name() ? part.file_name() : "");
+    put_int(w, part.line_number());
+    put_string(w, part.message());
+  }
+  return w;
+}
+
+void report_failures(reader& r) {
+  while (r.ok && r.pos < r.data.size()) {
+    std::string file = r.text();
+    int line = static_cast<int>(r.number());
+    std::string message = r.text();
+    if (r.ok) ADD_FAILURE_AT(file.c_str(), line) << "inside the scenario: " << message;
+  }
 }
 
 std::string read_captured_out() {
@@ -214,6 +241,9 @@ void send_result() {
   o.out = read_captured_out();
 
   std::string wire = encode(o);
+  std::string failures = encode_failures();
+  put_int(wire, static_cast<long long>(failures.size()));
+  wire += failures;
   std::size_t done = 0;
   while (done < wire.size()) {
     ssize_t n = write(child.write_fd, wire.data() + done, wire.size() - done);
@@ -235,6 +265,9 @@ void on_program_exit(int status, void*) {
 [[noreturn]] void run_child(const script& s, const std::function<void()>& program,
                             const std::function<std::string()>& report, int write_fd) {
   alarm(watchdog_seconds);
+  // Kept for the child's whole life, which ends in _exit or exit.
+  new testing::ScopedFakeTestPartResultReporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &child.failures);
   child.write_fd = write_fd;
   child.report = &report;
   child.captured_out = std::tmpfile();
@@ -296,7 +329,11 @@ outcome run(const script& s, const std::function<void()>& program,
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 
-  if (!decode(data, &o)) {
+  std::string failures;
+  if (decode(data, &o, &failures)) {
+    reader r{failures};
+    report_failures(r);
+  } else {
     o = outcome{};
     o.frame.assign(screen::width * screen::height, 0);
     if (WIFSIGNALED(status)) {
