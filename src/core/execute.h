@@ -4,7 +4,8 @@
 // mode); headless tools call run_program with poll_keys and nop_pause off.
 // Registers, flags and mem are the globals of reg.h and memory.h; they are
 // read at the start and written back at the end, before every trace call
-// and before every step_wait call.
+// and before every step_wait call. Without trace and step_wait the run is
+// the fast loop, max_steps included (it costs nothing per instruction).
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,90 @@
+// The engine's options as the headless runner uses them: the step limit,
+// exact across the engine's internal countdowns, and the trace.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/execute.h"
+#include "core/memory.h"
+#include "core/reg.h"
+
+namespace {
+
+void load(const std::vector<std::uint8_t>& code) {
+  std::fill(mem, mem + MEM_SIZE, 0);
+  std::copy(code.begin(), code.end(), mem);
+}
+
+const std::vector<std::uint8_t> endless{0x3C, /* INR A */ 0xC3, 0x00, 0x20 /* JMP 2000H */};
+
+struct limit_case {
+  std::vector<std::uint8_t> code;
+  std::uint64_t limit;
+  run_end end;
+  std::uint64_t instructions;
+};
+
+TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
+  const std::vector<std::uint8_t> two_then_hlt{0x3E, 0x01, 0x06, 0x02, 0x76};  // MVI A,01H; MVI B,02H; HLT
+  const std::vector<std::uint8_t> jump_out{0xC3, 0x00, 0x00};                   // JMP 0000H
+  const limit_case rows[] = {
+      {endless, 0, run_end::step_limit, 0},
+      {endless, 1, run_end::step_limit, 1},
+      {endless, 16383, run_end::step_limit, 16383},
+      {endless, 16384, run_end::step_limit, 16384},
+      {endless, 16385, run_end::step_limit, 16385},
+      {endless, 100001, run_end::step_limit, 100001},
+      {two_then_hlt, 2, run_end::halt, 2},  // the loop test decides before the limit
+      {two_then_hlt, 1, run_end::step_limit, 1},
+      {jump_out, 1, run_end::illegal_jump, 1},
+      {{0x76}, 0, run_end::halt, 0},
+  };
+  for (bool traced : {false, true}) {
+    for (const limit_case& r : rows) {
+      load(r.code);
+      run_options o;
+      o.poll_keys = false;
+      o.nop_pause = false;
+      o.max_steps = r.limit;
+      if (traced) o.trace = [](void*, std::uint16_t, std::uint16_t) {};
+      const run_result got = run_program(o);
+      EXPECT_EQ(got.end, r.end) << "limit " << r.limit << (traced ? " traced" : "");
+      EXPECT_EQ(got.instructions, r.instructions) << "limit " << r.limit << (traced ? " traced" : "");
+    }
+  }
+  load(endless);
+  A < static_cast<unsigned char>(0);
+  run_options o;
+  o.poll_keys = false;
+  o.max_steps = 1001;  // 501 INR A
+  run_program(o);
+  EXPECT_EQ(A.get(), 501 % 256) << "the registers are written back at the limit";
+}
+
+struct seen {
+  std::vector<std::uint16_t> pcs, sps;
+  std::vector<int> a_values;
+};
+
+TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
+  load({0x3E, 0x05, /* 2000 MVI A,05H */ 0xCD, 0x07, 0x20, /* 2002 CALL 2007H */ 0x76, 0x00, /* 2005 HLT */ 0x3C, /* 2007 INR A */ 0xC9 /* RET */});
+  seen s;
+  run_options o;
+  o.poll_keys = false;
+  o.trace = [](void* ctx, std::uint16_t pc, std::uint16_t sp) {
+    auto* t = static_cast<seen*>(ctx);
+    t->pcs.push_back(pc);
+    t->sps.push_back(sp);
+    t->a_values.push_back(A.get());
+  };
+  o.trace_ctx = &s;
+  A < static_cast<unsigned char>(0xFF);
+  const run_result r = run_program(o);
+  EXPECT_EQ(r.end, run_end::halt);
+  EXPECT_EQ(s.pcs, (std::vector<std::uint16_t>{0x2000, 0x2002, 0x2007, 0x2008}));
+  EXPECT_EQ(s.sps, (std::vector<std::uint16_t>{0x2FFF, 0x2FFF, 0x2FFD, 0x2FFD}));
+  EXPECT_EQ(s.a_values, (std::vector<int>{0xFF, 0x05, 0x05, 0x06}));
+  EXPECT_EQ(r.pc, 0x2005);
+}
+
+}  // namespace
