@@ -136,8 +136,9 @@ void present(unsigned long long now) {
   view_layout v = fit_view(s->w, s->h);
 
   bool pointer = pointer_view::visible();
+  bool whole_window = d.must_present;
   pixel_box box;
-  if (d.must_present) {
+  if (whole_window) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     box = {0, 0, screen::width - 1, screen::height - 1};
   } else {
@@ -167,7 +168,7 @@ void present(unsigned long long now) {
                    (box.right - box.left + 1) * v.scale, (box.bottom - box.top + 1) * v.scale};
   SDL_Rect whole{0, 0, s->w, s->h};
   SDL_IntersectRect(&changed, &whole, &changed);
-  SDL_UpdateWindowSurfaceRects(d.window, &changed, 1);
+  SDL_UpdateWindowSurfaceRects(d.window, whole_window ? &whole : &changed, 1);
 }
 
 bool pointer_changed() {
