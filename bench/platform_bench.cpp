@@ -41,6 +41,8 @@ void present_cost() {
   }
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
+  // The whole picture changed, as after a screen of its own; then only the
+  // clock's box, as at the main screen once a second.
   constexpr int frames = 300;
   auto start = bench_clock::now();
   for (int i = 0; i < frames; ++i) {
@@ -50,6 +52,15 @@ void present_cost() {
   }
   double s = seconds_since(start);
   std::printf("present:        %.3f ms a whole frame, drawing included (%d frames)\n", s * 1e3 / frames, frames);
+
+  start = bench_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    setfillstyle(SOLID_FILL, i % 16);
+    bar(568, 454, 636, 474);
+    desktop::present_now();
+  }
+  s = seconds_since(start);
+  std::printf("present:        %.1f us a clock-sized change (%d frames)\n", s * 1e6 / frames, frames);
 }
 
 }  // namespace

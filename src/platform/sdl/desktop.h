@@ -3,8 +3,8 @@
 
 namespace desktop {
 
-// Draws the whole window at once, whatever the frame pacing says; false
-// when there is no window. For measuring what a frame costs.
+// Shows what changed in the picture at once, whatever the frame pacing
+// says; false when there is no window. For measuring what a frame costs.
 bool present_now();
 
 }  // namespace desktop

@@ -84,7 +84,7 @@ bool start() {
   }
   std::atexit(SDL_Quit);
   int scale = window_scale();
-  d.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  d.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               screen::width * scale, screen::height * scale, SDL_WINDOW_RESIZABLE);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
     std::fprintf(stderr, "%s: no window (%s), so there is no mouse either\n", program_name, SDL_GetError());
@@ -353,7 +353,6 @@ namespace desktop {
 
 bool present_now() {
   if (!start()) return false;
-  d.must_present = true;
   present(host::monotonic_ns());
   return true;
 }
