@@ -247,3 +247,14 @@ TEST(Harness, AssertionsInsideTheProgramFailTheTest) {
     std::exit(0);
   }), "before exit");
 }
+
+TEST(Harness, AClickDuringADelayIsSeenAfterIt) {
+  std::string seen;
+  auto o = scenario::run(scenario::script().wait(20).press().wait(30).release(), [&] {
+    delay(100);  // the whole click falls inside
+    seen = std::to_string(mouse(3).bx);
+    seen += ' ';
+    seen += std::to_string(mouse(3).bx);
+  }, [&] { return seen; });
+  EXPECT_EQ(o.report, "1 0");
+}
