@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the desktop simulator on a virtual X server of its own and works it
 # as a user would. Checks, by the first argument:
-#   click  - holding the mouse on the exit button shows it pressed, and
-#            releasing it there ends the program;
+#   click  - in a resized window, holding the mouse on the exit button
+#            shows it pressed, and releasing it there ends the program;
 #   close  - closing the window ends the program with exit status 1;
 #   alt_x  - Alt-X typed in the window ends it with exit status 1;
 #   no_display - without a display the mouse driver reports no mouse, so
@@ -37,7 +37,7 @@ if [ "$check" = no_display ]; then
 fi
 
 # Xvfb picks a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
@@ -54,8 +54,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no simulator window appeared"
+if [ "$check" = click ]; then
+  # Not a multiple of the picture: it must sit centred, and the pointer be
+  # mapped back through the same offset.
+  xdotool windowsize "$window" 1400 1010
+  sleep 0.5
+fi
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the window
-scale=$((WIDTH / 640))
+scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
 [ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
 left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
 sleep 1.5  # the first screen drawn and shown
