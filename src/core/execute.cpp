@@ -13,9 +13,11 @@ constexpr unsigned NOP_PAUSE_MS = 10;
 
 // The key poll is kbhit() taken apart so that its countdown lives in a host
 // register (in memory it would chain every instruction to the one before
-// through a store). A waiting code is still seen before the very next
-// instruction; the host's events are looked at every LOOK_INTERVAL
-// instructions, a few microseconds. The same countdown counts instructions.
+// through a store). The host's events are looked at every LOOK_INTERVAL
+// instructions, a few microseconds, and key codes only arrive at such a
+// look or during a NOP's pause: after those, and after reading a code
+// while more wait, the next instruction reads one, exactly as a kbhit()
+// before every instruction would. The same countdown counts instructions.
 constexpr unsigned LOOK_INTERVAL = 16384;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
@@ -90,12 +92,10 @@ constexpr unsigned LOOK_INTERVAL = 16384;
 // shared jump). The loop test is kept by STEP and JUMP: PC inside
 // 2000H-2FFFH, and the HLT handler ends the run. The key poll and the hooks
 // take slow paths.
-#define DISPATCH                                             \
-  do {                                                       \
-    if (Hooked) goto hooks;                                  \
-    if (Poll && keyboard_detail::codes_waiting) [[unlikely]] \
-      goto key;                                              \
-    goto* table[*p];                                         \
+#define DISPATCH            \
+  do {                      \
+    if (Hooked) goto hooks; \
+    goto* table[*p];        \
   } while (0)
 #define NEXT                                      \
   do {                                            \
@@ -131,6 +131,13 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     const std::uint16_t to = POP_WORD; \
     sp += 2;                           \
     JUMP(to);                          \
+  } while (0)
+
+// Ends the countdown after the next instruction, keeping the count.
+#define LOOK_NEXT                   \
+  do {                              \
+    slow.interval -= countdown - 1; \
+    countdown = 1;                  \
   } while (0)
 
 // A macro, not a lambda: taking the registers' addresses would keep them
@@ -175,10 +182,17 @@ run_result engine(const run_options& o) {
   run_end end;
   if (Poll && kbhit()) slow.opt = getch();
   if (slow.interval == 0) goto limit;
-
+  if (Poll && !Hooked) {
+    if (keyboard_detail::codes_waiting) goto key;
+    if (slow.opt == KEY_ESC) goto escaped;
+  }
   DISPATCH;
 
-  OP(00) if (slow.o->nop_pause) delay(NOP_PAUSE_MS); STEP(1);  // NOP
+  OP(00) if (slow.o->nop_pause) {                               // NOP
+    delay(NOP_PAUSE_MS);
+    if (Poll && !Hooked && keyboard_detail::codes_waiting) LOOK_NEXT;
+  }
+  STEP(1);
   OP(01) bc = IMM16; STEP(3);                                    // LXI B,data16
   OP(02) CHECK(bc); M_AT(bc) = a; STEP(1);                       // STAX B
   OP(03) ++bc; STEP(1);                                          // INX B
@@ -463,13 +477,21 @@ look:
                       ? static_cast<unsigned>(slow.o->max_steps - slow.counted)
                       : LOOK_INTERVAL;
   countdown = slow.interval;
-  if (Poll) keyboard_detail::kbhit_poll();
+  if (Poll && !Hooked) {
+    if (!keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
+    if (keyboard_detail::codes_waiting) goto key;
+  }
   DISPATCH;
+
+escaped:
+  if (*p == OP_HLT) goto halted;
+  goto user_break;
 
 key:
   if (*p == OP_HLT) goto halted;
   slow.opt = getch();
   if (slow.opt == KEY_ESC) goto user_break;
+  if (keyboard_detail::codes_waiting) LOOK_NEXT;
   goto* table[*p];
 
 hooks:

@@ -1,5 +1,6 @@
 // The engine's options as the headless runner uses them: the step limit,
-// exact across the engine's internal countdowns, and the trace.
+// exact across the engine's internal countdowns, and the trace; and the
+// simulator's key poll with codes already waiting.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,8 @@
 #include "core/execute.h"
 #include "core/memory.h"
 #include "core/reg.h"
+#include "platform/backend.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -85,6 +88,52 @@ TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
   EXPECT_EQ(s.sps, (std::vector<std::uint16_t>{0x2FFF, 0x2FFF, 0x2FFD, 0x2FFD}));
   EXPECT_EQ(s.a_values, (std::vector<int>{0xFF, 0x05, 0x05, 0x06}));
   EXPECT_EQ(r.pc, 0x2005);
+}
+
+}  // namespace
+
+namespace {
+
+// Codes already waiting: one is read at the start and one before each
+// instruction, and ESC stops the run before the instruction it came for.
+TEST(KeyPoll, OneCodeBeforeEachInstruction) {
+  struct row {
+    std::vector<int> codes;
+    run_end end;
+    std::uint64_t instructions;
+    int left;  // the code still waiting afterwards, or -1
+  };
+  const row rows[] = {
+      {{0x1B}, run_end::user_break, 0, -1},
+      {{'x', 0x1B}, run_end::user_break, 0, -1},
+      {{'x', 'y', 0x1B}, run_end::user_break, 1, -1},
+      {{'x', 'y', 'z', 0x1B, 'q'}, run_end::user_break, 2, 'q'},
+      {{0, 0x43, 0x1B}, run_end::user_break, 1, -1},
+  };
+  for (const row& r : rows) {
+    while (kbhit()) getch();
+    for (int c : r.codes) backend_input::key_code(c);
+    load(endless);
+    run_options o;
+    o.nop_pause = false;
+    o.max_steps = 1000;
+    const run_result got = run_program(o);
+    EXPECT_EQ(got.end, r.end) << r.codes.size() << " codes";
+    EXPECT_EQ(got.instructions, r.instructions) << r.codes.size() << " codes";
+    EXPECT_EQ(kbhit() ? getch() : -1, r.left) << r.codes.size() << " codes";
+  }
+}
+
+TEST(KeyPoll, AHltAheadLeavesTheCodesWaiting) {
+  while (kbhit()) getch();
+  for (int c : std::vector<int>{'x', 'y', 0x1B}) backend_input::key_code(c);
+  load({0x3E, 0x01, 0x76});  // MVI A,01H; HLT
+  run_options o;
+  o.nop_pause = false;
+  const run_result got = run_program(o);
+  EXPECT_EQ(got.end, run_end::halt);
+  EXPECT_EQ(got.instructions, 1u);
+  EXPECT_EQ(kbhit() ? getch() : -1, 0x1B);
 }
 
 }  // namespace
