@@ -13,7 +13,11 @@ check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 work=$(mktemp -d)
 xvfb_pid="" sim_pid=""
 cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  # The simulator first, and wait for it: it must not outlive its display.
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }

@@ -82,7 +82,9 @@ bool start() {
     std::fprintf(stderr, "%s: no display (%s), so there is no mouse either\n", program_name, SDL_GetError());
     return false;
   }
-  std::atexit(SDL_Quit);
+  // No SDL_Quit at exit: the process's end closes the window anyway, and
+  // when the exit comes from a lost display, tearing down would wait on the
+  // dead connection forever.
   int scale = window_scale();
   d.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               screen::width * scale, screen::height * scale, SDL_WINDOW_RESIZABLE);
