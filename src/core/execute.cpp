@@ -103,27 +103,27 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     DISPATCH;                                     \
   } while (0)
 // A step can only leave the window at its end, and stays inside mem.
-#define STEP(length)                          \
-  do {                                        \
-    p += length;                              \
-    if (p > last) [[unlikely]] goto ran_off;  \
-    NEXT;                                     \
+#define STEP(length)                         \
+  do {                                       \
+    p += length;                             \
+    if (p > last) [[unlikely]] goto ran_off; \
+    NEXT;                                    \
   } while (0)
-#define JUMP(target)                      \
-  do {                                    \
-    const unsigned target_ = (target);    \
+#define JUMP(target)                         \
+  do {                                       \
+    const unsigned target_ = (target);       \
     if (!in_program(target_)) [[unlikely]] { \
-      jumped_to = target_;                \
-      goto jumped_off;                    \
-    }                                     \
-    p = &M_AT(target_);                   \
-    NEXT;                                 \
+      jumped_to = target_;                   \
+      goto jumped_off;                       \
+    }                                        \
+    p = &M_AT(target_);                      \
+    NEXT;                                    \
   } while (0)
-#define CALL(target)                                  \
-  do {                                                \
+#define CALL(target)                                      \
+  do {                                                    \
     const std::uint16_t to = (target), back = PC_NOW + 3; \
-    PUSH(back);                                       \
-    JUMP(to);                                         \
+    PUSH(back);                                           \
+    JUMP(to);                                             \
   } while (0)
 #define RET                            \
   do {                                 \
