@@ -14,6 +14,10 @@ const std::uint8_t* bitmap_glyph(unsigned char c);
 // (row cap_rows - 1); descenders use the rows below.
 constexpr int cap_rows = 7;
 constexpr int descent_rows = 2;
+// Blank units above the capitals in a stroked text's cell, as stroked fonts
+// have: text set top-justified at y starts its capitals this far below y,
+// which the screen layouts count on (a title at y = 15 in a bar from y = 16).
+constexpr int lead_rows = 2;
 constexpr int letter_gap = 1;  // blank units after each stroked glyph
 
 struct stroke_glyph {

@@ -218,7 +218,10 @@ int textwidth(const char* s) {
 }
 
 int textheight(const char*) {
-  if (text.font == SMALL_FONT) return stroke_rows(fonts::cap_rows, stroke_scale(text.size));
+  if (text.font == SMALL_FONT) {
+    ratio scale = stroke_scale(text.size);
+    return scale(fonts::lead_rows) + stroke_rows(fonts::cap_rows, scale);
+  }
   return fonts::cell * text.size;
 }
 
@@ -229,7 +232,7 @@ void outtextxy(int x, int y, const char* s) {
   int left = text.horiz == CENTER_TEXT ? x - w / 2 : text.horiz == RIGHT_TEXT ? x - w + 1 : x;
   int top = text.vert == CENTER_TEXT ? y - h / 2 : text.vert == BOTTOM_TEXT ? y - h + 1 : y;
   if (text.font == SMALL_FONT)
-    draw_stroke_text(s, left, top);
+    draw_stroke_text(s, left, top + stroke_scale(text.size)(fonts::lead_rows));
   else
     draw_bitmap_text(s, left, top);
   screen::note_text(s, left, top, left + w - 1, top + h + text_descent() - 1);

@@ -43,11 +43,12 @@ box ink_of(int color) {
 struct style {
   const char* name;
   int font, size;
+  int lead;  // blank rows of the text box above the capitals
 };
 
 const style styles[] = {
-    {"8x8", DEFAULT_FONT, 1},  {"8x8 doubled", DEFAULT_FONT, 2}, {"small 1", SMALL_FONT, 1},
-    {"small 4", SMALL_FONT, 4}, {"small 5", SMALL_FONT, 5},
+    {"8x8", DEFAULT_FONT, 1, 0},  {"8x8 doubled", DEFAULT_FONT, 2, 0}, {"small 1", SMALL_FONT, 1, 1},
+    {"small 4", SMALL_FONT, 4, 2}, {"small 5", SMALL_FONT, 5, 3},
 };
 
 // Draws s in WHITE on black with the given style and justification.
@@ -154,7 +155,8 @@ TEST(FontMetrics, InkStaysInsideTheNotedBox) {
   }
 }
 
-// The stroked font's box is its ink: a text of capitals and digits fills it.
+// Below its lead rows the stroked font's box is its ink: a text of capitals
+// and digits fills it.
 TEST(FontMetrics, StrokedTextFillsItsBox) {
   for (const style& st : styles) {
     if (st.font != SMALL_FONT) continue;
@@ -162,9 +164,9 @@ TEST(FontMetrics, StrokedTextFillsItsBox) {
     for (const char* s : {"2000", "MVI", "HELLO", "3E", "Z8"}) {
       box ink = draw(st, 50, 60, s);
       EXPECT_EQ(ink.left, 50) << s;
-      EXPECT_EQ(ink.top, 60) << s;
+      EXPECT_EQ(ink.top, 60 + st.lead) << s;
       EXPECT_NEAR(ink.width(), textwidth(s), 1) << s;
-      EXPECT_NEAR(ink.height(), textheight(s), 1) << s;
+      EXPECT_NEAR(ink.height(), textheight(s) - st.lead, 1) << s;
     }
   }
 }
@@ -220,13 +222,14 @@ TEST(FontMetrics, JustificationPlacesTheBoxAroundThePoint) {
         if (p.vert == CENTER_TEXT) {
           EXPECT_LE(std::abs(text.top + text.bottom - 2 * y), 1);
         }
-        // What is drawn is centred too where the stroked font's ink fills its box.
+        // What is drawn is centred too where the stroked font's ink fills its
+        // box, but for the lead rows.
         bool ink_fills = st.font == SMALL_FONT && std::strcmp(s, "Program Executed") != 0;
         if (ink_fills && p.horiz == CENTER_TEXT) {
           EXPECT_LE(std::abs(ink.left + ink.right - 2 * x), 2);
         }
         if (ink_fills && p.vert == CENTER_TEXT) {
-          EXPECT_LE(std::abs(ink.top + ink.bottom - 2 * y), 2);
+          EXPECT_LE(std::abs(ink.top + ink.bottom - st.lead - 2 * y), 2);
         }
       }
 }
