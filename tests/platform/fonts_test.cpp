@@ -303,11 +303,11 @@ TEST(FontLayout, TextsFitTheirPlaces) {
 TEST(FontLayout, LinesFitTheirRows) {
   const std::pair<int, int> rows[] = {{4, 13}, {5, 14}};
   for (auto [size, room] : rows) {
-    style st{"small", SMALL_FONT, size};
+    style st{"small", SMALL_FONT, size, 0};
     box ink = draw(st, 10, 10, "Mgjpqy\xDB|");
     EXPECT_LE(ink.height(), room) << size;
   }
-  style st{"small 4", SMALL_FONT, 4};
+  style st{"small 4", SMALL_FONT, 4, 2};
   box ink = draw(st, 100, 107, "2000", LEFT_TEXT, CENTER_TEXT);
   EXPECT_GE(ink.top, 100);
   EXPECT_LE(ink.bottom, 114);
