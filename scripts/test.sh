@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run of
+# the program-file reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,12 +11,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+CXX=clang++ CC=clang cmake -S fuzz -B build-fuzz >/dev/null
+cmake --build build-fuzz -j"$jobs"
+bash fuzz/run.sh build-fuzz
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE desktop
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  CXX=clang++ CC=clang cmake -S fuzz -B build-fuzz >/dev/null
-  cmake --build build-fuzz -j"$jobs"
-  bash fuzz/run.sh build-fuzz
-fi
