@@ -1,6 +1,7 @@
 // Run-mode speed of the execution engine on two standard workloads, with
 // the options compile(0) uses (key poll per instruction, NOP pause on).
-// Prints one line per workload for scripts to read.
+// Prints one line per workload for scripts to read: the fastest of a few
+// runs, since a shared or virtual machine slows single runs at random.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,14 +68,21 @@ const workload alu_mix{"b", {
     0xC9,              // 2032 RET
 }};
 
+constexpr int RUNS = 5;
+
 void bench(const workload& w) {
-  std::memset(mem, 0, sizeof mem);
-  std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
-  const run_options simulator;
-  const auto start = std::chrono::steady_clock::now();
-  const run_result r = run_program(simulator);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
+  run_result r{};
+  double seconds = 0;
+  for (int run = 0; run < RUNS; ++run) {
+    std::memset(mem, 0, sizeof mem);
+    std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
+    const run_options simulator;
+    const auto start = std::chrono::steady_clock::now();
+    r = run_program(simulator);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
+    if (run == 0 || took < seconds) seconds = took;
+  }
   std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f\n", w.name,
               static_cast<unsigned long long>(r.instructions), seconds, r.instructions / seconds / 1e6);
 }
