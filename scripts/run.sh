@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the simulator and starts it.
+# Builds the simulator (and its headless runner) and starts the simulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target sim8085 -j"$(nproc)"
-exec ./build/sim8085
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target sim8085 sim8085-run -j"$(nproc)"
+exec ./build/src/app/sim8085
