@@ -6,23 +6,8 @@
 set -euo pipefail
 build=$(realpath "${1:-build}")
 span=${2:-10}
-work=$(mktemp -d)
-xvfb_pid="" sim_pid=""
-cleanup() {
-  # The simulator first, and wait for it: it must not outlive its display.
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb 1280x1024x24
 
 "$build/bench/platform-bench"
 

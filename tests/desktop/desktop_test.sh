@@ -10,18 +10,7 @@
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
-work=$(mktemp -d)
-xvfb_pid="" sim_pid=""
-cleanup() {
-  # The simulator first, and wait for it: it must not outlive its display.
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -40,12 +29,7 @@ if [ "$check" = no_display ]; then
   exit 0
 fi
 
-# Xvfb picks a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1600x1200x24 || fail "no virtual X server"
 
 (cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
