@@ -1,5 +1,7 @@
 #include "core/execute.h"
 
+#include <cstddef>
+
 #include "core/alu.h"
 #include "core/memory.h"
 #include "core/reg.h"
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t OP_HLT = 0x76;
 constexpr unsigned NOP_PAUSE_MS = 10;
+constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last offset
 
 // The key poll is kbhit() taken apart so that its countdown lives in a host
 // register (in memory it would chain every instruction to the one before
@@ -42,8 +45,10 @@ constexpr unsigned LOOK_INTERVAL = 16384;
 #define SET(n, v) SET_##n(v)
 
 #define M_AT(addr) mem[(addr) - MEM_BASE]
-#define IMM8 p[1]
-#define IMM16 static_cast<std::uint16_t>(p[1] | p[2] << 8)
+#define OPCODE mem[pc]
+#define IMM8 mem[pc + 1]
+// Through a pointer, so that the host reads the two bytes as one word.
+#define IMM16 static_cast<std::uint16_t>((&OPCODE)[1] | (&OPCODE)[2] << 8)
 
 // Conditions by their code: NZ Z NC C PO PE P M.
 #define COND_0 !(f & alu::FZ)
@@ -83,9 +88,10 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     sp = lo_at;                                         \
   } while (0)
 
-// The program counter is a host pointer into mem, so that stepping over an
-// instruction is one add; PC_NOW is the 8085 address it stands for.
-#define PC_NOW static_cast<std::uint16_t>(p - mem + MEM_BASE)
+// The program counter is kept as an offset into mem: stepping over an
+// instruction is one add, and the window test a compare with a constant.
+// PC_NOW is the 8085 address it stands for.
+#define PC_NOW static_cast<std::uint16_t>(pc + MEM_BASE)
 
 // Every handler ends by going straight on to the next instruction, so each
 // has its own dispatch jump (which the host predicts far better than one
@@ -95,7 +101,7 @@ constexpr unsigned LOOK_INTERVAL = 16384;
 #define DISPATCH            \
   do {                      \
     if (Hooked) goto hooks; \
-    goto* table[*p];        \
+    goto* table[OPCODE];    \
   } while (0)
 #define NEXT                                      \
   do {                                            \
@@ -103,11 +109,11 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     DISPATCH;                                     \
   } while (0)
 // A step can only leave the window at its end, and stays inside mem.
-#define STEP(length)                         \
-  do {                                       \
-    p += length;                             \
-    if (p > last) [[unlikely]] goto ran_off; \
-    NEXT;                                    \
+#define STEP(length)                          \
+  do {                                        \
+    pc += length;                             \
+    if (pc > LAST) [[unlikely]] goto ran_off; \
+    NEXT;                                     \
   } while (0)
 #define JUMP(target)                         \
   do {                                       \
@@ -116,7 +122,7 @@ constexpr unsigned LOOK_INTERVAL = 16384;
       jumped_to = target_;                   \
       goto jumped_off;                       \
     }                                        \
-    p = &M_AT(target_);                      \
+    pc = target_ - MEM_BASE;                 \
     NEXT;                                    \
   } while (0)
 #define CALL(target)                                      \
@@ -154,27 +160,43 @@ constexpr unsigned LOOK_INTERVAL = 16384;
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
   &&op_0x##h##C, &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
 
+// What only the slow paths use lives in memory, so that the registers go
+// to the machine state (the engine runs one program at a time anyway).
+struct {
+  const run_options* o;
+  std::uint64_t counted;  // instructions before the current countdown
+  unsigned interval;      // the current countdown's start
+  int opt;                // the last key code read
+} slow;
+// The engine leaves its result here rather than returning it: a returned
+// struct keeps its address in a host register for the whole run, and that
+// register is the one the accumulator needs.
+run_result out;
+
+// Ends a countdown and starts the next; 0 when the step limit is reached.
+// Out of line, so that no handler loads slow's fields ahead of the rare
+// branch to it.
+[[gnu::noinline]] unsigned next_countdown() {
+  slow.counted += slow.interval;
+  if (slow.counted >= slow.o->max_steps) return 0;
+  slow.interval = slow.o->max_steps - slow.counted < LOOK_INTERVAL
+                      ? static_cast<unsigned>(slow.o->max_steps - slow.counted)
+                      : LOOK_INTERVAL;
+  return slow.interval;
+}
+
 // Hooked adds the trace and step calls; Poll the key poll. The
 // simulator's run mode is <false, true> and must stay a tight loop.
 template <bool Hooked, bool Poll>
-run_result engine(const run_options& o) {
+void engine(const run_options& o) {
   static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                          ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
   std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
   std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
                 hl = static_cast<std::uint16_t>(H.loc(L));
-  const std::uint8_t* p = &M_AT(PROG_START);
-  const std::uint8_t* const last = &M_AT(PROG_END);
+  std::size_t pc = PROG_START - MEM_BASE;
   unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = STACK_START, fault = 0;
-  // What only the slow paths use lives in memory, so that the registers go
-  // to the machine state (the engine runs one program at a time anyway).
-  static struct {
-    const run_options* o;
-    std::uint64_t counted;  // instructions before the current countdown
-    unsigned interval;      // the current countdown's start
-    int opt;                // the last key code read
-  } slow;
   slow = {&o, 0, o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL, NO_KEY};
   // The step limit shortens the last countdown, so it costs nothing per instruction.
   unsigned countdown = slow.interval;
@@ -471,12 +493,8 @@ run_result engine(const run_options& o) {
   OP(FF) STEP(1);                                                // RST 7
 
 look:
-  slow.counted += slow.interval;
-  if (slow.counted >= slow.o->max_steps) goto limit;
-  slow.interval = slow.o->max_steps - slow.counted < LOOK_INTERVAL
-                      ? static_cast<unsigned>(slow.o->max_steps - slow.counted)
-                      : LOOK_INTERVAL;
-  countdown = slow.interval;
+  countdown = next_countdown();
+  if (countdown == 0) goto limit;
   if (Poll && !Hooked) {
     if (!keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
     if (keyboard_detail::codes_waiting) goto key;
@@ -484,29 +502,29 @@ look:
   DISPATCH;
 
 escaped:
-  if (*p == OP_HLT) goto halted;
+  if (OPCODE == OP_HLT) goto halted;
   goto user_break;
 
 key:
-  if (*p == OP_HLT) goto halted;
+  if (OPCODE == OP_HLT) goto halted;
   slow.opt = getch();
   if (slow.opt == KEY_ESC) goto user_break;
   if (keyboard_detail::codes_waiting) LOOK_NEXT;
-  goto* table[*p];
+  goto* table[OPCODE];
 
 hooks:
-  if (*p == OP_HLT) goto halted;
+  if (OPCODE == OP_HLT) goto halted;
   if (Poll && kbhit()) slow.opt = getch();
   STORE_BACK;
   if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp);
   if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt);
   if (slow.opt == KEY_ESC) goto user_break;
-  goto* table[*p];
+  goto* table[OPCODE];
 
 // The loop test still decides first, as before any other instruction.
 limit:
   countdown = slow.interval;
-  if (*p == OP_HLT) goto halted;
+  if (OPCODE == OP_HLT) goto halted;
   end = run_end::step_limit;
   goto done;
 halted:
@@ -519,7 +537,8 @@ jumped_off:
   --countdown;
   end = run_end::illegal_jump;
   STORE_BACK;
-  return run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
+  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
+  return;
 memory_fault:
   end = run_end::memory_fault;
   goto done;
@@ -527,7 +546,7 @@ user_break:
   end = run_end::user_break;
 done:
   STORE_BACK;
-  return run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
+  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
 #undef DONE_SO_FAR
 }
 
@@ -535,6 +554,7 @@ done:
 
 run_result run_program(const run_options& o) {
   const bool hooked = o.trace || o.step_wait;
-  if (hooked) return o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
-  return o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
+  if (hooked) o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
+  else o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
+  return out;
 }
