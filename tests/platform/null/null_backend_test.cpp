@@ -32,11 +32,19 @@ TEST(NullBackend, NoPointerNoKeysNoWaiting) {
   nosound();
 }
 
+// Read with the same clock as gettime: time() may lag it by a few
+// milliseconds, and so a whole second just after one begins.
+std::time_t realtime_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(NullBackend, TheClockIsTheHostsLocalTime) {
-  std::time_t before = std::time(nullptr);
+  std::time_t before = realtime_seconds();
   time_of_day t;
   gettime(&t);
-  std::time_t after = std::time(nullptr);
+  std::time_t after = realtime_seconds();
   std::tm lo, hi;
   localtime_r(&before, &lo);
   localtime_r(&after, &hi);
