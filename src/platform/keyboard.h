@@ -3,6 +3,10 @@
 // (F2 3CH, F3 3DH, F7 41H, F9 43H, Up 48H, Down 50H, Del 53H, Alt-X 2DH).
 #pragma once
 
+// Exposed for kbhit's inline fast path and for the run-mode engine, which
+// keeps the countdown in a host register and looks at codes_waiting only
+// after kbhit_poll, a delay or a getch. That holds because codes enter the
+// buffer only inside the platform's polling points: a backend must keep it so.
 namespace keyboard_detail {
 extern int codes_waiting;  // codes in the buffer
 extern int polls_left;     // cheap kbhit calls before the next real event poll
