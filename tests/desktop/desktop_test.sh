@@ -34,14 +34,17 @@ start_xvfb 1600x1200x24 || fail "no virtual X server"
 (cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 
-window=""
-for _ in $(seq 100); do
+# The window shows within a fraction of a second; on a loaded machine it has
+# once taken over 10 s, so the wait is long and a slow start is reported.
+window="" waited=0
+for waited in $(seq 300); do
   window=$(xdotool search --name "8085 Microprocessor Simulator" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   kill -0 "$sim_pid" 2>/dev/null || fail "the simulator ended before its window opened"
   sleep 0.1
 done
-[ -n "$window" ] || fail "no simulator window appeared"
+[ -n "$window" ] || fail "no simulator window appeared in 30 s"
+[ "$waited" -le 20 ] || echo "slow start: the window appeared after about $((waited / 10)) s"
 if [ "$check" = click ]; then
   # Not a multiple of the picture: it must sit centred, and the pointer be
   # mapped back through the same offset.
