@@ -1,0 +1,40 @@
+// Driving the whole simulator from its start: clicks on the keypads by
+// caption, and looks at the Coding Sheet's program and the machine.
+#pragma once
+#include <string>
+
+#include "support/scenario.h"
+
+namespace shell_test {
+
+// The keypads' rectangles, so that a caption shared by two keypads ("A",
+// "C", "D") is found on the intended one.
+struct area {
+  int left, top, right, bottom;
+};
+constexpr area INSTRUCTIONS{340, 100, 492, 394};
+constexpr area REGISTERS{520, 100, 615, 134};
+constexpr area PAIRS{545, 150, 615, 184};
+constexpr area DIGITS{520, 200, 615, 274};
+constexpr area CONDITIONS{570, 290, 615, 364};
+
+inline scenario::script& on(scenario::script& s, const area& a, const char* caption) {
+  return s.click_caption(caption, a.left, a.top, a.right, a.bottom);
+}
+
+// Clicks the buttons named by the words of text, each word a keypad letter
+// and a caption: i instructions, r registers, p pairs, d digits,
+// c conditions. "i:MVI r:A d:0 d:5" builds MVI A,05H.
+scenario::script& clicks(scenario::script& s, const std::string& text);
+
+// MVI A,05H then HLT, clicked.
+scenario::script& mvi_a_05_hlt(scenario::script& s);
+
+// The program as "mnemonic operand opcode" per entry, entries joined by
+// " | ", continuation entries as their opcode alone.
+std::string listing();
+
+// The simulator from its full start, as main runs it.
+void whole_program();
+
+}  // namespace shell_test
