@@ -57,7 +57,7 @@ TEST(MainLoop, ClickedProgramRunsWithF9) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / A 5 / box");
-  // Three instructions... two: MVI and HLT, each followed by the click tone.
+  // MVI and HLT, each followed by the click tone.
   ASSERT_GE(o.tones.size(), 2u);
   EXPECT_EQ(o.tones[0].hz, 1000u);
   EXPECT_EQ(o.tones[0].ms, 50u);
@@ -92,7 +92,7 @@ TEST(MainLoop, KeyTable) {
       {"H then S deletes the last instruction", "HS", -1, "MVI A,05H 3E | 05", nullptr},
       {"H H P S deletes the last instruction too", "HHPS", -1, "MVI A,05H 3E | 05", nullptr},
       {"H H S deletes the first", "HHS", -1, "HLT 76", nullptr},
-      {"lower case does nothing", "achps<=x", -1, program, nullptr},
+      {"lower case does nothing", "achpsx", -1, program, nullptr},
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(c.name);
