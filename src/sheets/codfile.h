@@ -46,5 +46,7 @@ int atoh(std::string_view s);
 // already given as '\n' (as dos_getc delivers them).
 cod_read cod_read_text(std::string_view text);
 
-// Opens the file through the platform's DOS text files and reads it.
+// Opens the file through the platform's DOS text files and reads it. A file
+// that cannot be opened or read is refused with the platform's reason
+// ("the file cannot be opened (is a folder)").
 cod_read cod_read_file(const char* path);

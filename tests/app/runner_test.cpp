@@ -263,7 +263,8 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
     std::string message;
   };
   const std::vector<row> rows = {
-      {missing, missing + ": the file cannot be opened"},
+      {missing, missing + ": the file cannot be opened (no such file)"},
+      {::testing::TempDir(), ::testing::TempDir() + ": the file cannot be opened (is a folder)"},
       {truncated, truncated + ": the file ends before its closing \" Cop\" line"},
       {bad_opcode, bad_opcode + ": line 4: the opcode \"3X\" is not hexadecimal"},
       {low_origin, low_origin + ": line 4: the origin 0100H lies outside 2000H-3FFFH"},
