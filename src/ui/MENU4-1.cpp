@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
+#include "ui/bevel.h"
 
 menu m1[4];
 const char* c1[5] = {"New", "Open...        F3", "Save          F2", "Save As...", "Print"};
@@ -79,12 +80,7 @@ void initmenu() {
 
 void indentme(int x1, int x2) {
   MouseHide();
-  setcolor(WHITE);
-  line(x2, bar_top, x2, box_bottom);
-  line(x1, box_bottom, x2, box_bottom);
-  setcolor(BLACK);
-  line(x1, bar_top, x1, box_bottom);
-  line(x1, bar_top, x2, bar_top);
+  bevel(x1, bar_top, x2, box_bottom, false);
   MouseShow();
 }
 
@@ -145,12 +141,7 @@ void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
 
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x, y, x + wt, y + h);
-  setcolor(BLACK);
-  line(x + wt, y, x + wt, y + h);
-  line(x, y + h, x + wt, y + h);
-  setcolor(WHITE);
-  line(x, y, x, y + h - 1);
-  line(x, y, x + wt, y);
+  bevel(x, y, x + wt, y + h, true, bottom_left::to_bottom_edge);
 
   setcolor(BLACK);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);

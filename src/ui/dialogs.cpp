@@ -9,6 +9,7 @@
 #include "platform/speaker.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
+#include "ui/bevel.h"
 #include "ui/savedarea.h"
 
 namespace {
@@ -25,16 +26,6 @@ constexpr unsigned refusal_hz = 500, refusal_ms = 50;
 // period, hidden for the second.
 constexpr int blink_on = 50, blink_period = 100;
 constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
-
-// Raised window edges around (x1, y1)-(x2, y2).
-void raised_frame(int x1, int y1, int x2, int y2) {
-  setcolor(BLACK);
-  line(x2, y1, x2, y2);
-  line(x1, y2, x2, y2);
-  setcolor(WHITE);
-  line(x1, y1, x1, y2);
-  line(x1, y1, x2, y1);
-}
 
 void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
 
@@ -93,7 +84,7 @@ void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
   bar(x1, y1, x2, y1 + title_strip);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1 + title_strip, x2, y2);
-  raised_frame(x1, y1, x2, y2);
+  bevel(x1, y1, x2, y2, true);
 
   setcolor(BLACK);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);
@@ -143,7 +134,7 @@ char* modal_window(int* x) {
 
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1, x2, y2);
-  raised_frame(x1, top, x2, y2);
+  bevel(x1, top, x2, y2, true);
 
   setcolor(BLACK);
   outtextxy(x1 + 10, y1 + 25, "Enter the File name ");
