@@ -1,3 +1,41 @@
+// The run engine: one function template, engine<Hooked, Poll>, that
+// threads from handler to handler with computed gotos.
+//
+// Labels, in the order they appear:
+//   op_0x00 .. op_0xFF  one handler an opcode (OP(hex) writes the label);
+//                       table[] holds their addresses for the dispatch.
+//   look        the countdown ran out: start the next one (or end at the
+//               step limit) and, in run mode, look at the host's events.
+//   escaped     ESC was read before the first instruction.
+//   key         a code is waiting: read it; ESC stops, anything else is kept.
+//   hooks       trace and step calls before an instruction (Hooked only).
+//   limit, halted, ran_off, jumped_off, memory_fault, user_break, done
+//               the ends of a run. Each stores the registers back:
+//               jumped_off (which ran_off falls into) itself, the rest at done.
+//
+// Where the control macros go:
+//   DISPATCH    to hooks when Hooked, else straight to the handler of the
+//               opcode at pc.
+//   NEXT        to look when the countdown reaches 0, else DISPATCH.
+//   STEP(n)     pc += n; to ran_off past 2FFFH, else NEXT.
+//   JUMP(t)     to jumped_off when t is outside 2000H-2FFFH, else pc = t, NEXT.
+//   CALL, RET   PUSH or POP_CHECK, then JUMP.
+//   CHECK(a), CHECK2, PUSH, POP_CHECK
+//               to memory_fault, before anything has changed, when an
+//               address lies outside 2000H-3FFFH.
+//   LOOK_NEXT   jumps nowhere: makes the next NEXT go to look.
+//
+// The key-poll countdown. At every point,
+//   slow.counted + (slow.interval - countdown)
+// is the number of instructions carried out (DONE_SO_FAR), and countdown is
+// at least 1 whenever a handler is entered. look adds the finished interval
+// to slow.counted and starts the next one, LOOK_INTERVAL long or shorter to
+// stop exactly at max_steps. LOOK_NEXT shortens the current interval by as
+// much as it takes off countdown, so the sum stays true. Key codes enter the
+// buffer only at look's event poll, during a NOP's delay or by getch, and
+// each of those is followed by a test of codes_waiting before the next
+// instruction: that is what makes one test per countdown worth a kbhit()
+// before every instruction.
 #include "core/execute.h"
 
 #include <cstddef>
@@ -558,3 +596,52 @@ run_result run_program(const run_options& o) {
   else o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
   return out;
 }
+
+#undef GET_0
+#undef GET_1
+#undef GET_2
+#undef GET_3
+#undef GET_4
+#undef GET_5
+#undef GET_7
+#undef SET_HI
+#undef SET_LO
+#undef SET_0
+#undef SET_1
+#undef SET_2
+#undef SET_3
+#undef SET_4
+#undef SET_5
+#undef SET_7
+#undef GET
+#undef SET
+#undef M_AT
+#undef OPCODE
+#undef IMM8
+#undef IMM16
+#undef COND_0
+#undef COND_1
+#undef COND_2
+#undef COND_3
+#undef COND_4
+#undef COND_5
+#undef COND_6
+#undef COND_7
+#undef CHECK
+#undef CHECK2
+#undef POP_CHECK
+#undef POP_LO
+#undef POP_HI
+#undef POP_WORD
+#undef PUSH
+#undef PC_NOW
+#undef DISPATCH
+#undef NEXT
+#undef STEP
+#undef JUMP
+#undef CALL
+#undef RET
+#undef LOOK_NEXT
+#undef STORE_BACK
+#undef OP
+#undef ROW

@@ -1,11 +1,11 @@
 #include "ui/MENU4-1.h"
 
-#include <cstddef>
-#include <new>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
+#include "ui/bevel.h"
 
 menu m1[4];
 const char* c1[5] = {"New", "Open...        F3", "Save          F2", "Save As...", "Print"};
@@ -13,7 +13,7 @@ const char* c2[2] = {"Run Program  F9", "Step-By-Step  F7"};
 const char* c3[2] = {"About Simulator", "About Developers"};
 const char* c4[2] = {"MS-DOS Prompt", "Quit Simulator"};
 int flag;
-void* clearptr;
+saved_area* clearptr;
 
 namespace {
 
@@ -45,20 +45,8 @@ const menu_place places[4] = {
     {"Exit", 175, 170, 224, 165, 220, 165, 140, c4, 2},
 };
 
-// Should the heap have no room for the area under a drop-down, this
-// reserve takes it, so that the pull-down still opens and closes. Only one
-// drop-down image is kept at a time (the previous one is put back before the
-// next is saved), so one reserve serves every menu.
-alignas(std::max_align_t) unsigned char reserve[menu_reserve_bytes];
-
-void* take_buffer(unsigned size) {
-  void* p = ::operator new(size, std::nothrow);
-  return p ? p : reserve;
-}
-
-void release_buffer(void* p) {
-  if (p != reserve) ::operator delete(p);
-}
+// The screen under the open drop-down; clearptr points here while one is open.
+std::optional<saved_area> under_dropdown;
 
 void click_sound() {
   sound(highlight_hz);
@@ -92,12 +80,7 @@ void initmenu() {
 
 void indentme(int x1, int x2) {
   MouseHide();
-  setcolor(WHITE);
-  line(x2, bar_top, x2, box_bottom);
-  line(x1, box_bottom, x2, box_bottom);
-  setcolor(BLACK);
-  line(x1, bar_top, x1, box_bottom);
-  line(x1, bar_top, x2, bar_top);
+  bevel(x1, bar_top, x2, box_bottom, false);
   MouseShow();
 }
 
@@ -144,39 +127,26 @@ void draw(int* flag, mousedata* Mptr, int* ctr) {
 }
 
 void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
-  static int call;
-  static int xprev, yprev;
-  static void* prevptr;
   h = item_height * ctr + 10;
   csx = x;
   width = wt;
   csy = y;
   children = c;
   noc = ctr;
-  if (call == 1 && ::flag != 0) {
-    putimage(xprev, yprev, prevptr, COPY_PUT);
-    release_buffer(prevptr);
+  if (under_dropdown && ::flag != 0) {
+    under_dropdown->restore();
+    under_dropdown.reset();
   }
-  prevptr = take_buffer(imagesize(x, y, x + wt, y + h));
-  getimage(x, y, x + wt, y + h, prevptr);
-  xprev = x;
-  yprev = y;
-  clearptr = prevptr;
+  clearptr = &under_dropdown.emplace(x, y, x + wt, y + h);
 
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x, y, x + wt, y + h);
-  setcolor(BLACK);
-  line(x + wt, y, x + wt, y + h);
-  line(x, y + h, x + wt, y + h);
-  setcolor(WHITE);
-  line(x, y, x, y + h - 1);
-  line(x, y, x + wt, y);
+  bevel(x, y, x + wt, y + h, true, bottom_left::to_bottom_edge);
 
   setcolor(BLACK);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   for (int i = 0; i < ctr; i++) outtextxy(csx + 10, y + item_offset + item_height * i, c[i]);
-  call = 1;
 }
 
 void menu::showbars(mousedata* Mptr, int* flag, int* ctr) {
@@ -237,8 +207,9 @@ void menu::showbars(mousedata* Mptr, int* flag, int* ctr) {
 
 void menu::menuhide(int* flag, int* ctr) {
   MouseHide();
-  putimage(csx, csy, clearptr, COPY_PUT);
-  release_buffer(clearptr);
+  if (clearptr) clearptr->restore();
+  under_dropdown.reset();
+  clearptr = nullptr;
   raisemeup(flag);
   MouseShow();
   *flag = 0;

@@ -11,6 +11,7 @@
 //   m1[flag - 1].menuhide(&flag, &ctr);
 #pragma once
 #include "ui/MOUSE.h"
+#include "ui/savedarea.h"
 
 class menu {
  public:
@@ -48,12 +49,7 @@ extern const char* c2[2];
 extern const char* c3[2];
 extern const char* c4[2];
 extern int flag;
-extern void* clearptr;  // the screen saved under the open drop-down
-
-// The save under a drop-down never fails: when the heap has no room, a
-// static reserve takes the image. Its size is that of the largest drop-down,
-// File's 151 x 96 pixels, with room for the image's header.
-constexpr unsigned menu_reserve_bytes = 151 * 96 + 16;
+extern saved_area* clearptr;  // the screen saved under the open drop-down, null when none is
 
 // Draws the title band and the menu bar and sets the four titles.
 void initmenu();

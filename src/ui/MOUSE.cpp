@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/mousedrv.h"
+#include "ui/bevel.h"
 
 mousedata mptr;
 
@@ -61,11 +62,7 @@ void showtime() {
   if (t.ti_sec == sec) return;
   sec = t.ti_sec;
 
-  setcolor(BLACK);
-  rectangle(clock_left, clock_top, clock_right, clock_bottom);
-  setcolor(WHITE);
-  line(clock_left, clock_top, clock_right, clock_top);
-  line(clock_left, clock_top, clock_left, clock_bottom - 1);
+  bevel(clock_left, clock_top, clock_right, clock_bottom, true, bottom_left::to_bottom_edge);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(clock_left + 1, clock_top + 1, clock_right - 1, clock_bottom - 1);
 

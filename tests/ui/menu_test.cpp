@@ -3,35 +3,20 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "refusing_heap.h"
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
 
 namespace {
-bool heap_refuses = false;
-int refusals = 0;
-}  // namespace
 
-// The drop-downs take their buffers with this; it fails on demand.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (heap_refuses) {
-    refusals++;
-    return nullptr;
-  }
-  try {
-    return ::operator new(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-namespace {
+using ui_test::heap_refuses;
+using ui_test::refusals;
 
 struct menu_geometry {
   const char* name;
@@ -419,14 +404,6 @@ TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
     c.steps(s);
     result r = run_menus(s);
     EXPECT_EQ(r.chosen, c.chosen);
-  }
-}
-
-TEST(MenuReserve, EveryDropDownFitsTheReserve) {
-  for (int m = 1; m <= 4; m++) {
-    const menu_geometry& g = geometry(m);
-    EXPECT_LE(imagesize(g.left, dropdown_top, g.left + g.width, dropdown_bottom(m)), menu_reserve_bytes)
-        << g.name;
   }
 }
 
