@@ -53,6 +53,17 @@ class codesheet : public sheet {
   // Returns whether it ran.
   bool execute(int mode);
 
+  // Program files, with their own dialogs and message boxes. New and Open
+  // mark the file the sheet lets go of read-only, so Save As cannot write
+  // over it until it is opened again; Open clears the mark of the file it
+  // opens. Open reads the whole file before it changes anything.
+  void close();              // New: empties the list, the origin stays
+  void open();
+  void file_save(int id);    // 3 Save, 4 Save As
+  void save(const char* name);
+  void print();              // the file as last saved, to the print spooler
+  void let_go_of_file();     // marks the current file read-only, if it exists
+
   // The empty sheet: frame, separators and column heads. Leaves the pointer
   // alone.
   void showsheet();

@@ -43,7 +43,11 @@ cod_read explained(dos_file* f, const std::string& text, cod_read r) {
 
 cod_read cod_read_file(const char* path) {
   dos_file* f = dos_open_read(path);
-  if (!f) return refused(std::string("the file cannot be opened (") + dos_failure() + ")");
+  if (!f) {
+    cod_read r = refused(std::string("the file cannot be opened (") + dos_failure() + ")");
+    r.cannot_open = true;
+    return r;
+  }
   cod_read r;
   if (dos_seek(f, COD_HEADER_BYTES) != 0) {
     r = unreadable();

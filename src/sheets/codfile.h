@@ -34,6 +34,7 @@ struct cod_program {
 struct cod_read {
   bool ok = false;
   std::string reason;  // why the file was refused, when not ok
+  bool cannot_open = false;  // refused before reading: dos_failure() says why
   cod_program program;
 };
 

@@ -27,13 +27,14 @@ std::string cod_write_text(const cod_program& program) {
   return out + CRLF + NOTICE;
 }
 
-bool cod_write_file(const char* path, const cod_program& program) {
+cod_write_status cod_write_file(const char* path, const cod_program& program) {
   dos_file* f = dos_open_write(path);
-  if (!f) return false;
+  if (!f) return cod_write_status::cannot_create;
   std::string text = cod_write_text(program);
   bool ok = true;
   // dos_putc turns each '\n' into CR LF itself.
   for (std::size_t i = 0; ok && i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ok = dos_putc(f, text[i]) != EOF;
-  return dos_close(f) == 0 && ok;
+  const bool closed = dos_close(f) == 0;
+  return ok && closed ? cod_write_status::written : cod_write_status::failed;
 }

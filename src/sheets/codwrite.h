@@ -17,6 +17,11 @@
 // without entries gives a file the reader refuses; Save never writes one.
 std::string cod_write_text(const cod_program& program);
 
-// Writes cod_write_text through the platform's DOS text files; false when
-// the file cannot be created (a read-only file among others) or written.
-bool cod_write_file(const char* path, const cod_program& program);
+enum class cod_write_status {
+  written,
+  cannot_create,  // a read-only file among others; the old file is untouched
+  failed,         // a write or the final flush failed: dos_failure() says why; the old file is kept
+};
+
+// Writes cod_write_text through the platform's DOS text files.
+cod_write_status cod_write_file(const char* path, const cod_program& program);

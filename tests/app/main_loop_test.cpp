@@ -57,6 +57,8 @@ TEST(MainLoop, ClickedProgramRunsWithF9) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / A 5 / box");
+  // The desktop test compares its window with this picture.
+  EXPECT_EQ(scenario::compare_golden(o, "app_after_f9"), "");
   // MVI and HLT, each followed by the click tone.
   ASSERT_GE(o.tones.size(), 2u);
   EXPECT_EQ(o.tones[0].hz, 1000u);

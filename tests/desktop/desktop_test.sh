@@ -6,7 +6,11 @@
 #   close  - closing the window ends the program with exit status 1;
 #   alt_x  - Alt-X typed in the window ends it with exit status 1;
 #   no_display - without a display the mouse driver reports no mouse, so
-#            the program says so and ends with exit status 1.
+#            the program says so and ends with exit status 1;
+#   program - quick clicks (press and release at once, as a touchpad tap
+#            gives) build MVI A,05H and HLT; F9 runs it: "Program Executed"
+#            appears and the register panel shows what the scripted run of
+#            the same clicks shows (tests/golden/app_after_f9.png).
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -115,6 +119,27 @@ case $check in
     xdotool key alt+x
     await_end
     [ "$status" = 1 ] || fail "Alt-X gave '$status', not exit status 1"
+    ;;
+  program)
+    # Button centres: MVI, A, 0, 5 and HLT.
+    for point in "396 107" "530 107" "530 207" "555 227" "436 147"; do
+      set -- $point
+      xdotool mousemove "$(root_x "$1")" "$(root_y "$2")" click 1
+      sleep 0.3
+    done
+    xdotool key F9
+    sleep 1
+    shot executed
+    # Back to 640x480, one sample a screen pixel, to compare with the picture
+    # the scripted run of the same clicks draws.
+    convert "$work/executed.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \
+      -sample 640x480 "$work/screen.png"
+    golden=$(dirname "$0")/../golden/app_after_f9.png
+    region() { compare -metric AE "$work/screen.png[$1]" "$golden[$1]" null: 2>&1 || true; }
+    panel=$(region 201x51+15+424) box=$(region 153x51+340+424)
+    echo "pixels unlike the scripted run: $panel in the register panel, $box in the box"
+    [ "${box%%.*}" -eq 0 ] || fail "\"Program Executed\" is not shown as in the scripted run"
+    [ "${panel%%.*}" -eq 0 ] || fail "the register panel does not show A 05 as in the scripted run"
     ;;
   *)
     fail "unknown check $check"

@@ -97,17 +97,17 @@ TEST(CodWrite, FileOnDiskHoldsTheTextAndAReadOnlyFileIsRefused) {
   std::remove(path.c_str());
   cod_program p;
   p.entries = {entry(0x3C, "INR", "A")};
-  ASSERT_TRUE(cod_write_file(path.c_str(), p));
+  ASSERT_EQ(cod_write_file(path.c_str(), p), cod_write_status::written);
   EXPECT_EQ(slurp(path), cod_write_text(p));
 
   ASSERT_EQ(dos_setattr(path.c_str(), DOS_READONLY), 0);
   p.entries.push_back(entry(0x3C, "INR", "A"));
-  EXPECT_FALSE(cod_write_file(path.c_str(), p));
+  EXPECT_EQ(cod_write_file(path.c_str(), p), cod_write_status::cannot_create);
   EXPECT_EQ(slurp(path).size(), cod_write_text(p).size() - 31) << "the old file stays";
   dos_setattr(path.c_str(), 0);
   std::remove(path.c_str());
 
-  EXPECT_FALSE(cod_write_file((::testing::TempDir() + "no-such-dir/x.cod").c_str(), p));
+  EXPECT_EQ(cod_write_file((::testing::TempDir() + "no-such-dir/x.cod").c_str(), p), cod_write_status::cannot_create);
 }
 
 }  // namespace
