@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "app/commands.h"
 #include "core/regpanel.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int UNDO_INDEX = 59;
 constexpr unsigned CLICK_HZ = 1000, CLICK_MS = 50;
 
 // Presses here continue data entry even between the keys, so a slightly
@@ -114,7 +114,7 @@ void main_loop() {
     if (flag) draw(&flag, &mptr, &ctr);
     if (mptr.Button == 1) menu_command(&ctr);
 
-    for (int index = 0; index < 60; ++index) {
+    for (int index = 0; index < INSTRUCTION_BUTTONS; ++index) {
       if (!but[index].isclicked(&mptr)) continue;
       if (index == UNDO_INDEX)
         sheet1.undo();

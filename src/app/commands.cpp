@@ -74,17 +74,17 @@ void about_developers() {
 // Program, memory and registers live on through the shell: only the
 // screen is built again.
 void dos_prompt() {
-  if (!shell_available()) {
-    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, shell_unavailable_reason());
-    return;
-  }
   closegraph();
   std::fputs("Type EXIT to return to 8085 Simulator ...\n", stdout);
   std::fflush(stdout);
-  shell_run("command");
+  const int status = shell_run("command");
   initialise(&mptr, 0);
   sheet1.showcode();
   sheet2.showdata();
+  if (status == SHELL_NO_TERMINAL)
+    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "No Terminal To Run A Shell In");
+  else if (status == SHELL_NOT_STARTED)
+    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "The Shell Cannot be Started");
 }
 
 bool names_command(int menu_number, int item) {
