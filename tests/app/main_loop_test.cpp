@@ -71,7 +71,7 @@ TEST(MainLoop, BuilderWaitingAndDataEntryPictures) {
   EXPECT_EQ(scenario::compare_golden(scenario::run(waiting, whole_program), "app_builder_waiting"), "");
 
   scenario::script entering;
-  entering.click(DATA_SHEET_X, DATA_SHEET_Y);
+  entering.click(DATA_SHEET_X, DATA_SHEET_Y).click(DATA_SHEET_X, DATA_SHEET_Y);
   clicks(entering, "d:0 d:5");
   EXPECT_EQ(scenario::compare_golden(scenario::run(entering, whole_program), "app_data_entry"), "");
 }
@@ -139,10 +139,14 @@ TEST(MainLoop, KeyOfTheSamePassComesBeforeTheExitButton) {
   EXPECT_EQ(o.exit_status, 1);
 }
 
+// The first click makes the Data Sheet active, the second starts an entry;
+// neither is taken as a digit.
 TEST(MainLoop, DataEntryStoresAndListsTheByte) {
   scenario::script s;
-  s.click(DATA_SHEET_X, DATA_SHEET_Y);
+  s.click(DATA_SHEET_X, DATA_SHEET_Y).click(DATA_SHEET_X, DATA_SHEET_Y);
   clicks(s, "d:0 d:5 d:0 d:7 d:F");
+  // Out and in again: activation lists the data area afresh.
+  s.click(300, 300).click(DATA_SHEET_X, DATA_SHEET_Y);
   const scenario::outcome o = scenario::run(s, whole_program, [] {
     return std::to_string(mem[0x3050 - MEM_BASE]) + " " + keypad_states() +
            (shown("3050", 200, 80, 262, 416) && shown("7F", 200, 80, 262, 416) ? " listed" : "");

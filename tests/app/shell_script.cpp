@@ -30,8 +30,8 @@ std::string listing() {
   std::string out;
   for (const opcode_list* n = sheet1.head->next; n; n = n->next) {
     if (!out.empty()) out += " | ";
-    char opcd[8];
-    std::snprintf(opcd, sizeof opcd, "%02X", static_cast<unsigned>(n->opcd));
+    char opcd[8] = "";  // empty while the opcode is pending
+    if (n->opcd >= 0) std::snprintf(opcd, sizeof opcd, "%02X", static_cast<unsigned>(n->opcd));
     if (n->mnemonic[0] == ' ')
       out += opcd;
     else
