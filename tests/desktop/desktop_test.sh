@@ -59,11 +59,20 @@ eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the
 scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
 [ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
 left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
-sleep 1.5  # the first screen drawn and shown
 
 # Root-window position of the centre of screen pixel (x, y).
 root_x() { echo $((left + $1 * scale + scale / 2)); }
 root_y() { echo $((top + $1 * scale + scale / 2)); }
+
+# A window can be found before it is mapped, and input sent then is lost:
+# wait until the Coding Sheet's blue title bar shows on the root window.
+for _ in $(seq 150); do
+  colour=$(import -window root -crop "1x1+$(root_x 160)+$(root_y 64)" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1 || true)
+  [ "$colour" = "#0000AA" ] && break
+  sleep 0.1
+done
+[ "$colour" = "#0000AA" ] || fail "the start screen did not show within 15 s"
+sleep 0.5  # the keypads' resting state follows the sheets at once
 
 shot() { import -window root "$work/$1.png"; }
 
