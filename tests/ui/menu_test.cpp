@@ -12,6 +12,7 @@
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
+#include "ui/clockbox.h"
 
 namespace {
 
@@ -93,7 +94,6 @@ void menu_loop_without_heap() {
   menu_loop();
 }
 
-bool in_clock(int x, int y) { return x >= 568 && x <= 636 && y >= 454 && y <= 474; }
 
 // Pixels that differ in rows first to last, the clock's corner aside (it
 // follows the virtual time). The title band and the menu bar are counted
@@ -108,7 +108,7 @@ int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
   int n = 0;
   for (int y = first; y <= last; y++)
     for (int x = 0; x < screen::width; x++)
-      if (!in_clock(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
+      if (!clock_box::contains(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
   return n;
 }
 
