@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/execute.h"
-#include "core/memory.h"
 #include "core/regpanel.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
