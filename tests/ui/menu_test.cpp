@@ -294,19 +294,20 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
   struct switch_case { int from, to; };
   // Neighbours share the edge column of their title boxes (x = 55, 110, 165).
   const switch_case cases[] = {{1, 2}, {1, 4}, {2, 1}, {3, 4}, {4, 3}, {4, 1}};
-  for (const switch_case& c : cases)
-  for (bool quick : {false, true}) {
-    SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name +
-                 (quick ? ", tapped" : ", held"));
-    scenario::script s = open_menu(c.from, quick);
-    s.move(item_point(c.from), band_middle(2)).wait(30);
-    press_at(s, title_point(c.to), bar_y, quick);
-    result switched = run_menus(s);
-    result fresh = run_menus(open_menu(c.to));
-    EXPECT_EQ(switched.state, pair(c.to, 0));
-    EXPECT_EQ(fresh.state, pair(c.to, 0));
-    EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
-    EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+  for (const switch_case& c : cases) {
+    for (bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name +
+                   (quick ? ", tapped" : ", held"));
+      scenario::script s = open_menu(c.from, quick);
+      s.move(item_point(c.from), band_middle(2)).wait(30);
+      press_at(s, title_point(c.to), bar_y, quick);
+      result switched = run_menus(s);
+      result fresh = run_menus(open_menu(c.to));
+      EXPECT_EQ(switched.state, pair(c.to, 0));
+      EXPECT_EQ(fresh.state, pair(c.to, 0));
+      EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
+      EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+    }
   }
 }
 
@@ -322,16 +323,17 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
       {"five pixels right, still inside the tracking columns", 4, right_of(4, 5), band_middle(2)},
       {"far away", 3, 600, 400},
   };
-  for (const close_case& c : cases)
-  for (bool quick : {false, true}) {
-    SCOPED_TRACE(std::string(geometry(c.menu).name) + ": " + c.where + (quick ? ", tapped" : ", held"));
-    scenario::script s = open_menu(c.menu, quick);
-    s.move(item_point(c.menu), band_middle(1)).wait(30);
-    press_at(s, c.x, c.y, quick);
-    result r = run_menus(s);
-    EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed_bars, 0) << title_damage;
-    EXPECT_EQ(r.changed_below, 0);
+  for (const close_case& c : cases) {
+    for (bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(geometry(c.menu).name) + ": " + c.where + (quick ? ", tapped" : ", held"));
+      scenario::script s = open_menu(c.menu, quick);
+      s.move(item_point(c.menu), band_middle(1)).wait(30);
+      press_at(s, c.x, c.y, quick);
+      result r = run_menus(s);
+      EXPECT_EQ(r.state, "0.0");
+      EXPECT_EQ(r.changed_bars, 0) << title_damage;
+      EXPECT_EQ(r.changed_below, 0);
+    }
   }
 }
 
