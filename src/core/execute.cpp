@@ -59,7 +59,7 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // look or during a NOP's pause: after those, and after reading a code
 // while more wait, the next instruction reads one, exactly as a kbhit()
 // before every instruction would. The same countdown counts instructions.
-constexpr unsigned LOOK_INTERVAL = 16384;
+constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
 // host registers, and pair arithmetic and HL addressing cost nothing.

@@ -14,8 +14,6 @@
 
 namespace {
 
-enum key_codes { EXTENDED = 0x00, BACKSPACE = 0x08, ENTER = 0x0D, ESC = 0x1B };
-
 constexpr const char* extension = ".COD";
 constexpr int max_typed = 8;  // characters of a name before the extension
 constexpr int title_strip = 18;
@@ -200,20 +198,20 @@ int gettext(int posx, int posy, char* x) {
     setfillstyle(SOLID_FILL, WHITE);
     const int c = clicked ? -1 : getch();
 
-    if (c == ENTER || clicked == 1) {
+    if (c == KEY_ENTER || clicked == 1) {
       x[count] = '\0';
       std::strcat(x, extension);
       for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
       MouseHide();
       return 1;
     }
-    if (c == ESC || clicked == 2) {
+    if (c == KEY_ESC || clicked == 2) {
       MouseHide();
       return 0;
     }
-    if (c == EXTENDED) {
+    if (c == KEY_EXTENDED) {
       getch();  // the scan code: no function or cursor key means anything here
-    } else if (c == BACKSPACE && count > 0) {
+    } else if (c == KEY_BACKSPACE && count > 0) {
       --count;
       x[count] = '\0';
       redraw_field(posx, posy, x);

@@ -5,8 +5,9 @@
 #            shows it pressed, and releasing it there ends the program;
 #   close  - closing the window ends the program with exit status 1;
 #   alt_x  - Alt-X typed in the window ends it with exit status 1;
-#   no_display - without a display the mouse driver reports no mouse, so
-#            the program says so and ends with exit status 1;
+#   no_display - without a display (none set, one with no server, or a
+#            driver named that cannot start) the mouse driver reports no
+#            mouse, so the program says so and ends with exit status 1;
 #   program - quick clicks (press and release at once, as a touchpad tap
 #            gives) build MVI A,05H and HLT; F9 runs it: "Program Executed"
 #            appears and the register panel shows what the scripted run of
@@ -22,14 +23,34 @@ fail() {
   exit 1
 }
 
+# A display number with no X server behind it.
+free_display() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo ":$n"; return; }
+  done
+  fail "no free display number"
+}
+
 if [ "$check" = no_display ]; then
-  status=0
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$sim") \
-    >"$work/sim.out" 2>"$work/sim.err" || status=$?
-  [ "$status" = 1 ] || fail "exit status $status, not 1"
-  [ "$(cat "$work/sim.out")" = "Mouse driver not loaded." ] || fail "printed '$(cat "$work/sim.out")'"
-  grep -q "no display" "$work/sim.err" || fail "no reason given on stderr"
-  echo "PASS: $check ($(cat "$work/sim.err"))"
+  # Without a display SDL would fall back to a driver that shows nothing;
+  # a driver the user names is taken as it is.
+  nowhere=$(free_display)
+  for case in "no DISPLAY" "DISPLAY=$nowhere, no server there" "SDL_VIDEODRIVER=x11, no DISPLAY"; do
+    case $case in
+      "no DISPLAY") run=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER) ;;
+      DISPLAY=*) run=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$nowhere") ;;
+      *) run=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11) ;;
+    esac
+    status=0
+    # A program that found no display must end at once, not run on unseen.
+    (cd "$work" && timeout 20 "${run[@]}" "$sim") >"$work/sim.out" 2>"$work/sim.err" || status=$?
+    [ "$status" != 124 ] || fail "$case: still running after 20 s"
+    [ "$status" = 1 ] || fail "$case: exit status $status, not 1"
+    [ "$(cat "$work/sim.out")" = "Mouse driver not loaded." ] || fail "$case: printed '$(cat "$work/sim.out")'"
+    grep -q "no display" "$work/sim.err" || fail "$case: no reason given on stderr"
+    echo "PASS: $check, $case ($(grep "no display" "$work/sim.err"))"
+  done
   exit 0
 fi
 

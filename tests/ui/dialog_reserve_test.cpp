@@ -36,7 +36,7 @@ TEST(DialogWithoutHeap, MessageBoxStillRestoresTheScreen) {
 
 TEST(DialogWithoutHeap, FileNameDialogStillRestoresTheScreen) {
   scenario::script s;
-  s.wait(300).type("ab").key(0x0D);
+  s.wait(300).type("ab").key(KEY_ENTER);
   std::string seen;
   const scenario::outcome o = scenario::run(
       s,
