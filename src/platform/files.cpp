@@ -30,13 +30,13 @@ unsigned new_names = 0;
 }  // namespace
 
 struct dos_file {
-  dos_file(int fd, bool writing) : fd(fd), writing(writing) {}
+  dos_file(int handle, bool for_writing) : fd(handle), writing(for_writing) {}
 
   int fd;
   bool writing;
   bool failed = false;
   std::string target, temp;  // writing: the name taken at close, the new file until then
-  bool keep_mode = false;
+  bool keep_mode = false;  // writing over a file: the new version takes its permission bits, mode
   mode_t mode = 0;
   std::size_t pos = 0, len = 0;  // reading: buf[pos, len) is unread; writing: buf[0, len) unwritten
   unsigned char buf[BUFFER_BYTES];

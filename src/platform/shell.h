@@ -1,4 +1,11 @@
-// The command processor: runs it and returns when the user leaves it.
+// The command processor: the user's own shell ($SHELL, else /bin/sh), run
+// in the terminal the simulator was started from; returns when the user
+// leaves it.
 #pragma once
 
-int shell_run(const char* name);  // exit status, or -1 if it cannot be started
+enum shell_status {
+  SHELL_NOT_STARTED = -1,  // the shell could not be started
+  SHELL_NO_TERMINAL = -2,  // no terminal of ours to run it in (started from the desktop, or in the background)
+};
+
+int shell_run(const char* name);  // the shell's exit status (128 + a signal that ended it), or a shell_status

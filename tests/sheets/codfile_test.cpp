@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -144,8 +145,15 @@ TEST(CodRead, AtohWeighsEachCharacterByItsPlace) {
   EXPECT_EQ(atoh("1G"), 32);
 }
 
+// A folder of the test's own: other builds may run the same tests at once.
+std::string own_folder() {
+  std::string pattern = ::testing::TempDir() + "codread_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  return pattern + "/";
+}
+
 TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = own_folder();
   std::string saved = dir + "codread_saved.cod";
   cod_writer::write(saved, cod_writer::file_text(SAMPLE));
   cod_read r = cod_read_file(saved.c_str());
@@ -185,10 +193,11 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
   EXPECT_TRUE(cod_read_file(trailing.c_str()).ok);
   std::remove(trailing.c_str());
   std::remove(saved.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(CodRead, AFileThatCannotBeOpenedOrReadIsRefusedWithTheReason) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = own_folder();
   struct row {
     std::string path;
     const char* reason;
@@ -203,6 +212,7 @@ TEST(CodRead, AFileThatCannotBeOpenedOrReadIsRefusedWithTheReason) {
     EXPECT_FALSE(b.ok) << r.path;
     EXPECT_EQ(b.reason, r.reason) << r.path;
   }
+  rmdir(dir.c_str());
 }
 
 }  // namespace

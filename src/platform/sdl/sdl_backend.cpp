@@ -355,12 +355,14 @@ void tone(unsigned hz) {
   SDL_PauseAudioDevice(d.audio, hz == 0);
 }
 
+bool print_available() { return host::print_available(); }
+
 int print_char(int c) { return host::print_char(c); }
 
-void print_end() { host::print_end(); }
+int print_end() { return host::print_end(); }
 
 int run_shell(const char* name) {
-  if (!d.window) return host::run_shell(name);
+  if (!d.window || !host::own_terminal()) return host::run_shell(name);
   // The shell runs in the terminal; the window would only stand there unanswered.
   SDL_HideWindow(d.window);
   int status = host::run_shell(name);
