@@ -67,8 +67,14 @@ void about_developers() {
   saved_area under(ABOUT_X1, ABOUT_Y1, ABOUT_X2, ABOUT_Y2);
   display_about();
   MouseHide();
-  under.restore();
-  MouseShow();
+  if (under.saved()) {
+    under.restore();
+    MouseShow();
+  } else {
+    // Nothing could hold the area: the whole screen is drawn anew instead.
+    initialise(&mptr, 1);
+    sheet1.showcode();
+  }
 }
 
 // Program, memory and registers live on through the shell: only the

@@ -37,8 +37,6 @@ bool sheet::holds(int px, int py) const {
 
 int sheet::clicked() {
   if (flag != 0) return 0;
-  if (mptr.Button == 1 && holds(mptr.X, mptr.Y)) return 1;
-  MouseInfo(&mptr);
   return mptr.Button == 1 && holds(mptr.X, mptr.Y) ? 1 : 0;
 }
 

@@ -32,14 +32,11 @@ class sheet {
   // file name up to its first ".".
   void status(int mode);
 
-  // 1 when the left button alone is down strictly inside the frame, title
-  // bar included, while no pull-down menu is open.
-  //
-  // A press that the caller's last poll already put in mptr is counted
-  // without polling again, so a quick tap that poll took from the driver's
-  // latch is not lost; only when mptr holds no such press is the mouse
-  // polled afresh. A press is counted once because every poll consumes the
-  // latch.
+  // 1 when the caller's last poll (mptr) shows the left button alone down
+  // strictly inside the frame, title bar included, while no pull-down menu
+  // is open. It does not poll again: a quick tap is reported by one poll
+  // only, and one that arrived after the caller's poll would otherwise be
+  // taken here and lost to the keypads tested after it.
   int clicked();
 
   // The frame, the 20 row lines, the column separators (x offsets, drawn
