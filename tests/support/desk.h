@@ -4,6 +4,7 @@
 // scenario library links no system module.
 #pragma once
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "keypad/builders.h"
@@ -13,6 +14,7 @@
 #include "platform/speaker.h"
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"
+#include "sheets/mnemonics.h"
 #include "support/scenario.h"
 #include "ui/MOUSE.h"
 
@@ -147,6 +149,20 @@ inline std::string enabled() {
   keypad("digits", numberbut, DIGIT_BUTTONS);
   keypad("conds", jumpbut, CONDITION_BUTTONS);
   return s;
+}
+
+// Puts the instruction of these bytes on the Coding Sheet as its builder
+// does, without the clicks.
+inline void enter(std::initializer_list<unsigned char> bytes) {
+  const unsigned char* b = bytes.begin();
+  const instr_text t = instruction_text(b[0], bytes.size() > 1 ? b[1] : 0, bytes.size() > 2 ? b[2] : 0);
+  sheet1.addmnemo(t.mnemonic);
+  for (const char* p = t.operand; *p; ++p) sheet1.addoperand(p);
+  sheet1.add(b[0]);
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    sheet1.addmnemo(" ");
+    sheet1.add(b[i]);
+  }
 }
 
 // The program list, one [mnemonic|operand|opcode] per byte ("--" pending).
