@@ -184,6 +184,20 @@ TEST(Listing, ScrollsByWholeInstructionsKeepingTheCursorRowAtMost18) {
   EXPECT_FALSE(row_ink(o, 19, BLACK));
 }
 
+// Addresses follow position: an instruction put in before others moves
+// them on by its length.
+TEST(Listing, AnInsertedInstructionMovesTheLaterAddresses) {
+  const scenario::outcome o = scenario::run(scenario::script(), [] {
+    desk::draw();
+    MVI_A_05();
+    LXI_H();
+    sheet1.moveup();
+    INR_A();
+  }, [] { return shown(2, ADDR, "2002") + shown(3, ADDR, "2003") + shown(5, ADDR, "2005") + shown(3, MNEMO, "LXI"); });
+  ASSERT_TRUE(o.returned);
+  EXPECT_EQ(o.report, "");
+}
+
 // Up past the window's first row: the window restarts at the cursor, whose
 // entry is row 0, with the highlighted instruction in row 1.
 TEST(Listing, UpAboveTheWindowRestartsItAtTheCursor) {
