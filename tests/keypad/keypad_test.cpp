@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/desk.h"
@@ -70,6 +71,8 @@ struct group_case {
   std::function<void()> change;  // from the state that start-up leaves
   const char* enabled;
 };
+void PrintTo(const group_case& c, std::ostream* os) { *os << c.name; }
+
 
 class Groups : public testing::TestWithParam<group_case> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct edit_case {
   std::function<void()> edit;  // from an empty sheet
   const char* after;
 };
+void PrintTo(const edit_case& c, std::ostream* os) { *os << c.name; }
+
 
 class ListEdit : public testing::TestWithParam<edit_case> {};
 

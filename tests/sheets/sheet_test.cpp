@@ -1,6 +1,7 @@
 // The sheet frame: where a click counts, and the title bar's looks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/screen.h"
@@ -15,6 +16,8 @@ struct click_case {
   bool menu_open;
   bool counts;
 };
+void PrintTo(const click_case& c, std::ostream* os) { *os << c.name; }
+
 
 class SheetClick : public testing::TestWithParam<click_case> {};
 
@@ -92,6 +95,8 @@ struct name_case {
   const char* file_name;
   const char* shown;  // null: nothing right of the caption
 };
+void PrintTo(const name_case& c, std::ostream* os) { *os << c.name; }
+
 
 class CodingSheetTitle : public testing::TestWithParam<name_case> {};
 
