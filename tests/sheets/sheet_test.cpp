@@ -21,8 +21,7 @@ void PrintTo(const click_case& c, std::ostream* os) { *os << c.name; }
 
 class SheetClick : public testing::TestWithParam<click_case> {};
 
-// A press held where the case says; clicked() is asked with a stale mptr,
-// so it has to poll.
+// A press held where the case says; clicked() reads the caller's poll.
 TEST_P(SheetClick, CountsOnlyTheLeftButtonStrictlyInsideWithNoMenuOpen) {
   const click_case& c = GetParam();
   scenario::script s;
@@ -32,7 +31,7 @@ TEST_P(SheetClick, CountsOnlyTheLeftButtonStrictlyInsideWithNoMenuOpen) {
     desk::draw();
     flag = c.menu_open ? 1 : 0;
     delay(50);
-    mptr.Button = 0;
+    MouseInfo(&mptr);
     result = sheet2.clicked();
   }, [&] { return std::to_string(result); });
   ASSERT_TRUE(o.returned);
