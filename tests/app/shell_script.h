@@ -34,6 +34,10 @@ scenario::script& mvi_a_05_hlt(scenario::script& s);
 // " | ", continuation entries as their opcode alone.
 std::string listing();
 
+// How many buttons of each keypad are enabled: "but 60 reg 0 pair 0 digit 0
+// cond 0 exit 1" at rest.
+std::string keypad_states();
+
 // The simulator from its full start, as main runs it.
 void whole_program();
 
