@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/screen.h"
 #include "support/desk.h"
 #include "ui/MENU4-1.h"

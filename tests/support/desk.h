@@ -1,17 +1,15 @@
-// The keypads and sheets as start-up leaves them, a loop that hands the
-// instruction buttons to their builders and data entry as the shell runs
-// it, for the tests of the sheets and the keypads. Header only: the
-// scenario library links no system module.
+// The screen as start-up leaves it and the simulator's main loop, with
+// clicks by keypad, for the tests of the sheets, the keypads and the shell.
+// Header only: the scenario library links no system module.
 #pragma once
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "app/SIM.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
-#include "platform/speaker.h"
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"
 #include "sheets/mnemonics.h"
@@ -32,77 +30,13 @@ constexpr area CONDITIONS{570, 290, 615, 364};
 constexpr area CODING_SHEET{15, 62, 165, 416};
 constexpr area DATA_SHEET{200, 62, 262, 416};
 
-inline void draw() {
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setfillstyle(SOLID_FILL, CYAN);
-  bar(0, 0, 639, 479);
-  showbutton(340, 100);
-  sheet1.showsheet();
-  sheet1.status(1);
-  sheet2.status(0);
-  sheet2.showsheet();
-  MouseShow();
-  for (int g = GROUP_REGISTERS; g <= GROUP_CONDITIONS; ++g) disable_grp(g);
-}
+// The whole screen as start-up draws it, the keypads at rest.
+inline void draw() { initialise(&mptr, 1); }
 
-inline void tone(unsigned hz, unsigned ms) {
-  sound(hz);
-  delay(ms);
-  nosound();
-}
-
-// The shell's data entry, from a press on the Data Sheet to a press
-// outside it and the hexadecimal keypad.
-inline void data_entry() {
-  sheet1.status(0);
-  sheet2.status(1);
-  sheet2.showdata();
-  disable_grp(GROUP_INSTRUCTIONS);
-  enable_grp(GROUP_DIGITS);
-  do MouseInfo(&mptr);
-  while (mptr.Button != 0);
-  do {
-    showtime();
-    MouseInfo(&mptr);
-  } while (mptr.Button == 0);
-  for (;;) {
-    const bool on_keypad = mptr.X >= 520 && mptr.X <= 615 && mptr.Y >= 200 && mptr.Y <= 275;
-    if (!on_keypad && !sheet2.clicked()) break;
-    sheet2.getdata();
-    while (mptr.Button == 0) {
-      showtime();
-      MouseInfo(&mptr);
-    }
-  }
-  sheet1.status(1);
-  sheet2.status(0);
-  do MouseInfo(&mptr);
-  while (mptr.Button != 0);
-  enable_grp(GROUP_INSTRUCTIONS);
-  disable_grp(GROUP_DIGITS);
-}
-
-// The main loop's instruction scan and Data Sheet activation, until the
-// script is used up.
-inline void loop() {
-  for (;;) {
-    showtime();
-    MouseInfo(&mptr);
-    for (int i = 0; i < INSTRUCTION_BUTTONS; ++i) {
-      if (!but[i].isclicked(&mptr)) continue;
-      if (i == UNDO_INDEX)
-        sheet1.undo();
-      else
-        instruction_builders[i](i);
-      tone(1000, 50);
-    }
-    if (sheet2.clicked()) data_entry();
-  }
-}
-
+// The simulator's own main loop on that screen, until the script is used up.
 inline void run() {
   draw();
-  loop();
+  main_loop();
 }
 
 // Clicks: a hand's click (held 50 ms) or a quick tap whose press and
