@@ -110,20 +110,21 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
     why = "the name \"" + name + "\" has more than 8 characters before the point; give the listing's name with -o";
     return false;
   }
-  for (char& ch : name) {
+  if (name.empty()) {
+    why = "the file has no name before the point; give the listing's name with -o";
+    return false;
+  }
+  std::string capitals;
+  for (char ch : name) {
     bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'), digit = ch >= '0' && ch <= '9';
     if (!letter && !digit) {
       why = "the name \"" + name + "\" holds characters other than letters and digits, which the simulator's"
             " Open cannot take; give the listing's name with -o";
       return false;
     }
-    if (ch >= 'a') ch = static_cast<char>(ch - 'a' + 'A');
+    capitals += ch >= 'a' ? static_cast<char>(ch - 'a' + 'A') : ch;
   }
-  if (name.empty()) {
-    why = "the file has no name before the point; give the listing's name with -o";
-    return false;
-  }
-  out = folder + name + ".COD";
+  out = folder + capitals + ".COD";
   return true;
 }
 
