@@ -133,8 +133,7 @@ bool assemble_file(const char* path, cod_program& program) {
   std::string why = read_input(path, source);
   if (!why.empty()) return refuse(path, why);
   asm_result r = assemble(source);
-  for (const asm_error& e : r.errors)
-    std::fprintf(stderr, "%s:%d:%d: error: %s\n", path, e.line, e.column, e.message.c_str());
+  for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
   program = r.program;
   return r.ok;
 }

@@ -559,3 +559,7 @@ class assembler {
 }  // namespace
 
 asm_result assemble(std::string_view source) { return assembler{}.run(source); }
+
+std::string asm_error_text(const std::string& file, const asm_error& e) {
+  return file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+}

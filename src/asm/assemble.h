@@ -34,3 +34,6 @@ struct asm_result {
 };
 
 asm_result assemble(std::string_view source);
+
+// The error as compilers give it: "FILE:LINE:COLUMN: error: MESSAGE" and a line end.
+std::string asm_error_text(const std::string& file, const asm_error& e);
