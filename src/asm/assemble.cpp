@@ -88,6 +88,7 @@ std::string upper(std::string s) {
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string hex(long v) {
+  if (v < 0) return std::to_string(v);
   char s[24];
   std::snprintf(s, sizeof s, "%04lXH", v);
   return s;
@@ -101,7 +102,7 @@ struct token {
   tok kind;
   std::string text;  // words upper-cased; numbers as written
   int column;
-  long value = 0;    // characters
+  long value = 0;    // a character constant's code
 };
 
 struct error_sink {
