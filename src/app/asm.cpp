@@ -40,6 +40,7 @@ const char* const HELP =
     "  --to-asm       write the program of the listing IN.COD as assembly text on\n"
     "                 standard output\n"
     "  --help         show this text\n"
+    "  --             ends the options: the file may then start with -\n"
     "\n"
     "Errors are listed as FILE:LINE:COLUMN: error: MESSAGE, all in one run.\n"
     "Exit status: 0 done, 1 any error (then no file is written).\n";

@@ -44,7 +44,7 @@ const char* const HELP =
     "                          mnemonic and operand, the flag byte and A-L\n"
     "  --json                  give the final report as one JSON object\n"
     "  --help                  show this text\n"
-    "  --                      the next argument is the file, even if it starts with -\n"
+    "  --                      ends the options: the file may then start with -\n"
     "\n"
     "NOP does nothing here: the simulator's 10 ms pause is left out.\n"
     "A memory fault reports the first address outside 2000H-3FFFH as fault.\n"
