@@ -273,10 +273,10 @@ class assembler {
       i = 1;
     }
     const token& head = t[i];
-    if (head.kind == tok::end) {
-      if (label) place_label(*label, err);
-      return;
-    }
+    // Placed even when the rest of the line is wrong, so that its uses
+    // elsewhere do not add errors of their own.
+    if (label && head.text != "EQU" && head.text != "ORG") place_label(*label, err);
+    if (head.kind == tok::end) return;
     if (head.kind != tok::word) {
       err.add(head.column, "expected a mnemonic, not " + quoted(head.text));
       return;
@@ -306,11 +306,9 @@ class assembler {
       }
       if (label) place_label(*label, err);
     } else if (head.text == "END") {
-      if (label) place_label(*label, err);
       if (!operands.empty()) err.add(operands[0].column, "END takes no operand");
       ended_ = true;
     } else if (auto shape = find_form(head.text)) {
-      if (label) place_label(*label, err);
       add_instruction(head, *shape, std::move(operands), err);
     } else {
       bool missing_colon = t[i + 1].kind == tok::word && find_form(t[i + 1].text);

@@ -150,6 +150,7 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {" JMP $", {{1, 6, "unexpected character '$'"}}},
       {" JMP NOWHERE", {{1, 6, "undefined name 'NOWHERE'"}}},
       {"X: NOP\nX: NOP", {{2, 1, "'X' is already defined on line 1"}}},
+      {"HERE: FOO\n JMP HERE", {{1, 7, "unknown mnemonic 'FOO'"}}},  // the label stands all the same
       {"A: NOP", {{1, 1, "'A' is a reserved word and cannot be a name"}}},
       {"MOV EQU 1\n NOP", {{1, 1, "'MOV' is a reserved word and cannot be a name"}}},
       {"X EQU Y\nY EQU 1\n NOP", {{1, 7, "'Y' is defined only below; ORG and EQU take names defined above them"}}},
