@@ -1,6 +1,8 @@
 // sim8085-asm: assembles textbook 8085 source into the .COD listing that the
 // keypad would have built, turns a listing back into source, and writes a
 // program as Intel HEX for trainer kits and EPROM programmers.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,13 +150,21 @@ bool read_listing(const char* path, cod_program& program) {
   return true;
 }
 
+// A half-written file is removed; what was not a plain file (a device, a
+// folder) before the write is left alone.
+bool removable(const char* path) {
+  struct stat st;
+  return stat(path, &st) != 0 || S_ISREG(st.st_mode);
+}
+
 bool write_hex(const char* path, const std::string& text) {
+  bool remove_on_failure = removable(path);
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return refuse(path, std::string("the file cannot be created: ") + std::strerror(errno));
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (std::fclose(f) != 0) ok = false;
   if (!ok) {
-    std::remove(path);
+    if (remove_on_failure) std::remove(path);
     return refuse(path, "the file cannot be written");
   }
   return true;
@@ -166,8 +176,9 @@ bool write_listing(const char* path, const cod_program& program) {
   int attributes = dos_getattr(path);
   if (attributes >= 0 && (attributes & DOS_READONLY))
     return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
+  bool remove_on_failure = removable(path);
   if (!cod_write_file(path, program)) {
-    std::remove(path);
+    if (remove_on_failure) std::remove(path);
     return refuse(path, "the file cannot be written");
   }
   return true;

@@ -167,6 +167,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   dos_setattr((dir + "RO.COD").c_str(), DOS_READONLY);
   ASSERT_EQ(std::system(("mkfifo " + dir + "pipe.asm " + dir + "PIPE.COD").c_str()), 0);
   ASSERT_EQ(mkdir((dir + "DIR.COD").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "EMPTY").c_str(), 0755), 0);
   put(dir + "SHORT.COD", cod_write_text(PROGRAM).substr(0, 60));
   put(dir + "ODD.COD", cod_write_text(keypad_program({{0x08}})));
   const std::string long_option = "--" + std::string(100, 'x');
@@ -194,6 +195,8 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"--to-asm ODD.COD", "ODD.COD: line 4: the opcode 08H is not an 8085 instruction"},
       {"add.asm -o RO.COD", "RO.COD: the file is read-only, as the simulator leaves a file it has closed"},
       {"add.asm -o no/such/dir/X.COD", "no/such/dir/X.COD: the file cannot be written"},
+      {"add.asm -o EMPTY", "EMPTY: the file cannot be written"},
+      {"add.asm -o /dev/full", "/dev/full: the file cannot be written"},
       {"add.asm --hex no/such/dir/x.hex", "no/such/dir/x.hex: the file cannot be created: No such file or directory"},
   };
   for (const row& r : rows) {
@@ -204,6 +207,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   }
   EXPECT_EQ(slurp(dir + "RO.COD"), "old");
   EXPECT_FALSE(exists(dir + "P.COD"));
+  EXPECT_TRUE(exists(dir + "EMPTY")) << "a folder in the way stays";
   dos_setattr((dir + "RO.COD").c_str(), 0);
 }
 
