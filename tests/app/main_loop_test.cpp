@@ -93,7 +93,9 @@ TEST(MainLoop, KeyTable) {
     });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.exit_status, c.exit_status);
-    if (c.exit_status < 0) EXPECT_EQ(o.report, c.listing + (c.box ? " / box" : ""));
+    if (c.exit_status < 0) {
+      EXPECT_EQ(o.report, c.listing + (c.box ? " / box" : ""));
+    }
   }
 }
 
