@@ -18,6 +18,24 @@ bool writing_samples() {
   return w && std::strcmp(w, "1") == 0;
 }
 
+// The first line where two listings part, or nothing when they are equal.
+std::string first_difference(const std::string& made, const std::string& committed) {
+  if (made == committed) return {};
+  std::size_t at = 0, line = 1, line_start = 0;
+  while (at < made.size() && at < committed.size() && made[at] == committed[at]) {
+    if (made[at++] == '\n') {
+      ++line;
+      line_start = at;
+    }
+  }
+  // Both texts are alike up to there, so the line starts at the same place.
+  const auto line_of = [&](const std::string& text) {
+    return text.substr(line_start, text.find_first_of("\r\n", line_start) - line_start);
+  };
+  return "line " + std::to_string(line) + ": clicked \"" + line_of(made) + "\", committed \"" +
+         line_of(committed) + "\"";
+}
+
 class MadeInSimulator : public testing::TestWithParam<sample_program> {};
 
 TEST_P(MadeInSimulator, ClickingTheScriptGivesTheCommittedFile) {
@@ -38,7 +56,8 @@ TEST_P(MadeInSimulator, ClickingTheScriptGivesTheCommittedFile) {
     write_bytes(sample_path(p.name), made);
     return;
   }
-  EXPECT_EQ(made, read_bytes(sample_path(p.name))) << "SAMPLES_WRITE=1 writes " << sample_path(p.name);
+  EXPECT_EQ(first_difference(made, read_bytes(sample_path(p.name))), "")
+      << "SAMPLES_WRITE=1 writes " << sample_path(p.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MadeInSimulator, testing::ValuesIn(SAMPLE_PROGRAMS),

@@ -2,6 +2,7 @@
 // keypads (the words of shell_test::clicks), and the file a test folder
 // gives them: made with F2, opened with F3.
 #pragma once
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct sample_program {
   const char* name;    // as typed in the file-name dialog; NAME.COD on disk
   const char* clicks;
 };
+
+inline void PrintTo(const sample_program& p, std::ostream* os) { *os << p.name; }
 
 extern const std::vector<sample_program> SAMPLE_PROGRAMS;
 
