@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/keyboard.h"
 
@@ -124,16 +127,16 @@ scenario::script& open_with_f3(scenario::script& s, const char* name) {
 
 scratch_folder::scratch_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "sim8085-samples-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder: " + std::string(std::strerror(errno)));
+  path_ = pattern;
 }
 
 scratch_folder::~scratch_folder() {
-  if (path_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
 
-bool scratch_folder::enter() const { return !path_.empty() && chdir(path_.c_str()) == 0; }
+bool scratch_folder::enter() const { return chdir(path_.c_str()) == 0; }
 
 std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
