@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run of
-# the program-file reader.
+# the program-file reader and of the assembler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

@@ -40,16 +40,16 @@ constexpr int SHELL_BOX_X1 = 169, SHELL_BOX_Y1 = 207, SHELL_BOX_X2 = 469, SHELL_
   std::exit(1);
 }
 
+// A program refused for its length has said so in a box of its own.
 void run_program_box() {
-  sheet1.execute(RUN_MODE);
+  if (!sheet1.execute(RUN_MODE)) return;
   sheet2.showdata();
   msgbox(DONE_X1, DONE_Y1, DONE_X2, DONE_Y2, "Program Executed");
 }
 
 void step_program(const char* prompt) {
   msgbox(STEP_X1, STEP_Y1, STEP_X2, STEP_Y2, prompt);
-  sheet1.execute(STEP_MODE);
-  sheet2.showdata();
+  if (sheet1.execute(STEP_MODE)) sheet2.showdata();
 }
 
 // The help page covers most of the screen, so the screen is drawn anew;

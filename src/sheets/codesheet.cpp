@@ -47,6 +47,7 @@ codesheet::codesheet() {
 }
 
 codesheet::~codesheet() {
+  let_go_of_file();
   while (head) {
     opcode_list* n = head->next;
     delete head;

@@ -161,7 +161,7 @@ void codesheet::close() {
 void codesheet::print() {
   dos_file* f = dos_open_read(file_name);
   if (!f) {
-    box("Save The Program Before Printing");
+    box("Nothing Saved Yet To Print");
     return;
   }
   if (!printer_available()) {

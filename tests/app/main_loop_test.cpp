@@ -17,19 +17,6 @@ using namespace shell_test;
 
 namespace {
 
-int enabled(const button* b, int n) {
-  int count = 0;
-  for (int i = 0; i < n; ++i) count += b[i].disable_status == 0;
-  return count;
-}
-
-std::string keypad_states() {
-  return "but " + std::to_string(enabled(but, 60)) + " reg " + std::to_string(enabled(regbut, 8)) +
-         " pair " + std::to_string(enabled(regpairbut, 5)) + " digit " +
-         std::to_string(enabled(numberbut, 16)) + " cond " + std::to_string(enabled(jumpbut, 8)) +
-         " exit " + std::to_string(exitbut.disable_status == 0);
-}
-
 bool shown(const char* text, int left, int top, int right, int bottom) {
   return screen::find_text(text, left, top, right, bottom) != nullptr;
 }
@@ -106,7 +93,9 @@ TEST(MainLoop, KeyTable) {
     });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.exit_status, c.exit_status);
-    if (c.exit_status < 0) EXPECT_EQ(o.report, c.listing + (c.box ? " / box" : ""));
+    if (c.exit_status < 0) {
+      EXPECT_EQ(o.report, c.listing + (c.box ? " / box" : ""));
+    }
   }
 }
 

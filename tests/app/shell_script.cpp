@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/SIM.h"
+#include "keypad/keypad.h"
 #include "sheets/codesheet.h"
 
 namespace shell_test {
@@ -38,6 +39,23 @@ std::string listing() {
       out += std::string(n->mnemonic) + (n->operand[0] ? " " : "") + n->operand + " " + opcd;
   }
   return out;
+}
+
+namespace {
+
+int enabled(const button* b, int n) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) count += b[i].disable_status == 0;
+  return count;
+}
+
+}  // namespace
+
+std::string keypad_states() {
+  return "but " + std::to_string(enabled(but, 60)) + " reg " + std::to_string(enabled(regbut, 8)) +
+         " pair " + std::to_string(enabled(regpairbut, 5)) + " digit " +
+         std::to_string(enabled(numberbut, 16)) + " cond " + std::to_string(enabled(jumpbut, 8)) +
+         " exit " + std::to_string(exitbut.disable_status == 0);
 }
 
 void whole_program() {

@@ -3,24 +3,21 @@
 #pragma once
 #include <string>
 
+#include "support/desk.h"
 #include "support/scenario.h"
 
 namespace shell_test {
 
 // The keypads' rectangles, so that a caption shared by two keypads ("A",
 // "C", "D") is found on the intended one.
-struct area {
-  int left, top, right, bottom;
-};
-constexpr area INSTRUCTIONS{340, 100, 492, 394};
-constexpr area REGISTERS{520, 100, 615, 134};
-constexpr area PAIRS{545, 150, 615, 184};
-constexpr area DIGITS{520, 200, 615, 274};
-constexpr area CONDITIONS{570, 290, 615, 364};
+using desk::area;
+using desk::CONDITIONS;
+using desk::DIGITS;
+using desk::INSTRUCTIONS;
+using desk::PAIRS;
+using desk::REGISTERS;
 
-inline scenario::script& on(scenario::script& s, const area& a, const char* caption) {
-  return s.click_caption(caption, a.left, a.top, a.right, a.bottom);
-}
+inline scenario::script& on(scenario::script& s, const area& a, const char* caption) { return desk::click(s, caption, a); }
 
 // Clicks the buttons named by the words of text, each word a keypad letter
 // and a caption: i instructions, r registers, p pairs, d digits,
@@ -33,6 +30,10 @@ scenario::script& mvi_a_05_hlt(scenario::script& s);
 // The program as "mnemonic operand opcode" per entry, entries joined by
 // " | ", continuation entries as their opcode alone.
 std::string listing();
+
+// How many buttons of each keypad are enabled: "but 60 reg 0 pair 0 digit 0
+// cond 0 exit 1" at rest.
+std::string keypad_states();
 
 // The simulator from its full start, as main runs it.
 void whole_program();

@@ -11,7 +11,10 @@
 #   program - quick clicks (press and release at once, as a touchpad tap
 #            gives) build MVI A,05H and HLT; F9 runs it: "Program Executed"
 #            appears and the register panel shows what the scripted run of
-#            the same clicks shows (tests/golden/app_after_f9.png).
+#            the same clicks shows (tests/golden/app_after_f9.png);
+#   files  - the same program saved with F2 under a typed name is, byte for
+#            byte, the listing Save must write; File > New by quick clicks,
+#            F3 opens it again and F9 runs it as before.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -97,6 +100,12 @@ sleep 0.5  # the keypads' resting state follows the sheets at once
 
 shot() { import -window root "$work/$1.png"; }
 
+# A quick click on screen pixel (x, y): press and release at once.
+tap() {
+  xdotool mousemove "$(root_x "$1")" "$(root_y "$2")" click 1
+  sleep 0.3
+}
+
 # Pixels that differ between two shots within screen rectangle l,t-r,b.
 differing() {
   local geometry="$((($4 - $2 + 1) * scale))x$((($5 - $3 + 1) * scale))+$((left + $2 * scale))+$((top + $3 * scale))"
@@ -150,13 +159,34 @@ case $check in
     await_end
     [ "$status" = 1 ] || fail "Alt-X gave '$status', not exit status 1"
     ;;
-  program)
+  program | files)
     # Button centres: MVI, A, 0, 5 and HLT.
     for point in "396 107" "530 107" "530 207" "555 227" "436 147"; do
       set -- $point
-      xdotool mousemove "$(root_x "$1")" "$(root_y "$2")" click 1
-      sleep 0.3
+      tap "$1" "$2"
     done
+    if [ "$check" = files ]; then
+      xdotool key F2
+      sleep 0.5
+      xdotool type prog
+      xdotool key Return
+      sleep 0.5
+      xdotool key Escape  # closes "File Saved Successfully"
+      sleep 0.3
+      expected=$'\r\n Address  Mnemonic     Opcode\r\n\r\n'
+      expected+=$'   2000   MVI   A,05H    3E  \r\n   2001                  05  \r\n'
+      expected+=$'   2002   HLT            76  \r\n\r\n Cop'
+      [ -f "$work/PROG.COD" ] || fail "no PROG.COD was written"
+      [ "$(head -c ${#expected} "$work/PROG.COD")" = "$expected" ] || fail "PROG.COD is not the listing of the program"
+      [ "$(tail -c +$((${#expected} + 1)) "$work/PROG.COD" | tr -d -c '\r\n')" = "" ] || fail "the notice line has a line end"
+      tap 18 23  # File
+      tap 45 45  # New
+      xdotool key F3
+      sleep 0.5
+      xdotool type prog
+      xdotool key Return
+      sleep 0.5
+    fi
     xdotool key F9
     sleep 1
     shot executed
