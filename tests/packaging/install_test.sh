@@ -34,8 +34,10 @@ grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/sim8085.svg" || fail "
 header=$(od -An -tx1 -N24 "$prefix/share/icons/hicolor/64x64/apps/sim8085.png" | tr -d ' \n')
 [ "$header" = "89504e470d0a1a0a0000000d4948445200000040""00000040" ] || fail "the PNG icon is not a 64x64 PNG: $header"
 
-# The launcher, started through a link as from a menu, in a fresh home.
+# The launcher, started through a link as from a menu, in a fresh home,
+# with two stand-ins in place of the installed samples.
 samples=$prefix/share/sim8085/samples
+rm -rf "$samples"
 mkdir -p "$samples"
 printf 'addition\r\n' > "$samples/ADDITION.COD"
 printf 'block move\r\n' > "$samples/BLOCK.COD"
