@@ -21,6 +21,9 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // look or during a NOP's pause: after those, and after reading a code
 // while more wait, the next instruction reads one, exactly as a kbhit()
 // before every instruction would. The same countdown counts instructions.
+// The look and the pause are taken outside the engine, in run_program,
+// between two stretches of the run: a backend may yield to its host there
+// (the browser's does), and the engine itself then calls nothing that waits.
 constexpr unsigned LOOK_INTERVAL = 16384;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
@@ -167,6 +170,11 @@ struct {
   std::uint64_t counted;  // instructions before the current countdown
   unsigned interval;      // the current countdown's start
   int opt;                // the last key code read
+  // Where a stretch of the run stopped, for the next to go on from.
+  std::size_t pc;
+  std::uint16_t sp;
+  unsigned countdown;
+  bool pausing;  // a NOP's pause is due before the next instruction
 } slow;
 // The engine leaves its result here rather than returning it: a returned
 // struct keeps its address in a host register for the whole run, and that
@@ -185,25 +193,25 @@ run_result out;
   return slow.interval;
 }
 
-// Hooked adds the trace and step calls; Poll the key poll. The
-// simulator's run mode is <false, true> and must stay a tight loop.
+// One stretch of the run, from where slow says, to the end of the run
+// (true, the result in out) or of a countdown (false, the registers stored
+// back). Hooked adds the trace and step calls; Poll the key poll. The
+// simulator's run mode is <false, true> and must stay a tight loop; it is
+// kept out of line so that whatever run_program's waits cost stays there.
 template <bool Hooked, bool Poll>
-void engine(const run_options& o) {
+[[gnu::noinline]] bool engine() {
   static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                          ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
   std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
   std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
                 hl = static_cast<std::uint16_t>(H.loc(L));
-  std::size_t pc = PROG_START - MEM_BASE;
+  std::size_t pc = slow.pc;
   unsigned jumped_to = 0;  // where an illegal jump went
-  std::uint16_t sp = STACK_START, fault = 0;
-  slow = {&o, 0, o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL, NO_KEY};
-  // The step limit shortens the last countdown, so it costs nothing per instruction.
-  unsigned countdown = slow.interval;
+  std::uint16_t sp = slow.sp, fault = 0;
+  unsigned countdown = slow.countdown;
 #define DONE_SO_FAR (slow.counted + (slow.interval - countdown))
   run_end end;
-  if (Poll && kbhit()) slow.opt = getch();
-  if (slow.interval == 0) goto limit;
+  if (countdown == 0) goto limit;
   if (Poll && !Hooked) {
     if (keyboard_detail::codes_waiting) goto key;
     if (slow.opt == KEY_ESC) goto escaped;
@@ -211,8 +219,8 @@ void engine(const run_options& o) {
   DISPATCH;
 
   OP(00) if (slow.o->nop_pause) {                               // NOP
-    delay(NOP_PAUSE_MS);
-    if (Poll && !Hooked && keyboard_detail::codes_waiting) LOOK_NEXT;
+    slow.pausing = true;
+    LOOK_NEXT;
   }
   STEP(1);
   OP(01) bc = IMM16; STEP(3);                                    // LXI B,data16
@@ -495,11 +503,11 @@ void engine(const run_options& o) {
 look:
   countdown = next_countdown();
   if (countdown == 0) goto limit;
-  if (Poll && !Hooked) {
-    if (!keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
-    if (keyboard_detail::codes_waiting) goto key;
-  }
-  DISPATCH;
+  STORE_BACK;
+  slow.pc = pc;
+  slow.sp = sp;
+  slow.countdown = countdown;
+  return false;
 
 escaped:
   if (OPCODE == OP_HLT) goto halted;
@@ -507,7 +515,7 @@ escaped:
 
 key:
   if (OPCODE == OP_HLT) goto halted;
-  slow.opt = getch();
+  slow.opt = keyboard_detail::take_code();
   if (slow.opt == KEY_ESC) goto user_break;
   if (keyboard_detail::codes_waiting) LOOK_NEXT;
   goto* table[OPCODE];
@@ -538,7 +546,7 @@ jumped_off:
   end = run_end::illegal_jump;
   STORE_BACK;
   out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
-  return;
+  return true;
 memory_fault:
   end = run_end::memory_fault;
   goto done;
@@ -547,14 +555,29 @@ user_break:
 done:
   STORE_BACK;
   out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
+  return true;
 #undef DONE_SO_FAR
 }
 
 }  // namespace
 
 run_result run_program(const run_options& o) {
+  // The step limit shortens the last countdown, so it costs nothing per instruction.
+  const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
+  slow = {&o, 0, first, NO_KEY, PROG_START - MEM_BASE, STACK_START, first, false};
   const bool hooked = o.trace || o.step_wait;
-  if (hooked) o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
-  else o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
-  return out;
+  const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
+  bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)
+                                   : (o.poll_keys ? engine<false, true> : engine<false, false>);
+  if (o.poll_keys && kbhit()) slow.opt = getch();
+  for (;;) {
+    const bool over = stretch();
+    if (slow.pausing) {
+      slow.pausing = false;
+      delay(NOP_PAUSE_MS);
+    } else if (looks && !over && !keyboard_detail::codes_waiting) {
+      keyboard_detail::kbhit_poll();
+    }
+    if (over) return out;
+  }
 }
