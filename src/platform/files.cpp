@@ -4,8 +4,11 @@
 
 #include <cstdio>
 
+#include "platform/backend.h"
+
 struct dos_file {
   std::FILE* f;
+  bool writing;
 };
 
 namespace {
@@ -14,7 +17,11 @@ constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-dos_file* wrap(std::FILE* f) { return f ? new dos_file{f} : nullptr; }
+dos_file* wrap(std::FILE* f, const char* path, bool writing) {
+  if (!f) return nullptr;
+  backend::file_opened(path);
+  return new dos_file{f, writing};
+}
 
 }  // namespace
 
@@ -23,10 +30,10 @@ dos_file* dos_open_write(const char* path) {
   // file without write bits, and DOS refused it for everyone.
   struct stat st;
   if (stat(path, &st) == 0 && read_only(st)) return nullptr;
-  return wrap(std::fopen(path, "wb"));
+  return wrap(std::fopen(path, "wb"), path, true);
 }
 
-dos_file* dos_open_read(const char* path) { return wrap(std::fopen(path, "rb")); }
+dos_file* dos_open_read(const char* path) { return wrap(std::fopen(path, "rb"), path, false); }
 
 int dos_putc(dos_file* f, int c) {
   if (c == '\n' && std::fputc('\r', f->f) == EOF) return EOF;
@@ -46,6 +53,7 @@ int dos_seek(dos_file* f, long offset) { return std::fseek(f->f, offset, SEEK_SE
 
 int dos_close(dos_file* f) {
   int r = std::fclose(f->f);
+  if (f->writing) backend::files_changed();
   delete f;
   return r == 0 ? 0 : -1;
 }
@@ -61,5 +69,7 @@ int dos_setattr(const char* path, int attr) {
   if (stat(path, &st) != 0) return -1;
   mode_t mode = st.st_mode & 07777;
   mode = (attr & DOS_READONLY) ? (mode & ~write_bits) : (mode | S_IWUSR);
-  return chmod(path, mode) == 0 ? 0 : -1;
+  if (chmod(path, mode) != 0) return -1;
+  backend::files_changed();
+  return 0;
 }

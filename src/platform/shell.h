@@ -1,4 +1,7 @@
 // The command processor: runs it and returns when the user leaves it.
 #pragma once
 
-int shell_run(const char* name);  // exit status, or -1 if it cannot be started
+// The exit status, -1 if it cannot be started, or SHELL_ABSENT where the
+// machine has no command processor at all (the browser).
+int shell_run(const char* name);
+constexpr int SHELL_ABSENT = -2;

@@ -22,4 +22,8 @@ void print_end() { host::print_end(); }
 
 int run_shell(const char* name) { return host::run_shell(name); }
 
+void file_opened(const char*) {}
+
+void files_changed() {}
+
 }  // namespace backend

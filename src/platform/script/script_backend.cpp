@@ -68,4 +68,8 @@ int run_shell(const char* name) {
   return 0;
 }
 
+void file_opened(const char*) {}
+
+void files_changed() {}
+
 }  // namespace backend
