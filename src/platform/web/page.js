@@ -78,6 +78,29 @@ Module['preRun'].push(function() {
   });
 });
 
+// With Asyncify, main hands back to the browser at its first wait, long
+// before it returns; this runtime does not end the program when it does, so
+// it is ended here, as the desktop's would be.
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function() {
+  if (!Asyncify.currData) return;
+  Asyncify.whenDone().then(function(status) {
+    try {
+      exit(status);
+    } catch (e) {
+      if (!(e instanceof ExitStatus)) throw e;
+    }
+  });
+});
+
+// Ending the program unwinds the page's call into it with ExitStatus: that
+// is the end, not a fault.
+if (typeof window != 'undefined') {
+  window.addEventListener('error', function(e) {
+    if (e.error instanceof ExitStatus) e.preventDefault();
+  });
+}
+
 Module['onFileOpened'] = function(path) {
   document.getElementById('download').textContent = 'Download ' + baseName(path);
 };

@@ -5,6 +5,8 @@
 // unwinds the waiting loops and winds them up again); that is the only time
 // the page's events are taken, so key codes still enter the buffer only at
 // polling points. The JavaScript half is web_library.js.
+#include <emscripten/emscripten.h>
+
 #include <cstdint>
 #include <string>
 
@@ -219,3 +221,15 @@ void file_opened(const char* path) { web_file_opened(path); }
 void files_changed() { web_sync_files(); }
 
 }  // namespace backend
+
+// For the page's tests, which click buttons by caption: the box of the
+// caption last drawn with this text inside the area (0 if none).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_find_text(const char* text, int area[4]) {
+  const screen::drawn_text* t = screen::find_text(text, area[0], area[1], area[2], area[3]);
+  if (!t) return 0;
+  area[0] = t->left;
+  area[1] = t->top;
+  area[2] = t->right;
+  area[3] = t->bottom;
+  return 1;
+}

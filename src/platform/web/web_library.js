@@ -130,11 +130,29 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Where a caption was last drawn, as {left, top, right, bottom}, or null.
+    findText: function(text, area) {
+      area = area || [0, 0, 639, 479];
+      var box = _malloc(16), s = _malloc(64);
+      for (var i = 0; i < 4; i++) HEAP32[(box >> 2) + i] = area[i];
+      stringToUTF8(text, s, 64);
+      var found = Module['_web_find_text'](s, box) ? {left: HEAP32[box >> 2], top: HEAP32[(box >> 2) + 1],
+                                                      right: HEAP32[(box >> 2) + 2], bottom: HEAP32[(box >> 2) + 3]}
+                                                   : null;
+      _free(s);
+      _free(box);
+      return found;
+    },
+
+    readFile: function(path) { return FS.readFile(path); },
+
     stats: function() {
       return {asyncifyPeak: SIM.asyncifyPeak, asyncifySize: Asyncify.StackSize, tone: SIM.hz,
-              synced: SIM.synced, syncing: SIM.syncing || SIM.syncAgain, current: SIM.current};
+              synced: SIM.synced, syncing: SIM.syncing || SIM.syncAgain, current: SIM.current,
+              files: typeof FS == 'undefined' ? [] : FS.readdir('.').filter(function(n) { return n[0] != '.'; })};
     },
   },
+  $SIM__deps: ['$Asyncify', 'malloc', 'free'],
   $SIM__postset: 'Module["sim"] = SIM;',
 
   web_has_canvas__deps: ['$SIM'],
