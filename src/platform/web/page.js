@@ -19,7 +19,8 @@ function fitCanvas() {
 }
 
 function setStatus(text) {
-  document.getElementById('status').textContent = text;
+  var status = document.getElementById('status');
+  if (status) status.textContent = text;
 }
 
 function baseName(path) {
@@ -101,29 +102,6 @@ if (typeof window != 'undefined') {
   });
 }
 
-Module['onFileOpened'] = function(path) {
-  document.getElementById('download').textContent = 'Download ' + baseName(path);
-};
-
-// The listing goes into a frame of its own, so the dialog prints it alone.
-Module['onPrint'] = function(text) {
-  var frame = document.getElementById('printout');
-  var pre = frame.contentDocument.createElement('pre');
-  pre.textContent = text;
-  frame.contentDocument.body.replaceChildren(pre);
-  frame.contentWindow.print();
-};
-
-Module['onExit'] = function(status) {
-  document.body.classList.add('ended');
-  setStatus('The simulator has ended (exit status ' + status + '). Reload the page to start it again.');
-};
-
-Module['onAbort'] = function(what) {
-  document.body.classList.add('ended');
-  setStatus('The simulator stopped: ' + what);
-};
-
 function upload(file) {
   file.arrayBuffer().then(function(bytes) {
     var name = dosName(file.name), path = FILES + '/' + name;
@@ -150,8 +128,32 @@ function download() {
 }
 
 if (typeof document != 'undefined') {
+  Module['onFileOpened'] = function(path) {
+    document.getElementById('download').textContent = 'Download ' + baseName(path);
+  };
+
+  // The listing goes into a frame of its own, so the dialog prints it alone.
+  Module['onPrint'] = function(text) {
+    var frame = document.getElementById('printout');
+    var pre = frame.contentDocument.createElement('pre');
+    pre.textContent = text;
+    frame.contentDocument.body.replaceChildren(pre);
+    frame.contentWindow.print();
+  };
+
+  Module['onExit'] = function(status) {
+    document.body.classList.add('ended');
+    setStatus('The simulator has ended (exit status ' + status + '). Reload the page to start it again.');
+  };
+
+  Module['onAbort'] = function(what) {
+    document.body.classList.add('ended');
+    setStatus('The simulator stopped: ' + what);
+  };
+
   document.addEventListener('DOMContentLoaded', function() {
     var picker = document.getElementById('upload-file');
+    if (!picker) return;  // a page of its own, such as the bench's
     document.getElementById('upload').addEventListener('click', function() { picker.click(); });
     picker.addEventListener('change', function() {
       for (var i = 0; i < picker.files.length; i++) upload(picker.files[i]);
