@@ -104,7 +104,7 @@ constexpr unsigned LOOK_INTERVAL = 16384;
 #define DISPATCH            \
   do {                      \
     if (Hooked) goto hooks; \
-    goto* table[OPCODE];    \
+    GOTO_OPCODE;            \
   } while (0)
 #define NEXT                                      \
   do {                                            \
@@ -157,6 +157,18 @@ constexpr unsigned LOOK_INTERVAL = 16384;
     A.putFLAG(f);                                                                  \
   } while (0)
 
+#ifdef __wasm__
+// WebAssembly has no indirect jump: a computed goto becomes a table of
+// label numbers and one switch on the number loaded. A switch on the opcode
+// itself saves that load.
+#define GOTO_OPCODE goto dispatch
+#else
+#define GOTO_OPCODE goto* table[OPCODE]
+#endif
+#define CASE(h, l) case 0x##h##l: goto op_0x##h##l;
+#define CASE_ROW(h) CASE(h, 0) CASE(h, 1) CASE(h, 2) CASE(h, 3) CASE(h, 4) CASE(h, 5) CASE(h, 6) CASE(h, 7) \
+                    CASE(h, 8) CASE(h, 9) CASE(h, A) CASE(h, B) CASE(h, C) CASE(h, D) CASE(h, E) CASE(h, F)
+
 #define OP(hex) op_0x##hex:
 #define ROW(h)                                                                              \
   &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
@@ -200,8 +212,10 @@ run_result out;
 // kept out of line so that whatever run_program's waits cost stays there.
 template <bool Hooked, bool Poll>
 [[gnu::noinline]] bool engine() {
+#ifndef __wasm__
   static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                          ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
+#endif
   std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
   std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
                 hl = static_cast<std::uint16_t>(H.loc(L));
@@ -500,6 +514,14 @@ template <bool Hooked, bool Poll>
   OP(FE) alu::sub(a, IMM8, 0, f); STEP(2);                       // CPI data
   OP(FF) STEP(1);                                                // RST 7
 
+#ifdef __wasm__
+dispatch:
+  switch (OPCODE) {
+    CASE_ROW(0) CASE_ROW(1) CASE_ROW(2) CASE_ROW(3) CASE_ROW(4) CASE_ROW(5) CASE_ROW(6) CASE_ROW(7)
+    CASE_ROW(8) CASE_ROW(9) CASE_ROW(A) CASE_ROW(B) CASE_ROW(C) CASE_ROW(D) CASE_ROW(E) CASE_ROW(F)
+  }
+#endif
+
 look:
   countdown = next_countdown();
   if (countdown == 0) goto limit;
@@ -518,7 +540,7 @@ key:
   slow.opt = keyboard_detail::take_code();
   if (slow.opt == KEY_ESC) goto user_break;
   if (keyboard_detail::codes_waiting) LOOK_NEXT;
-  goto* table[OPCODE];
+  GOTO_OPCODE;
 
 hooks:
   if (OPCODE == OP_HLT) goto halted;
@@ -527,7 +549,7 @@ hooks:
   if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp);
   if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt);
   if (slow.opt == KEY_ESC) goto user_break;
-  goto* table[OPCODE];
+  GOTO_OPCODE;
 
 // The loop test still decides first, as before any other instruction.
 limit:
