@@ -1,7 +1,8 @@
 // Run-mode speed of the browser build: the processor bench compiled with
 // Emscripten and linked with the browser backend (its key polls hand
-// control back to the host as on the page), run once in Node and once in
-// headless Chromium. Prints the bench's own lines, each after its host.
+// control back to the host as on the page), run in Node and in headless
+// Chromium, after the desktop build's bench when DESKTOP_BENCH names it, so
+// that one run compares them. Prints the bench's own lines after each host.
 //   node bench/web_bench.mjs [BUILD_DIR]   (BUILD_DIR: build-web)
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -14,6 +15,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(process.argv[2] || path.join(here, '../build-web'), 'bench');
 const require = createRequire(path.join(here, '../tests/web/package.json'));
 const {chromium} = require('playwright-core');
+
+if (process.env.DESKTOP_BENCH) {
+  console.log('host=desktop');
+  process.stdout.write(execFileSync(process.env.DESKTOP_BENCH, {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']}));
+}
 
 // This Emscripten's loader takes Node's fetch for a browser's; without it,
 // it reads the module from the file.
