@@ -236,6 +236,10 @@ try {
     const start = await picture(page);
     await clickCaption(page, 'Help');
     await clickCaption(page, 'About Simulator');
+    // Highlighting a menu item sounds 1850 Hz, through Web Audio once the user has clicked.
+    const s = await stats(page);
+    check(s.tones.includes(1850) && s.tone === 0, `the tones asked for were ${s.tones.join(', ')}`);
+    check(s.audio !== 'none', 'Web Audio did not start after the first click');
     await moveTo(page, 600, 300);
     const help = await goldenPicture(page, 'help_simulator');
     await waitForPicture(page, help, {left: 50, top: 50, right: 589, bottom: 421}, [], 'help window');
@@ -254,6 +258,22 @@ try {
     const share = (await busy() - t0) / ((Date.now() - w0) / 1000);
     console.log(`      idle page: ${(share * 100).toFixed(2)}% of a core (main thread task time)`);
     check(share < IDLE_LIMIT, `the idle page used ${(share * 100).toFixed(2)}% of a core`);
+  });
+
+  await step('an uploaded file is kept under a DOS name, its read-only mark too, across a reload', async () => {
+    await page.setInputFiles('#upload-file', {name: 'my-first.cod', mimeType: 'text/plain', buffer: Buffer.from('one\r\n')});
+    await page.waitForFunction(() => Module.sim.stats().files.includes('MYFIRST.COD') && !Module.sim.stats().syncing);
+    // The attribute calls of the platform come down to chmod and stat.
+    const synced = (await stats(page)).synced;
+    await page.evaluate(() => { FS.chmod('MYFIRST.COD', 0o444); Module.sim.sync(); });
+    await waitSynced(page, synced);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
+    check(await page.evaluate(() => (FS.stat('MYFIRST.COD').mode & 0o222) === 0), 'the read-only mark was lost');
+    // The user's own copy replaces it.
+    await page.setInputFiles('#upload-file', {name: 'MyFirst.COD', mimeType: 'text/plain', buffer: Buffer.from('two\r\n')});
+    await page.waitForFunction(() => new TextDecoder().decode(FS.readFile('MYFIRST.COD')) === 'two\r\n');
+    await page.locator('#screen').focus();
   });
 
   const hasProgram = await findText(page, 'HLT');

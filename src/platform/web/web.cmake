@@ -15,6 +15,8 @@ target_link_options(platform_web INTERFACE
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
   -sEXIT_RUNTIME=1
+  # The page moves files in and out itself, whatever the program opens.
+  -sFORCE_FILESYSTEM=1
   -lidbfs.js
   --js-library ${web_dir}/web_library.js
   --pre-js ${web_dir}/page.js)

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     oscillator: null,
     gain: null,
     hz: 0,         // the tone the program asked for, sounding once audio has started
+    tones: [],     // the last tones asked for, for the page's tests
     current: null, // the program file last opened, offered for download
     syncing: false,
     syncAgain: false,
@@ -47,6 +48,8 @@ mergeInto(LibraryManager.library, {
 
     setTone: function(hz) {
       SIM.hz = hz;
+      SIM.tones.push(hz);
+      if (SIM.tones.length > 32) SIM.tones.shift();
       if (!SIM.audio) return;
       var t = SIM.audio.currentTime;
       if (hz) SIM.oscillator.frequency.setValueAtTime(hz, t);
@@ -147,7 +150,8 @@ mergeInto(LibraryManager.library, {
     readFile: function(path) { return FS.readFile(path); },
 
     stats: function() {
-      return {asyncifyPeak: SIM.asyncifyPeak, asyncifySize: Asyncify.StackSize, tone: SIM.hz,
+      return {asyncifyPeak: SIM.asyncifyPeak, asyncifySize: Asyncify.StackSize, tone: SIM.hz, tones: SIM.tones.slice(),
+              audio: SIM.audio ? SIM.audio.state : 'none',
               synced: SIM.synced, syncing: SIM.syncing || SIM.syncAgain, current: SIM.current,
               files: typeof FS == 'undefined' ? [] : FS.readdir('.').filter(function(n) { return n[0] != '.'; })};
     },
