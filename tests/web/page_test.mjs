@@ -12,6 +12,8 @@ import {fileURLToPath} from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build-web/page'));
+// The step run's page: build-web/tests/web beside build-web/page.
+const probeDir = path.join(pageDir, '../tests/web');
 const golden = path.join(here, '../golden');
 // The desktop build's listing of MVI A,05H and HLT, saved as WEBTEST.COD.
 const desktopListing = path.join(here, 'desktop/WEBTEST.COD');
@@ -40,11 +42,22 @@ function findChromium() {
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain'};
 
+// The page, and under /probe/ the same page with the step run's program.
 function serve(dir) {
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname), root = dir;
+    if (name === '/probe/') {
+      const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8').replace('sim8085.js', 'sim8085-step-probe.js');
+      res.writeHead(200, {'Content-Type': 'text/html'});
+      res.end(html);
+      return;
+    }
+    if (name.startsWith('/probe/')) {
+      root = probeDir;
+      name = name.slice('/probe'.length);
+    }
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
@@ -80,13 +93,12 @@ function check(condition, message) {
 }
 
 // --- the page as the tests see it.
-async function openPage(context, server) {
+async function openPage(context, server, where = '/') {
   const page = await context.newPage();
   // The program's end unwinds the page's call into it with ExitStatus.
   page.on('pageerror', e => { if (!String(e).includes('ExitStatus')) console.log('page error: ' + e); });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  await page.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas && Module.sim.findText('File'),
-                             null, {timeout: 30000});
+  await page.goto(`http://127.0.0.1:${server.address().port}${where}`);
+  await page.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
   return page;
 }
 
@@ -211,7 +223,25 @@ let peak = 0, peakSize = 0;
 
 try {
   const context = await browser.newContext({viewport: {width: 1600, height: 1100}});
+
+  await step('a step run waits in its program counter box, each F7 one instruction', async () => {
+    const p = await openPage(context, server, '/probe/');
+    await p.locator('#screen').focus();
+    await waitForText(p, ' PC = 2000');
+    await p.keyboard.press('F7');
+    await waitForText(p, ' PC = 2002');
+    check(await findText(p, '05', [15, 442, 230, 479]), 'the register panel does not show A = 05 after MVI');
+    await p.keyboard.press('F7');  // INR A, then HLT ends the run before a box of its own
+    await ended(p);
+    const s = await stats(p);
+    peak = s.asyncifyPeak;
+    peakSize = s.asyncifySize;
+    console.log(`      Asyncify buffer in the step run's box: ${peak} bytes`);
+    await p.close();
+  });
+
   const page = await openPage(context, server);
+  await waitForText(page, 'File', undefined, 30000);
 
   await step('the picture is shown at a whole scale and the pointer maps back to its pixels', async () => {
     const size = await page.evaluate(() => {
@@ -267,6 +297,7 @@ try {
     const synced = (await stats(page)).synced;
     await page.evaluate(() => { FS.chmod('MYFIRST.COD', 0o444); Module.sim.sync(); });
     await waitSynced(page, synced);
+    peak = Math.max(peak, (await stats(page)).asyncifyPeak);
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
     check(await page.evaluate(() => (FS.stat('MYFIRST.COD').mode & 0o222) === 0), 'the read-only mark was lost');
@@ -293,6 +324,7 @@ try {
     await page.keyboard.press('Escape');
     await waitSynced(page, synced);
 
+    peak = Math.max(peak, (await stats(page)).asyncifyPeak);
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
     check((await stats(page)).files.includes('WEBTEST.COD'), 'WEBTEST.COD is not in the browser storage after a reload');
@@ -364,13 +396,14 @@ try {
     if (!list.length) skip('no samples/*.COD in the repository yet');
     const fresh = await browser.newContext();
     const p = await openPage(fresh, server);
+    await waitForText(p, 'File', undefined, 30000);
     const files = (await stats(p)).files;
     await fresh.close();
     check(list.every(n => files.includes(n)), `the browser holds ${files.join(', ')}`);
   });
 
   const s = await stats(page);
-  peak = s.asyncifyPeak;
+  peak = Math.max(peak, s.asyncifyPeak);
   peakSize = s.asyncifySize;
 
   await step('the exit button ends the program', async () => {
@@ -381,6 +414,7 @@ try {
 
   await step('Alt-X ends the program with status 1', async () => {
     const p = await openPage(context, server);
+    await waitForText(p, 'File', undefined, 30000);
     await p.locator('#screen').focus();
     await p.keyboard.press('Alt+x');
     const status = await ended(p);

@@ -3,10 +3,11 @@
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 target_sources(platform_web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sdl/view.cpp)
 
-# Asyncify's buffer holds the waiting loops' frames while the browser runs;
-# the deepest nesting (a message box in a step run in a command) fills a
-# small part of it (the browser test reports the peak).
-set(SIM_ASYNCIFY_STACK 16384)
+# Asyncify's buffer holds the waiting loops' frames while the browser runs.
+# The deepest nesting, the program counter's box in a step run, took 252
+# bytes when measured (the browser test prints it and fails past half of
+# this); the command's own frames above it add little.
+set(SIM_ASYNCIFY_STACK 4096)
 
 target_link_options(platform_web INTERFACE
   -sASYNCIFY
