@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run of
-# the program-file reader and of the assembler.
+# Builds everything and runs every test: a plain build, the browser build
+# driven in headless Chromium, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzz run of the program-file
+# reader and of the assembler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,6 +11,8 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+bash tests/web/run.sh
 
 CXX=clang++ CC=clang cmake -S fuzz -B build-fuzz >/dev/null
 cmake --build build-fuzz -j"$jobs"

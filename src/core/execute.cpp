@@ -1,11 +1,17 @@
 // The run engine: one function template, engine<Hooked, Poll>, that
-// threads from handler to handler with computed gotos.
+// threads from handler to handler with computed gotos and runs one stretch
+// of the program: it returns false at the end of a countdown or before a
+// NOP's pause, true at the end of the run. run_program calls it again after
+// looking at the host's events or pausing, so the engine itself waits for
+// nothing (the browser's backend yields to the page there).
 //
 // Labels, in the order they appear:
 //   op_0x00 .. op_0xFF  one handler an opcode (OP(hex) writes the label);
-//                       table[] holds their addresses for the dispatch.
+//                       table[] holds their addresses for the dispatch
+//                       (in WebAssembly, a switch at dispatch does).
 //   look        the countdown ran out: start the next one (or end at the
-//               step limit) and, in run mode, look at the host's events.
+//               step limit) and return, so that run_program looks at the
+//               host's events.
 //   escaped     ESC was read before the first instruction.
 //   key         a code is waiting: read it; ESC stops, anything else is kept.
 //   hooks       trace and step calls before an instruction (Hooked only).
@@ -14,8 +20,8 @@
 //               jumped_off (which ran_off falls into) itself, the rest at done.
 //
 // Where the control macros go:
-//   DISPATCH    to hooks when Hooked, else straight to the handler of the
-//               opcode at pc.
+//   DISPATCH    to hooks when Hooked, else GOTO_OPCODE: straight to the
+//               handler of the opcode at pc.
 //   NEXT        to look when the countdown reaches 0, else DISPATCH.
 //   STEP(n)     pc += n; to ran_off past 2FFFH, else NEXT.
 //   JUMP(t)     to jumped_off when t is outside 2000H-2FFFH, else pc = t, NEXT.
@@ -59,6 +65,9 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // look or during a NOP's pause: after those, and after reading a code
 // while more wait, the next instruction reads one, exactly as a kbhit()
 // before every instruction would. The same countdown counts instructions.
+// The look and the pause are taken outside the engine, in run_program,
+// between two stretches of the run: a backend may yield to its host there
+// (the browser's does), and the engine itself then calls nothing that waits.
 constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
@@ -139,7 +148,7 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 #define DISPATCH            \
   do {                      \
     if (Hooked) goto hooks; \
-    goto* table[OPCODE];    \
+    GOTO_OPCODE;            \
   } while (0)
 #define NEXT                                      \
   do {                                            \
@@ -192,6 +201,18 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
     A.putFLAG(f);                                                                  \
   } while (0)
 
+#ifdef __wasm__
+// WebAssembly has no indirect jump: a computed goto becomes a table of
+// label numbers and one switch on the number loaded. A switch on the opcode
+// itself saves that load.
+#define GOTO_OPCODE goto dispatch
+#else
+#define GOTO_OPCODE goto* table[OPCODE]
+#endif
+#define CASE(h, l) case 0x##h##l: goto op_0x##h##l;
+#define CASE_ROW(h) CASE(h, 0) CASE(h, 1) CASE(h, 2) CASE(h, 3) CASE(h, 4) CASE(h, 5) CASE(h, 6) CASE(h, 7) \
+                    CASE(h, 8) CASE(h, 9) CASE(h, A) CASE(h, B) CASE(h, C) CASE(h, D) CASE(h, E) CASE(h, F)
+
 #define OP(hex) op_0x##hex:
 #define ROW(h)                                                                              \
   &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
@@ -205,6 +226,11 @@ struct {
   std::uint64_t counted;  // instructions before the current countdown
   unsigned interval;      // the current countdown's start
   int opt;                // the last key code read
+  // Where a stretch of the run stopped, for the next to go on from.
+  std::size_t pc;
+  std::uint16_t sp;
+  unsigned countdown;
+  bool pausing;  // a NOP's pause is due before the next instruction
 } slow;
 // The engine leaves its result here rather than returning it: a returned
 // struct keeps its address in a host register for the whole run, and that
@@ -223,25 +249,27 @@ run_result out;
   return slow.interval;
 }
 
-// Hooked adds the trace and step calls; Poll the key poll. The
-// simulator's run mode is <false, true> and must stay a tight loop.
+// One stretch of the run, from where slow says, to the end of the run
+// (true, the result in out) or of a countdown (false, the registers stored
+// back). Hooked adds the trace and step calls; Poll the key poll. The
+// simulator's run mode is <false, true> and must stay a tight loop; it is
+// kept out of line so that whatever run_program's waits cost stays there.
 template <bool Hooked, bool Poll>
-void engine(const run_options& o) {
+[[gnu::noinline]] bool engine() {
+#ifndef __wasm__
   static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                          ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
+#endif
   std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
   std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
                 hl = static_cast<std::uint16_t>(H.loc(L));
-  std::size_t pc = PROG_START - MEM_BASE;
+  std::size_t pc = slow.pc;
   unsigned jumped_to = 0;  // where an illegal jump went
-  std::uint16_t sp = STACK_START, fault = 0;
-  slow = {&o, 0, o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL, NO_KEY};
-  // The step limit shortens the last countdown, so it costs nothing per instruction.
-  unsigned countdown = slow.interval;
+  std::uint16_t sp = slow.sp, fault = 0;
+  unsigned countdown = slow.countdown;
 #define DONE_SO_FAR (slow.counted + (slow.interval - countdown))
   run_end end;
-  if (Poll && kbhit()) slow.opt = getch();
-  if (slow.interval == 0) goto limit;
+  if (countdown == 0) goto limit;
   if (Poll && !Hooked) {
     if (keyboard_detail::codes_waiting) goto key;
     if (slow.opt == KEY_ESC) goto escaped;
@@ -249,8 +277,8 @@ void engine(const run_options& o) {
   DISPATCH;
 
   OP(00) if (slow.o->nop_pause) {                               // NOP
-    delay(NOP_PAUSE_MS);
-    if (Poll && !Hooked && keyboard_detail::codes_waiting) LOOK_NEXT;
+    slow.pausing = true;
+    LOOK_NEXT;
   }
   STEP(1);
   OP(01) bc = IMM16; STEP(3);                                    // LXI B,data16
@@ -530,14 +558,22 @@ void engine(const run_options& o) {
   OP(FE) alu::sub(a, IMM8, 0, f); STEP(2);                       // CPI data
   OP(FF) STEP(1);                                                // RST 7
 
+#ifdef __wasm__
+dispatch:
+  switch (OPCODE) {
+    CASE_ROW(0) CASE_ROW(1) CASE_ROW(2) CASE_ROW(3) CASE_ROW(4) CASE_ROW(5) CASE_ROW(6) CASE_ROW(7)
+    CASE_ROW(8) CASE_ROW(9) CASE_ROW(A) CASE_ROW(B) CASE_ROW(C) CASE_ROW(D) CASE_ROW(E) CASE_ROW(F)
+  }
+#endif
+
 look:
   countdown = next_countdown();
   if (countdown == 0) goto limit;
-  if (Poll && !Hooked) {
-    if (!keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
-    if (keyboard_detail::codes_waiting) goto key;
-  }
-  DISPATCH;
+  STORE_BACK;
+  slow.pc = pc;
+  slow.sp = sp;
+  slow.countdown = countdown;
+  return false;
 
 escaped:
   if (OPCODE == OP_HLT) goto halted;
@@ -545,10 +581,10 @@ escaped:
 
 key:
   if (OPCODE == OP_HLT) goto halted;
-  slow.opt = getch();
+  slow.opt = keyboard_detail::take_code();
   if (slow.opt == KEY_ESC) goto user_break;
   if (keyboard_detail::codes_waiting) LOOK_NEXT;
-  goto* table[OPCODE];
+  GOTO_OPCODE;
 
 hooks:
   if (OPCODE == OP_HLT) goto halted;
@@ -557,7 +593,7 @@ hooks:
   if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp);
   if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt);
   if (slow.opt == KEY_ESC) goto user_break;
-  goto* table[OPCODE];
+  GOTO_OPCODE;
 
 // The loop test still decides first, as before any other instruction.
 limit:
@@ -576,7 +612,7 @@ jumped_off:
   end = run_end::illegal_jump;
   STORE_BACK;
   out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
-  return;
+  return true;
 memory_fault:
   end = run_end::memory_fault;
   goto done;
@@ -585,16 +621,31 @@ user_break:
 done:
   STORE_BACK;
   out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
+  return true;
 #undef DONE_SO_FAR
 }
 
 }  // namespace
 
 run_result run_program(const run_options& o) {
+  // The step limit shortens the last countdown, so it costs nothing per instruction.
+  const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
+  slow = {&o, 0, first, NO_KEY, PROG_START - MEM_BASE, STACK_START, first, false};
   const bool hooked = o.trace || o.step_wait;
-  if (hooked) o.poll_keys ? engine<true, true>(o) : engine<true, false>(o);
-  else o.poll_keys ? engine<false, true>(o) : engine<false, false>(o);
-  return out;
+  const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
+  bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)
+                                   : (o.poll_keys ? engine<false, true> : engine<false, false>);
+  if (o.poll_keys && kbhit()) slow.opt = getch();
+  for (;;) {
+    const bool over = stretch();
+    if (slow.pausing) {
+      slow.pausing = false;
+      delay(NOP_PAUSE_MS);
+    } else if (looks && !over && !keyboard_detail::codes_waiting) {
+      keyboard_detail::kbhit_poll();
+    }
+    if (over) return out;
+  }
 }
 
 #undef GET_0
@@ -645,3 +696,6 @@ run_result run_program(const run_options& o) {
 #undef STORE_BACK
 #undef OP
 #undef ROW
+#undef GOTO_OPCODE
+#undef CASE
+#undef CASE_ROW

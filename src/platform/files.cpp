@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/files_testing.h"
 
 namespace {
@@ -247,6 +248,7 @@ dos_file* dos_open_write(const char* path) {
     delete f;
     return nullptr;
   }
+  backend::file_opened(path);
   return f;
 }
 
@@ -264,6 +266,7 @@ dos_file* dos_open_read(const char* path) {
     close(fd);
     return fail(refused);
   }
+  backend::file_opened(path);
   return new dos_file(fd, false);
 }
 
@@ -297,6 +300,8 @@ int dos_close(dos_file* f) {
   int r = 0;
   if (f->writing) {
     r = close_written(f);
+    // A backend that keeps files elsewhere (the browser's storage) keeps them now.
+    backend::files_changed();
   } else if (close(f->fd) != 0) {
     fail_errno();
     r = -1;
@@ -327,5 +332,6 @@ int dos_setattr(const char* path, int attr) {
     fail_errno();
     return -1;
   }
+  backend::files_changed();
   return 0;
 }

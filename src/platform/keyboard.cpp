@@ -28,16 +28,20 @@ int kbhit_poll() {
   return codes_waiting ? 1 : 0;
 }
 
+int take_code() {
+  int code = keys.codes[keys.head];
+  keys.head = (keys.head + 1) % buffer_size;
+  --codes_waiting;
+  return code;
+}
+
 }  // namespace keyboard_detail
 
 using keyboard_detail::codes_waiting;
 
 int getch() {
   while (!codes_waiting) backend::idle_pump();
-  int code = keys.codes[keys.head];
-  keys.head = (keys.head + 1) % buffer_size;
-  --codes_waiting;
-  return code;
+  return keyboard_detail::take_code();
 }
 
 namespace backend_input {

@@ -11,6 +11,7 @@ namespace keyboard_detail {
 extern int codes_waiting;  // codes in the buffer
 extern int polls_left;     // cheap kbhit calls before the next real event poll
 int kbhit_poll();
+int take_code();  // the next code, which must be waiting; never polls, so never waits
 }  // namespace keyboard_detail
 
 // Whether a key code is waiting. Cheap enough to call once per simulated

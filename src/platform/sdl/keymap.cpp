@@ -1,5 +1,6 @@
 #include "platform/sdl/keymap.h"
 
+#include "platform/dos_keys.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -22,12 +23,6 @@ constexpr extended keypad_cursor_keys[] = {
     {SDLK_KP_7, SCAN_HOME}, {SDLK_KP_8, SCAN_UP},   {SDLK_KP_9, SCAN_PGUP}, {SDLK_KP_4, SCAN_LEFT},
     {SDLK_KP_6, SCAN_RIGHT}, {SDLK_KP_1, SCAN_END}, {SDLK_KP_2, SCAN_DOWN}, {SDLK_KP_3, SCAN_PGDN},
     {SDLK_KP_0, SCAN_INS},  {SDLK_KP_PERIOD, SCAN_DEL},
-};
-
-// The PC's scan codes of the letter keys, for Alt with a letter.
-constexpr unsigned char letter_scan[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
 // What Shift makes of the other printable keys, on the US layout.
@@ -91,7 +86,7 @@ int dos_key_codes(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
   if (sym >= SDLK_a && sym <= SDLK_z) {
     int letter = sym - SDLK_a;
     if (mod & KMOD_ALT) return two(codes, letter_scan[letter]);
-    if (mod & KMOD_CTRL) return one(codes, letter + 1);
+    if (mod & KMOD_CTRL) return one(codes, ctrl_letter(letter));
     bool upper = shift != ((mod & KMOD_CAPS) != 0);
     return one(codes, (upper ? 'A' : 'a') + letter);
   }

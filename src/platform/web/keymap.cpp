@@ -1,0 +1,65 @@
+#include "platform/web/keymap.h"
+
+#include <cstring>
+
+#include "platform/dos_keys.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct named_key {
+  const char* key;
+  unsigned char scan;
+};
+
+// The keypad's cursor keys arrive under these names too when Num Lock is off.
+constexpr named_key extended_keys[] = {
+    {"F1", SCAN_F1},         {"F2", SCAN_F2},         {"F3", SCAN_F3},         {"F4", SCAN_F4},
+    {"F5", SCAN_F5},         {"F6", SCAN_F6},         {"F7", SCAN_F7},         {"F8", SCAN_F8},
+    {"F9", SCAN_F9},         {"F10", SCAN_F10},       {"Home", SCAN_HOME},     {"ArrowUp", SCAN_UP},
+    {"PageUp", SCAN_PGUP},   {"ArrowLeft", SCAN_LEFT}, {"ArrowRight", SCAN_RIGHT}, {"End", SCAN_END},
+    {"ArrowDown", SCAN_DOWN}, {"PageDown", SCAN_PGDN}, {"Insert", SCAN_INS},   {"Delete", SCAN_DEL},
+};
+
+struct named_char {
+  const char* key;
+  unsigned char c;
+};
+
+constexpr named_char control_keys[] = {
+    {"Enter", 0x0D}, {"Escape", 0x1B}, {"Backspace", 0x08}, {"Tab", 0x09},
+};
+
+// "KeyA".."KeyZ": the letter key's place, whatever the layout or Alt made of it.
+int letter_of(const char* code) {
+  if (std::strncmp(code, "Key", 3) != 0 || code[3] < 'A' || code[3] > 'Z' || code[4]) return -1;
+  return code[3] - 'A';
+}
+
+int one(unsigned char codes[2], int c) {
+  codes[0] = static_cast<unsigned char>(c);
+  return 1;
+}
+
+int two(unsigned char codes[2], unsigned char scan) {
+  codes[0] = 0;
+  codes[1] = scan;
+  return 2;
+}
+
+}  // namespace
+
+int dom_key_codes(const char* key, const char* code, int modifiers, unsigned char codes[2]) {
+  for (const named_key& k : extended_keys) {
+    if (std::strcmp(key, k.key) == 0) return two(codes, k.scan);
+  }
+  for (const named_char& k : control_keys) {
+    if (std::strcmp(key, k.key) == 0) return one(codes, k.c);
+  }
+  const int letter = letter_of(code);
+  if (letter >= 0 && (modifiers & DOM_ALT)) return two(codes, letter_scan[letter]);
+  if (letter >= 0 && (modifiers & DOM_CTRL)) return one(codes, ctrl_letter(letter));
+  const auto c = static_cast<unsigned char>(key[0]);
+  if (c >= ' ' && c < 0x7F && key[1] == 0) return one(codes, c);
+  return 0;
+}

@@ -1,0 +1,25 @@
+# The browser backend: the desktop's picture layout and pointer, the page's
+# JavaScript, and what every program linked with it needs from Emscripten.
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
+target_sources(platform_web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sdl/view.cpp)
+
+# Asyncify's buffer holds the waiting loops' frames while the browser runs.
+# The deepest nesting, the program counter's box in a step run, took 252
+# bytes when measured (the browser test prints it and fails past half of
+# this); the command's own frames above it add little.
+set(SIM_ASYNCIFY_STACK 4096)
+
+target_link_options(platform_web INTERFACE
+  -sASYNCIFY
+  -sASYNCIFY_IMPORTS=web_sleep
+  -sASYNCIFY_STACK_SIZE=${SIM_ASYNCIFY_STACK}
+  # Quit and the exit button end the program as on the desktop: the global
+  # objects are destroyed, which releases the current program file.
+  -sEXIT_RUNTIME=1
+  # The page moves files in and out itself, whatever the program opens.
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  --js-library ${web_dir}/web_library.js
+  --pre-js ${web_dir}/page.js)
+set_property(TARGET platform_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
+  ${web_dir}/web_library.js ${web_dir}/page.js)

@@ -1,0 +1,235 @@
+// The browser backend: the picture in the page's canvas, input from the
+// page's events, the speaker through Web Audio, the program files in the
+// browser's storage. The program runs on the page's only thread, so every
+// polling point hands control back to the browser now and then (Asyncify
+// unwinds the waiting loops and winds them up again); that is the only time
+// the page's events are taken, so key codes still enter the buffer only at
+// polling points. The JavaScript half is web_library.js.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/screen.h"
+#include "platform/sdl/view.h"
+#include "platform/shell.h"
+#include "platform/web/keymap.h"
+#include "platform/web/web_library.h"
+
+namespace {
+
+// The picture is shown at most this often; drawing in between is gathered.
+constexpr double frame_ms = 1000.0 / 60;
+// Run mode tests for a key thousands of times a millisecond; the page gets
+// its turn (events, painting) this often, which costs the run about 1%.
+constexpr double yield_ms = 10;
+// The idle waits: short while the user is busy, long once the user has been
+// still for a while. An event ends a wait at once, so a long one costs
+// nothing in response time; the clock still sees every second.
+constexpr int busy_wait_ms = 4;
+constexpr int still_wait_ms = 50;
+constexpr double still_after_ms = 500;
+
+constexpr int key_field = 32;  // bytes for an event's key and code names
+
+struct page_state {
+  bool probed = false, canvas = false;
+  std::uint8_t shown[screen::width * screen::height];  // the picture as last presented
+  std::uint32_t rgba[screen::width * screen::height];  // what the canvas gets, in its byte order
+  bool must_present = true;
+  double last_present_ms = -frame_ms;
+  double last_yield_ms = 0;
+  double last_input_ms = 0;
+  bool shown_pointer = false;
+  int shown_x = 0, shown_y = 0;
+  std::string print_job;
+};
+
+page_state p;
+
+bool has_canvas() {
+  if (!p.probed) {
+    p.probed = true;
+    p.canvas = web_has_canvas() != 0;
+  }
+  return p.canvas;
+}
+
+// The canvas takes R, G, B, A bytes in memory order.
+std::uint32_t canvas_colour(std::uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+bool pointer_changed() {
+  bool visible = pointer_view::visible();
+  if (visible != p.shown_pointer) return true;
+  return visible && (pointer_view::x() != p.shown_x || pointer_view::y() != p.shown_y);
+}
+
+bool present_pending() { return screen::dirty || p.must_present || pointer_changed(); }
+
+void present(double now) {
+  p.last_present_ms = now;
+  bool pointer = pointer_view::visible();
+  pixel_box box;
+  if (p.must_present) {
+    box = {0, 0, screen::width - 1, screen::height - 1};
+  } else {
+    if (screen::dirty) box = changed_box(screen::pixels(), p.shown);
+    if (p.shown_pointer) box = united(box, pointer_box(p.shown_x, p.shown_y));
+    if (pointer) box = united(box, pointer_box(pointer_view::x(), pointer_view::y()));
+  }
+  screen::dirty = false;
+  p.must_present = false;
+  p.shown_pointer = pointer;
+  p.shown_x = pointer_view::x();
+  p.shown_y = pointer_view::y();
+  if (box.empty()) return;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const std::uint8_t* src = screen::pixels() + y * screen::width;
+    std::uint32_t* out = p.rgba + y * screen::width;
+    for (int x = box.left; x <= box.right; ++x) {
+      std::uint8_t c = src[x] & 15;
+      if (pointer) {
+        int pix = pointer_pixel(x - p.shown_x, y - p.shown_y);
+        if (pix == OUTLINE) c = BLACK;
+        if (pix == FILL) c = WHITE;
+      }
+      out[x] = canvas_colour(screen::palette[c]);
+    }
+    for (int x = box.left; x <= box.right; ++x) p.shown[y * screen::width + x] = src[x];
+  }
+  web_present(p.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
+}
+
+void present_if_due(double now) {
+  if (present_pending() && now - p.last_present_ms >= frame_ms) present(now);
+}
+
+int driver_button(int dom_button) {
+  switch (dom_button) {
+    case 0: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 0;
+  }
+}
+
+void take_events() {
+  int ev[3];
+  char key[key_field], code[key_field];
+  for (;;) {
+    int type = web_next_event(ev, key, code, key_field);
+    if (type == WEB_NO_EVENT) return;
+    p.last_input_ms = web_now_ms();
+    switch (type) {
+      case WEB_POINTER:
+        backend_input::pointer_moved(ev[0], ev[1]);
+        break;
+      case WEB_BUTTON:
+        backend_input::pointer_moved(ev[0], ev[1]);
+        if (int b = driver_button(ev[2] & 0xFF)) backend_input::button_changed(b, ev[2] >> 8);
+        break;
+      case WEB_BLUR:
+        backend_input::all_buttons_up();
+        break;
+      case WEB_KEY: {
+        unsigned char codes[2];
+        int n = dom_key_codes(key, code, ev[0], codes);
+        if (n == 2) backend_input::extended_key(codes[1]);
+        if (n == 1) backend_input::key_code(codes[0]);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// Hands control to the browser for at most ms (0: just a turn), then takes
+// what arrived meanwhile.
+void sleep_and_take(int ms, bool wake_on_input) {
+  web_sleep(ms, wake_on_input);
+  p.last_yield_ms = web_now_ms();
+  take_events();
+}
+
+int idle_wait(double now) {
+  int ms = now - p.last_input_ms < still_after_ms ? busy_wait_ms : still_wait_ms;
+  if (present_pending()) {
+    double due = p.last_present_ms + frame_ms - now;
+    if (due < ms) ms = due > 0 ? static_cast<int>(due) + 1 : 0;
+  }
+  return ms;
+}
+
+}  // namespace
+
+namespace backend {
+
+bool pointer_present() { return has_canvas(); }
+
+void idle_pump() {
+  double now = web_now_ms();
+  if (has_canvas()) present_if_due(now);
+  sleep_and_take(has_canvas() ? idle_wait(now) : busy_wait_ms, true);
+  if (has_canvas()) present_if_due(web_now_ms());
+}
+
+void quick_pump() {
+  double now = web_now_ms();
+  if (now - p.last_yield_ms < yield_ms) return;
+  if (has_canvas()) present_if_due(now);
+  sleep_and_take(0, false);
+}
+
+void delay(unsigned ms) {
+  const double end = web_now_ms() + ms;
+  for (;;) {
+    double now = web_now_ms();
+    if (has_canvas()) present_if_due(now);
+    if (now >= end) return;
+    double left = end - now;
+    if (has_canvas() && present_pending() && p.last_present_ms + frame_ms - now < left) {
+      left = p.last_present_ms + frame_ms - now;
+    }
+    sleep_and_take(left > 1 ? static_cast<int>(left) : 1, false);
+  }
+}
+
+void local_time(time_of_day* t) { host::local_time(t); }
+
+void tone(unsigned hz) { web_tone(hz); }
+
+int print_char(int c) {
+  p.print_job.push_back(static_cast<char>(c));
+  return c & 0xFF;
+}
+
+void print_end() {
+  if (p.print_job.empty()) return;
+  web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
+  p.print_job.clear();
+}
+
+int run_shell(const char*) { return SHELL_ABSENT; }
+
+void file_opened(const char* path) { web_file_opened(path); }
+
+void files_changed() { web_sync_files(); }
+
+}  // namespace backend
+
+// For the page's tests, which click buttons by caption: the box of the
+// caption last drawn with this text inside the area (0 if none).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_find_text(const char* text, int area[4]) {
+  const screen::drawn_text* t = screen::find_text(text, area[0], area[1], area[2], area[3]);
+  if (!t) return 0;
+  area[0] = t->left;
+  area[1] = t->top;
+  area[2] = t->right;
+  area[3] = t->bottom;
+  return 1;
+}

@@ -1,0 +1,26 @@
+// The page's side of the browser backend, in web_library.js.
+#pragma once
+#include <cstdint>
+
+enum web_events { WEB_NO_EVENT = 0, WEB_POINTER = 1, WEB_BUTTON = 2, WEB_BLUR = 3, WEB_KEY = 4 };
+
+extern "C" {
+
+int web_has_canvas();
+// Puts the box (left, top, width, height) of the 640x480 picture, one RGBA
+// word a pixel, into the canvas.
+void web_present(const std::uint32_t* rgba, int left, int top, int width, int height);
+// Takes the oldest event the page queued: pointer (ev: x, y in picture
+// pixels), button (x, y, and the DOM button plus 256 when it went down),
+// blur, or key (ev[0]: the dom_modifiers; key and code: the event's names).
+int web_next_event(int ev[3], char* key, char* code, int field_size);
+// Lets the browser run for ms milliseconds (0: one turn of its event loop);
+// with wake_on_input, an event ends the wait early.
+void web_sleep(int ms, int wake_on_input);
+double web_now_ms();
+void web_tone(unsigned hz);
+void web_print(const char* text, int length);
+void web_file_opened(const char* path);
+void web_sync_files();
+
+}

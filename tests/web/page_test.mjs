@@ -1,0 +1,435 @@
+// The simulator's web page in headless Chromium: the picture, clicks and
+// keys on the canvas, the Help screen, the exit, an idle page's CPU, and
+// the program files kept in the browser and moved in and out.
+//   node page_test.mjs PAGE_DIR
+// Buttons are clicked by caption: the page reports where a caption was drawn.
+import {chromium} from 'playwright-core';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build-web/page'));
+// The step run's page: build-web/tests/web beside build-web/page.
+const probeDir = path.join(pageDir, '../tests/web');
+const golden = path.join(here, '../golden');
+// The desktop build's listing of MVI A,05H and HLT, saved as WEBTEST.COD.
+const desktopListing = path.join(here, 'desktop/WEBTEST.COD');
+
+const SCREEN_W = 640, SCREEN_H = 480;
+const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+const CLOCK_BOX = {left: 560, top: 450, right: 639, bottom: 479};
+const IDLE_SECONDS = 10, IDLE_LIMIT = 0.02;
+// Where keypads sit, to tell the register A from the digit A.
+const REGISTER_KEYPAD = [520, 100, 639, 134];
+const HEX_KEYPAD = [520, 200, 639, 274];
+const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium on PATH; set CHROMIUM to its full path');
+}
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain'};
+
+// The page, and under /probe/ the same page with the step run's program.
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname), root = dir;
+    if (name === '/probe/') {
+      const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8').replace('sim8085.js', 'sim8085-step-probe.js');
+      res.writeHead(200, {'Content-Type': 'text/html'});
+      res.end(html);
+      return;
+    }
+    if (name.startsWith('/probe/')) {
+      root = probeDir;
+      name = name.slice('/probe'.length);
+    }
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- a small runner: each step passes, fails or is skipped with a reason.
+const results = [];
+class Skip extends Error {}
+function skip(reason) { throw new Skip(reason); }
+async function step(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    results.push(['ok', name]);
+    console.log(`ok    ${name} (${Date.now() - start} ms)`);
+  } catch (e) {
+    if (e instanceof Skip) {
+      results.push(['skip', name]);
+      console.log(`SKIP  ${name}: ${e.message}`);
+    } else {
+      results.push(['FAIL', name]);
+      console.log(`FAIL  ${name}: ${e.stack || e}`);
+    }
+  }
+}
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// --- the page as the tests see it.
+async function openPage(context, server, where = '/') {
+  const page = await context.newPage();
+  // The program's end unwinds the page's call into it with ExitStatus.
+  page.on('pageerror', e => { if (!String(e).includes('ExitStatus')) console.log('page error: ' + e); });
+  await page.goto(`http://127.0.0.1:${server.address().port}${where}`);
+  await page.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
+  return page;
+}
+
+const findText = (page, text, area) => page.evaluate(([t, a]) => Module.sim.findText(t, a), [text, area]);
+
+async function waitForText(page, text, area, timeout = 10000) {
+  await page.waitForFunction(([t, a]) => Module.sim.findText(t, a), [text, area], {timeout});
+  return findText(page, text, area);
+}
+
+// The page point at the middle of a screen pixel.
+async function pagePoint(page, x, y) {
+  const r = await page.locator('#screen').boundingBox();
+  return [r.x + (x + 0.5) * r.width / SCREEN_W, r.y + (y + 0.5) * r.height / SCREEN_H];
+}
+
+async function moveTo(page, x, y) {
+  const [px, py] = await pagePoint(page, x, y);
+  await page.mouse.move(px, py);
+}
+
+// As a hand clicks: the program's loops see the pointer arrive, then the press.
+const HAND_MS = 80;
+async function clickAt(page, x, y) {
+  await moveTo(page, x, y);
+  await page.waitForTimeout(HAND_MS);
+  await page.mouse.down();
+  await page.waitForTimeout(HAND_MS);
+  await page.mouse.up();
+  await page.waitForTimeout(HAND_MS);
+}
+
+async function clickCaption(page, text, area) {
+  const box = await waitForText(page, text, area);
+  await clickAt(page, (box.left + box.right) >> 1, (box.top + box.bottom) >> 1);
+}
+
+// Colour indices, row by row, of the canvas or of a PNG (decoded by the
+// browser itself), passed back as one binary string.
+async function indices(page, png) {
+  const packed = await page.evaluate(async ([palette, src]) => {
+    let c = document.getElementById('screen');
+    if (src) {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + src;
+      await img.decode();
+      c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      c.getContext('2d').drawImage(img, 0, 0);
+    }
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(palette.indexOf(d[i] << 16 | d[i + 1] << 8 | d[i + 2]) + 1);
+    return s;
+  }, [PALETTE, png || null]);
+  const out = new Int8Array(SCREEN_W * SCREEN_H);
+  for (let i = 0; i < out.length; i++) out[i] = packed.charCodeAt(i) - 1;
+  return out;
+}
+
+const picture = page => indices(page);
+const goldenPicture = (page, name) => indices(page, fs.readFileSync(path.join(golden, name + '.png')).toString('base64'));
+
+const inside = (b, x, y) => x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+
+// Pixels of the area that differ, leaving out the boxes given (the clock,
+// the pointer).
+function differences(a, b, area, ignored) {
+  let n = 0;
+  for (let y = area.top; y <= area.bottom; y++) {
+    for (let x = area.left; x <= area.right; x++) {
+      if (ignored.some(box => inside(box, x, y))) continue;
+      if (a[y * SCREEN_W + x] !== b[y * SCREEN_W + x]) n++;
+    }
+  }
+  return n;
+}
+
+async function waitForPicture(page, expected, area, ignored, what) {
+  const deadline = Date.now() + 10000;
+  let n;
+  do {
+    n = differences(await picture(page), expected, area, ignored);
+    if (n === 0) return;
+    await page.waitForTimeout(100);
+  } while (Date.now() < deadline);
+  throw new Error(`${what}: ${n} pixels differ`);
+}
+
+const pointerBox = (x, y) => ({left: x, top: y, right: x + 10, bottom: y + 16});
+const WHOLE = {left: 0, top: 0, right: SCREEN_W - 1, bottom: SCREEN_H - 1};
+
+async function ended(page) {
+  await page.waitForFunction(() => document.body.classList.contains('ended'), null, {timeout: 10000});
+  return page.locator('#status').textContent();
+}
+
+async function stats(page) {
+  return page.evaluate(() => Module.sim.stats());
+}
+
+// The storage is saved asynchronously after each save: wait for it.
+async function waitSynced(page, before) {
+  await page.waitForFunction(n => Module.sim.stats().synced > n && !Module.sim.stats().syncing, before,
+                             {timeout: 10000});
+}
+
+async function typeName(page, name) {
+  for (const c of name) await page.keyboard.press(c);
+  await page.keyboard.press('Enter');
+}
+
+// --- the steps.
+const server = await serve(pageDir);
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+let peak = 0, peakSize = 0;
+
+try {
+  const context = await browser.newContext({viewport: {width: 1600, height: 1100}});
+
+  await step('a step run waits in its program counter box, each F7 one instruction', async () => {
+    const p = await openPage(context, server, '/probe/');
+    await p.locator('#screen').focus();
+    await waitForText(p, ' PC = 2000');
+    await p.keyboard.press('F7');
+    await waitForText(p, ' PC = 2002');
+    check(await findText(p, '05', [15, 442, 230, 479]), 'the register panel does not show A = 05 after MVI');
+    await p.keyboard.press('F7');  // INR A, then HLT ends the run before a box of its own
+    await ended(p);
+    const s = await stats(p);
+    peak = s.asyncifyPeak;
+    peakSize = s.asyncifySize;
+    console.log(`      Asyncify buffer in the step run's box: ${peak} bytes`);
+    await p.close();
+  });
+
+  const page = await openPage(context, server);
+  await waitForText(page, 'File', undefined, 30000);
+
+  await step('the picture is shown at a whole scale and the pointer maps back to its pixels', async () => {
+    const size = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {w: r.width * devicePixelRatio, h: r.height * devicePixelRatio};
+    });
+    check(size.w % SCREEN_W === 0 && size.w / SCREEN_W === size.h / SCREEN_H && size.w >= 2 * SCREEN_W,
+          `canvas is ${size.w}x${size.h} device pixels`);
+    // The driver's pointer is drawn into the picture where the page's pointer is.
+    await moveTo(page, 300, 300);
+    await page.waitForTimeout(200);
+    const before = await picture(page);
+    await moveTo(page, 301, 301);
+    await page.waitForTimeout(200);
+    const after = await picture(page);
+    const at = (p, x, y) => p[y * SCREEN_W + x];
+    check(at(after, 301, 301) === 0 && at(before, 300, 300) === 0, 'the pointer outline is not at the pointer');
+  });
+
+  await step('Help, About Simulator: the help window as the desktop draws it, closed by its X', async () => {
+    await moveTo(page, 600, 300);
+    const start = await picture(page);
+    await clickCaption(page, 'Help');
+    await clickCaption(page, 'About Simulator');
+    // Highlighting a menu item sounds 1850 Hz, through Web Audio once the user has clicked.
+    const s = await stats(page);
+    check(s.tones.includes(1850) && s.tone === 0, `the tones asked for were ${s.tones.join(', ')}`);
+    check(s.audio !== 'none', 'Web Audio did not start after the first click');
+    await moveTo(page, 600, 300);
+    const help = await goldenPicture(page, 'help_simulator');
+    await waitForPicture(page, help, {left: 50, top: 50, right: 589, bottom: 421}, [], 'help window');
+    await clickCaption(page, 'X', [560, 45, 600, 70]);
+    await moveTo(page, 600, 300);
+    await waitForPicture(page, start, WHOLE, [CLOCK_BOX], 'the screen after the help window');
+  });
+
+  await step(`an idle page uses under ${IDLE_LIMIT * 100}% of a core over ${IDLE_SECONDS} s`, async () => {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+    await page.waitForTimeout(1000);
+    const t0 = await busy(), w0 = Date.now();
+    await page.waitForTimeout(IDLE_SECONDS * 1000);
+    const share = (await busy() - t0) / ((Date.now() - w0) / 1000);
+    console.log(`      idle page: ${(share * 100).toFixed(2)}% of a core (main thread task time)`);
+    check(share < IDLE_LIMIT, `the idle page used ${(share * 100).toFixed(2)}% of a core`);
+  });
+
+  await step('an uploaded file is kept under a DOS name, its read-only mark too, across a reload', async () => {
+    await page.setInputFiles('#upload-file', {name: 'my-first.cod', mimeType: 'text/plain', buffer: Buffer.from('one\r\n')});
+    await page.waitForFunction(() => Module.sim.stats().files.includes('MYFIRST.COD') && !Module.sim.stats().syncing);
+    // The attribute calls of the platform come down to chmod and stat.
+    const synced = (await stats(page)).synced;
+    await page.evaluate(() => { FS.chmod('MYFIRST.COD', 0o444); Module.sim.sync(); });
+    await waitSynced(page, synced);
+    peak = Math.max(peak, (await stats(page)).asyncifyPeak);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
+    check(await page.evaluate(() => (FS.stat('MYFIRST.COD').mode & 0o222) === 0), 'the read-only mark was lost');
+    // The user's own copy replaces it.
+    await page.setInputFiles('#upload-file', {name: 'MyFirst.COD', mimeType: 'text/plain', buffer: Buffer.from('two\r\n')});
+    await page.waitForFunction(() => new TextDecoder().decode(FS.readFile('MYFIRST.COD')) === 'two\r\n');
+    await page.locator('#screen').focus();
+  });
+
+  const hasProgram = await findText(page, 'HLT');
+  const noProgram = 'the start screen has no instruction keypad yet (no HLT button), so there is no program to write';
+
+  await step('a program written by clicks, saved with F2, survives a reload and runs after F3 and F9', async () => {
+    if (!hasProgram) skip(noProgram);
+    await clickCaption(page, 'MVI');
+    await clickCaption(page, 'A', REGISTER_KEYPAD);
+    await clickCaption(page, '0', HEX_KEYPAD);
+    await clickCaption(page, '5', HEX_KEYPAD);
+    await clickCaption(page, 'HLT');
+    const synced = (await stats(page)).synced;
+    await page.keyboard.press('F2');
+    await typeName(page, 'WEBTEST');
+    await waitForText(page, 'File Saved Successfully');
+    await page.keyboard.press('Escape');
+    await waitSynced(page, synced);
+
+    peak = Math.max(peak, (await stats(page)).asyncifyPeak);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
+    check((await stats(page)).files.includes('WEBTEST.COD'), 'WEBTEST.COD is not in the browser storage after a reload');
+    await page.locator('#screen').focus();
+    await page.keyboard.press('F3');
+    await typeName(page, 'WEBTEST');
+    await moveTo(page, 600, 300);
+    const before = await picture(page);
+    await page.keyboard.press('F9');
+    await waitForText(page, 'Program Executed');
+    const after = await picture(page);
+    check(after[(EXECUTED_BOX.top + 25) * SCREEN_W + EXECUTED_BOX.left + 5] === PALETTE.indexOf(0xAAAAAA),
+          'no message box at the place of "Program Executed"');
+    check(differences(before, after, {left: 0, top: 400, right: 330, bottom: 479}, [CLOCK_BOX]) > 0,
+          'the register panel did not change');
+  });
+
+  await step('step mode with its program counter box (the deepest nesting of waits)', async () => {
+    if (!hasProgram) skip(noProgram);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F7');
+    await waitForText(page, ' PC = 2000');
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+  });
+
+  await step('the downloaded listing is byte for byte what the desktop build writes', async () => {
+    if (!hasProgram) skip(noProgram);
+    if (!fs.existsSync(desktopListing)) skip(`no desktop listing at ${desktopListing} to compare with`);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const bytes = fs.readFileSync(await download.path());
+    check(download.suggestedFilename() === 'WEBTEST.COD', `the download is named ${download.suggestedFilename()}`);
+    check(Buffer.compare(bytes, fs.readFileSync(desktopListing)) === 0, 'the listing differs from the desktop\'s');
+  });
+
+  await step('an uploaded sample opens with F3 and runs', async () => {
+    if (!hasProgram) skip(noProgram);
+    const samples = fs.readdirSync(path.join(here, '../../samples')).filter(n => n.endsWith('.COD'));
+    if (!samples.length) skip('no samples/*.COD yet');
+    const file = path.join(here, '../../samples', samples[0]);
+    await page.setInputFiles('#upload-file', file);
+    await page.waitForFunction(n => Module.sim.stats().files.includes(n), samples[0]);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F3');
+    await typeName(page, samples[0].replace(/\.COD$/, ''));
+    await page.keyboard.press('F9');
+    await waitForText(page, 'Program Executed');
+  });
+
+  await step('Print opens the print dialog on the saved listing', async () => {
+    if (!hasProgram) skip(noProgram);
+    await page.evaluate(() => {
+      const frame = document.getElementById('printout');
+      frame.contentWindow.print = () => { window.printed = frame.contentDocument.body.textContent; };
+    });
+    await page.keyboard.press('Escape');
+    await clickCaption(page, 'File');
+    await clickCaption(page, 'Print');
+    await page.waitForFunction(() => window.printed, null, {timeout: 10000});
+    const printed = await page.evaluate(() => window.printed);
+    const current = (await stats(page)).current;
+    const saved = await page.evaluate(p => new TextDecoder().decode(Module.sim.readFile(p)), current);
+    check(printed === saved, 'the printout is not the saved listing');
+  });
+
+  await step('the samples are in the browser on a first visit', async () => {
+    const list = fs.readFileSync(path.join(pageDir, 'samples/list.txt'), 'utf8').split('\n').filter(Boolean);
+    if (!list.length) skip('no samples/*.COD in the repository yet');
+    const fresh = await browser.newContext();
+    const p = await openPage(fresh, server);
+    await waitForText(p, 'File', undefined, 30000);
+    const files = (await stats(p)).files;
+    await fresh.close();
+    check(list.every(n => files.includes(n)), `the browser holds ${files.join(', ')}`);
+  });
+
+  const s = await stats(page);
+  peak = Math.max(peak, s.asyncifyPeak);
+  peakSize = s.asyncifySize;
+
+  await step('the exit button ends the program', async () => {
+    await clickCaption(page, 'X', [600, 0, 639, 16]);
+    const status = await ended(page);
+    check(status.includes('exit status 0'), `the page says: ${status}`);
+  });
+
+  await step('Alt-X ends the program with status 1', async () => {
+    const p = await openPage(context, server);
+    await waitForText(p, 'File', undefined, 30000);
+    await p.locator('#screen').focus();
+    await p.keyboard.press('Alt+x');
+    const status = await ended(p);
+    check(status.includes('exit status 1'), `the page says: ${status}`);
+  });
+
+  await step('Asyncify\'s buffer holds the deepest nesting of waits with room to spare', async () => {
+    console.log(`      Asyncify buffer: ${peak} of ${peakSize} bytes at the deepest wait seen`);
+    check(peak > 0 && peak < peakSize / 2, `the waits took ${peak} of ${peakSize} bytes`);
+  });
+} finally {
+  await browser.close();
+  server.close();
+}
+
+const failed = results.filter(r => r[0] === 'FAIL').length;
+console.log(`${results.length} steps: ${failed} failed, ${results.filter(r => r[0] === 'skip').length} skipped`);
+process.exit(failed ? 1 : 0);
