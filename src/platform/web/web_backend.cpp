@@ -203,15 +203,19 @@ void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned hz) { web_tone(hz); }
 
+// The browser's own print dialog takes the job: there is always a printer.
+bool print_available() { return true; }
+
 int print_char(int c) {
   p.print_job.push_back(static_cast<char>(c));
   return c & 0xFF;
 }
 
-void print_end() {
-  if (p.print_job.empty()) return;
+int print_end() {
+  if (p.print_job.empty()) return 0;
   web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
   p.print_job.clear();
+  return 0;
 }
 
 int run_shell(const char*) { return SHELL_ABSENT; }
