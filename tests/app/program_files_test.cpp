@@ -104,6 +104,8 @@ TEST_F(ProgramFiles, SaveWritesTheListingAndOpenTakesItBack) {
   const std::string written = slurp(dir / "PROG.COD");
   EXPECT_EQ(written.substr(0, MVI_HLT_FILE.size()), MVI_HLT_FILE);
   EXPECT_EQ(written.find('\r', MVI_HLT_FILE.size()), std::string::npos) << "the notice line has no line end";
+  // The browser test compares its download with this file.
+  EXPECT_EQ(written, slurp(fs::path(SOURCE_DIR) / "tests/web/desktop/WEBTEST.COD"));
 
   // A Save of the opened program asks nothing and writes the same bytes.
   scenario::script open;

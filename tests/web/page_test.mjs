@@ -346,6 +346,9 @@ try {
     if (!hasProgram) skip(noProgram);
     await page.keyboard.press('Escape');
     await page.keyboard.press('F7');
+    // The key route's prompt first; the F7 that closes it is the step run's.
+    await waitForText(page, 'Press F7 to execute. ESC to abort.');
+    await page.keyboard.press('F7');
     await waitForText(page, ' PC = 2000');
     await page.keyboard.press('Escape');
     await page.waitForTimeout(300);
@@ -388,7 +391,8 @@ try {
     const printed = await page.evaluate(() => window.printed);
     const current = (await stats(page)).current;
     const saved = await page.evaluate(p => new TextDecoder().decode(Module.sim.readFile(p)), current);
-    check(printed === saved, 'the printout is not the saved listing');
+    // Read as text, the listing reaches the printer with LF line ends.
+    check(printed === saved.replace(/\r\n/g, '\n'), 'the printout is not the saved listing');
   });
 
   await step('the samples are in the browser on a first visit', async () => {
