@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/sdl/desktop.h"
+#include "ui/clockbox.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void present_cost() {
   start = bench_clock::now();
   for (int i = 0; i < frames; ++i) {
     setfillstyle(SOLID_FILL, i % 16);
-    bar(568, 454, 636, 474);
+    bar(clock_box::left, clock_box::top, clock_box::right, clock_box::bottom);
     desktop::present_now();
   }
   s = seconds_since(start);

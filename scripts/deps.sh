@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need; skips what is there.
 set -euo pipefail
 pkgs=(cmake g++ clang libclang-rt-14-dev make pkg-config libsdl2-dev libpng-dev
-      libgtest-dev googletest libz80ex-dev xvfb xdotool x11-utils imagemagick)
+      libgtest-dev googletest libz80ex-dev xvfb xdotool x11-utils imagemagick
+      desktop-file-utils srecord)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

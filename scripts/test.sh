@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build, the browser build
 # driven in headless Chromium, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzz run of the program-file reader.
+# UndefinedBehaviorSanitizer, and a bounded fuzz run of the program-file
+# reader and of the assembler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

@@ -22,4 +22,9 @@ start_xvfb() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.err")" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+  # On a loaded machine the server can name its display before it takes
+  # clients; a program started then finds no display at all.
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb on $DISPLAY takes no clients: $(cat "$work/xvfb.err")" >&2
+  return 1
 }

@@ -1,141 +1,136 @@
-// Start screen: title band and menu bar, register panel, exit button and a
-// few instruction buttons, until the whole shell takes this file's place.
-// Of the menu commands only the Help screens and Quit work yet.
+#include "app/SIM.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
+#include "app/commands.h"
 #include "core/regpanel.h"
+#include "keypad/builders.h"
+#include "keypad/keypad.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "ui/BUTTON.h"
+#include "sheets/codesheet.h"
+#include "sheets/datasheet.h"
 #include "ui/MENU4-1.h"
-#include "ui/MOUSE.h"
-#include "ui/helpscreens.h"
-
-button exitbut;
-button demo[4];
 
 namespace {
 
-const char* const demo_captions[4] = {"MOV", "MVI", "LDA", "STA"};
+constexpr unsigned CLICK_HZ = 1000, CLICK_MS = 50;
 
-constexpr unsigned click_hz = 1000, click_ms = 50;
+// Presses here continue data entry even between the keys, so a slightly
+// missed key does not end it.
+constexpr int HEX_PAD_LEFT = 520, HEX_PAD_TOP = 200, HEX_PAD_RIGHT = 615, HEX_PAD_BOTTOM = 275;
 
-enum { MENU_HELP = 3, MENU_EXIT = 4 };
-enum { ITEM_ABOUT_SIMULATOR = 1, ITEM_ABOUT_DEVELOPERS = 2, ITEM_QUIT = 2 };
-
-// The first row of the instruction keypad; the last one is shown disabled.
-void demo_buttons() {
-  for (int i = 0; i < 4; ++i) {
-    const int left = 340 + 40 * i, top = 100;
-    demo[i].caption = demo_captions[i];
-    demo[i].set(left, top, left + 32, top + 14, i + 1, LIGHTGRAY);
-    demo[i].draw();
-  }
-  setcolor(WHITE);
-  demo[3].disable_button(LIGHTGRAY);
+bool on_hex_pad(const mousedata& m) {
+  return m.X >= HEX_PAD_LEFT && m.X <= HEX_PAD_RIGHT && m.Y >= HEX_PAD_TOP && m.Y <= HEX_PAD_BOTTOM;
 }
 
-void draw_screen() {
+void wait_release() {
+  do MouseInfo(&mptr);
+  while (mptr.Button != 0);
+}
+
+void wait_press() {
+  do {
+    showtime();
+    MouseInfo(&mptr);
+  } while (mptr.Button == 0);
+}
+
+void click_tone() {
+  sound(CLICK_HZ);
+  delay(CLICK_MS);
+  nosound();
+}
+
+void start_screen() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, 639, 479);
   initmenu();
   showregs(15, 442);
-  exitbut.caption = "X";
-  exitbut.set(624, 1, 637, 14, button::button_count, LIGHTGRAY);
-  exitbut.draw();
-  demo_buttons();
-}
-
-// The help page covers most of the screen, so the screen is drawn anew.
-void about_simulator() {
-  MouseHide();
-  display_help();
-  MouseHide();
-  draw_screen();
+  showbutton(340, 100);
+  sheet1.showsheet();
+  sheet1.status(1);
+  sheet2.status(0);
+  sheet2.showsheet();
   MouseShow();
+  for (int group : {2, 3, 4, 5}) disable_grp(group);
 }
 
-// The about box is small: what it covers is saved and put back.
-void about_developers() {
-  constexpr int left = 180, top = 122, right = 450, bottom = 340;
-  MouseHide();
-  void* under = std::malloc(imagesize(left, top, right, bottom));
-  if (under) getimage(left, top, right, bottom, under);
-  display_about();
-  MouseHide();
-  if (under) {
-    putimage(left, top, under, COPY_PUT);
-    std::free(under);
-  } else {
-    draw_screen();
+// From a click on the Data Sheet until a press outside it and the
+// hexadecimal keypad; that last press does nothing else.
+void data_entry() {
+  sheet1.status(0);
+  sheet2.status(1);
+  sheet2.showdata();
+  disable_grp(1);
+  enable_grp(4);
+  wait_release();
+  wait_press();
+  while (on_hex_pad(mptr) || sheet2.clicked()) {
+    sheet2.getdata();
+    wait_press();
   }
-  MouseShow();
-}
-
-void quit() {
-  closegraph();
-  std::exit(1);
-}
-
-// The command of item ctr of the open menu, once the left button is down.
-void run_command(int* ctr) {
-  const int menu_number = flag, item = *ctr;
-  const bool about_sim = menu_number == MENU_HELP && item == ITEM_ABOUT_SIMULATOR;
-  const bool about_dev = menu_number == MENU_HELP && item == ITEM_ABOUT_DEVELOPERS;
-  if (menu_number == MENU_EXIT && item == ITEM_QUIT) quit();
-  if (!about_sim && !about_dev) return;
-  m1[menu_number - 1].menuhide(&flag, ctr);
-  if (about_sim) about_simulator();
-  if (about_dev) about_developers();
+  sheet1.status(1);
+  sheet2.status(0);
+  wait_release();
+  enable_grp(1);
+  disable_grp(4);
 }
 
 }  // namespace
 
-int main() {
-  mptr.Flag = 0;
-  mptr.X = 320;
-  mptr.Y = 240;
-  mptr.MinX = 0;
-  mptr.MaxX = 639;
-  mptr.MinY = 0;
-  mptr.MaxY = 479;
-  MousePos(&mptr);
-  if (!MouseDetect(&mptr)) {
-    std::fputs("Mouse driver not loaded.", stdout);
-    return 1;
+void initialise(mousedata* m, int icheck) {
+  if (icheck == 0) {
+    m->Flag = 0;
+    m->X = 320;
+    m->Y = 240;
+    m->MinX = 0;
+    m->MaxX = 639;
+    m->MinY = 0;
+    m->MaxY = 479;
+    MousePos(m);
+    if (!MouseDetect(m)) {
+      std::fputs("Mouse driver not loaded.", stdout);
+      std::fflush(stdout);
+      std::exit(1);
+    }
+    int gd = DETECT, gm = 0;
+    initgraph(&gd, &gm, "");
   }
+  start_screen();
+}
 
-  int gd = DETECT, gm = 0;
-  initgraph(&gd, &gm, "");
-  draw_screen();
-  MouseShow();
-
+void main_loop() {
   int ctr = 0;
   for (;;) {
     showtime();
     MouseInfo(&mptr);
     flag = checkmenu(&mptr, flag);
     if (flag) draw(&flag, &mptr, &ctr);
-    if (mptr.Button == 1 && flag && ctr) run_command(&ctr);
-    for (button& b : demo) {
-      if (b.isclicked(&mptr)) {
-        sound(click_hz);
-        delay(click_ms);
-        nosound();
-      }
+    if (mptr.Button == 1) menu_command(&ctr);
+
+    for (int index = 0; index < INSTRUCTION_BUTTONS; ++index) {
+      if (!but[index].isclicked(&mptr)) continue;
+      if (index == UNDO_INDEX)
+        sheet1.undo();
+      else
+        instruction_builders[index](index);
+      click_tone();
     }
+
+    if (sheet2.clicked()) data_entry();
+
     if (kbhit()) {
       int ans = getch();
-      if (ans == 0) ans = getch();
-      // Alt-X, or the plain character with its code.
-      if (ans == SCAN_ALT_X) quit();
+      if (ans == 0) ans = getch();  // the scan code of an extended key
+      key_command(ans, &ctr);
     }
-    if (exitbut.isclicked(&mptr)) break;
+
+    if (exitbut.isclicked(&mptr)) return;
   }
-  closegraph();
-  return 0;
 }

@@ -1,7 +1,9 @@
-// sim8085-run: runs a .COD program headless, as Run would from a freshly
-// started simulator, and reports how it ended, the registers, the flag byte
-// and the data area. For teachers checking many programs and for students
-// who want to see a whole run.
+// sim8085-run: runs a .COD program, or an assembly source as if assembled
+// first, headless, as Run would from a freshly started simulator, and reports
+// how it ended, the registers, the flag byte and the data area. For teachers
+// checking many programs and for students who want to see a whole run.
+#include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "asm/assemble.h"
+#include "asm/inputfile.h"
 #include "core/execute.h"
 #include "core/memory.h"
 #include "core/reg.h"
@@ -20,13 +24,18 @@ namespace {
 
 const char* const PROGRAM = "sim8085-run";
 constexpr std::uint64_t DEFAULT_MAX_STEPS = 100000000;
+// Arguments echoed in messages are cut here: a script may pass anything.
+constexpr std::size_t SHOWN_ARGUMENT_CHARS = 40;
 
 const char* const HELP =
     "usage: sim8085-run [options] FILE.COD\n"
+    "       sim8085-run [options] FILE.asm\n"
     "\n"
     "Runs the program in FILE from 2000H in run mode, from the state of a freshly\n"
     "started simulator (registers FFH, flags 0, memory 00H), and reports the end,\n"
-    "the registers, the flag byte and the non-zero data bytes 3000H-3FFFH.\n"
+    "the registers, the flag byte and the non-zero data bytes 3000H-3FFFH. A file\n"
+    "ending in .asm is assembled first, as sim8085-asm does; its errors are listed\n"
+    "as FILE:LINE:COLUMN: error: MESSAGE.\n"
     "\n"
     "  --data ADDR=BB[,BB...]  before the run, store the bytes BB from ADDR on\n"
     "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated\n"
@@ -35,11 +44,13 @@ const char* const HELP =
     "                          mnemonic and operand, the flag byte and A-L\n"
     "  --json                  give the final report as one JSON object\n"
     "  --help                  show this text\n"
+    "  --                      ends the options: the file may then start with -\n"
     "\n"
     "NOP does nothing here: the simulator's 10 ms pause is left out.\n"
+    "A memory fault reports the first address outside 2000H-3FFFH as fault.\n"
     "Exit status: 0 halt, 2 illegal jump (left 2000H-2FFFH), 3 memory fault\n"
     "(accessed outside 2000H-3FFFH), 4 step limit, 1 for a file that cannot be\n"
-    "opened or read, or bad arguments.\n";
+    "opened, read or assembled, bad arguments, or a report that cannot be written.\n";
 
 struct data_bytes {
   unsigned address = 0;
@@ -76,6 +87,14 @@ int fail(const std::string& what, const std::string& why) {
   return 1;
 }
 
+// An argument as a message shows it: cut short, control characters as '?'.
+std::string shown(const std::string& arg) {
+  std::string out;
+  for (char ch : arg.substr(0, SHOWN_ARGUMENT_CHARS))
+    out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
+  return arg.size() > SHOWN_ARGUMENT_CHARS ? out + "..." : out;
+}
+
 // Hexadecimal digits, either case, at most max of them.
 bool parse_hex(const std::string& s, std::size_t max, unsigned& value) {
   if (s.empty() || s.size() > max) return false;
@@ -108,19 +127,27 @@ std::string parse_data(const std::string& text, data_bytes& out) {
   return "";
 }
 
-bool parse_count(const std::string& s, std::uint64_t& value) {
-  // Nineteen digits always fit in 64 bits.
-  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::strtoull(s.c_str(), nullptr, 10);
-  return true;
+// An empty result, or what is wrong with the count.
+std::string parse_count(const std::string& s, std::uint64_t& value) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
+    return "expected a decimal number of instructions";
+  if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
+    return "the number is larger than 18446744073709551615";
+  return "";
 }
 
 // Returns 0 when the arguments are good, else the exit status after the message.
 int parse(int argc, char** argv, arguments& a) {
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
-    if (arg == "--help") {
+    if (!options) {
+      if (a.file) return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
+      a.file = argv[i];
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "--help") {
       a.help = true;
     } else if (arg == "--trace") {
       a.trace = true;
@@ -130,13 +157,14 @@ int parse(int argc, char** argv, arguments& a) {
       if (!has_value) return fail(arg, "expected ADDR=BB[,BB...]");
       data_bytes d;
       std::string why = parse_data(argv[++i], d);
-      if (!why.empty()) return fail(arg + " " + argv[i], why);
+      if (!why.empty()) return fail(arg + " " + shown(argv[i]), why);
       a.data.push_back(d);
     } else if (arg == "--max-steps") {
       if (!has_value) return fail(arg, "expected a number of instructions");
-      if (!parse_count(argv[++i], a.max_steps)) return fail(arg + " " + argv[i], "expected a decimal number of instructions");
+      std::string why = parse_count(argv[++i], a.max_steps);
+      if (!why.empty()) return fail(arg + " " + shown(argv[i]), why);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return fail(arg, "unknown option (see --help)");
+      return fail(shown(arg), "unknown option (see --help)");
     } else if (a.file) {
       return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
     } else {
@@ -170,7 +198,9 @@ void trace_line(void*, std::uint16_t pc, std::uint16_t) {
 }
 
 void report_text(const run_result& r) {
-  std::printf("end %s  pc %04X  sp %04X\n", end_of(r.end).name, r.pc, r.sp);
+  std::printf("end %s  pc %04X  sp %04X", end_of(r.end).name, r.pc, r.sp);
+  if (r.end == run_end::memory_fault) std::printf("  fault %04X", r.fault_address);
+  std::printf("\n");
   print_registers(stdout);
   std::printf("\n");
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
@@ -179,10 +209,10 @@ void report_text(const run_result& r) {
 }
 
 void report_json(const run_result& r) {
-  std::printf("{\"end\":\"%s\",\"pc\":%u,\"sp\":%u,\"flag\":%d,\"a\":%d,\"b\":%d,\"c\":%d,\"d\":%d,\"e\":%d,"
-              "\"h\":%d,\"l\":%d,\"data\":{",
-              end_of(r.end).name, r.pc, r.sp, A.getFLAG(), A.get(), B.get(), C.get(), D.get(), E.get(), H.get(),
-              L.get());
+  std::printf("{\"end\":\"%s\",\"pc\":%u,\"sp\":%u,", end_of(r.end).name, r.pc, r.sp);
+  if (r.end == run_end::memory_fault) std::printf("\"fault\":%u,", r.fault_address);
+  std::printf("\"flag\":%d,\"a\":%d,\"b\":%d,\"c\":%d,\"d\":%d,\"e\":%d,\"h\":%d,\"l\":%d,\"data\":{",
+              A.getFLAG(), A.get(), B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
   const char* sep = "";
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
     if (mem[a - MEM_BASE]) {
@@ -192,6 +222,47 @@ void report_json(const run_result& r) {
   std::printf("},\"instructions\":%" PRIu64 "}\n", r.instructions);
 }
 
+bool is_source(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& ch : tail) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return tail == ".asm";
+}
+
+// The program of a listing, or of a source as the assembler gives it.
+bool load(const char* path, cod_program& program) {
+  if (is_source(path)) {
+    std::string source, why = read_input(path, source);
+    if (!why.empty()) {
+      fail(path, why);
+      return false;
+    }
+    asm_result r = assemble(source);
+    for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
+    program = r.program;
+    return r.ok;
+  }
+  // Checked first, as reading a FIFO with no writer would never return.
+  std::string why = input_problem(path);
+  if (!why.empty()) {
+    fail(path, why);
+    return false;
+  }
+  cod_read read = cod_read_file(path);
+  if (!read.ok) {
+    fail(path, read.reason);
+    return false;
+  }
+  program = read.program;
+  return true;
+}
+
+// The report is the runner's result: failing to write it is a failure.
+int written(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  return fail("standard output", std::string("the report cannot be written: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,16 +270,16 @@ int main(int argc, char** argv) {
   if (int status = parse(argc, argv, args)) return status;
   if (args.help) {
     std::fputs(HELP, stdout);
-    return 0;
+    return written(0);
   }
 
-  cod_read read = cod_read_file(args.file);
-  if (!read.ok) return fail(args.file, read.reason);
+  cod_program program;
+  if (!load(args.file, program)) return 1;
 
   // Data first, as it is entered on the Data Sheet before Run loads the program.
   for (const data_bytes& d : args.data)
     std::memcpy(mem + (d.address - MEM_BASE), d.bytes.data(), d.bytes.size());
-  if (!load_program(read.program)) return fail(args.file, "the program does not fit in memory");
+  if (!load_program(program)) return fail(args.file, "the program does not fit in memory");
 
   run_options o;
   o.poll_keys = false;
@@ -221,5 +292,5 @@ int main(int argc, char** argv) {
     report_json(r);
   else
     report_text(r);
-  return end_of(r.end).status;
+  return written(end_of(r.end).status);
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/execute.h"
-#include "core/memory.h"
 #include "core/regpanel.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr int KEY_STEP = 0x41;  // F7's scan code and an upper-case A
 constexpr unsigned END_BEEP_HZ = 700, END_BEEP_MS = 100;
 // Wider than the illegal-jump box, on the same centre, for its longer text.
 constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
@@ -45,7 +43,7 @@ void compile(int mode) {
   const run_result r = run_program(o);
 
   if (r.end == run_end::user_break) userbreak();
-  if (!in_program(r.pc)) msgbox(300, 424, 532, 474, "Illegal Jump, Program Halted");
+  if (r.end == run_end::illegal_jump) msgbox(300, 424, 532, 474, "Illegal Jump, Program Halted");
   if (r.end == run_end::memory_fault) {
     char msg[40];
     std::snprintf(msg, sizeof msg, "Memory Fault at %04XH, Program Halted", static_cast<unsigned>(r.fault_address));

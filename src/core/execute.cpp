@@ -1,3 +1,46 @@
+// The run engine: one function template, engine<Hooked, Poll>, that
+// threads from handler to handler with computed gotos.
+//
+// Labels, in the order they appear:
+//   op_0x00 .. op_0xFF  one handler an opcode (OP(hex) writes the label);
+//                       table[] holds their addresses for the dispatch.
+//   look        the countdown ran out: start the next one (or end at the
+//               step limit), store the registers back and return to
+//               run_program, which looks at the host's events (or takes a
+//               NOP's pause) before it enters the engine again.
+//   escaped     ESC was read before the first instruction.
+//   key         a code is waiting: read it; ESC stops, anything else is kept.
+//   hooks       trace and step calls before an instruction (Hooked only).
+//   dispatch    WebAssembly only: the switch on the opcode that stands in
+//               for table[] there.
+//   limit, halted, ran_off, jumped_off, memory_fault, user_break, done
+//               the ends of a run. Each stores the registers back:
+//               jumped_off (which ran_off falls into) itself, the rest at done.
+//
+// Where the control macros go:
+//   DISPATCH    to hooks when Hooked, else straight to the handler of the
+//               opcode at pc.
+//   NEXT        to look when the countdown reaches 0, else DISPATCH.
+//   STEP(n)     pc += n; to ran_off past 2FFFH, else NEXT.
+//   JUMP(t)     to jumped_off when t is outside 2000H-2FFFH, else pc = t, NEXT.
+//   CALL, RET   PUSH or POP_CHECK, then JUMP.
+//   CHECK(a), CHECK2, PUSH, POP_CHECK
+//               to memory_fault, before anything has changed, when an
+//               address lies outside 2000H-3FFFH.
+//   LOOK_NEXT   jumps nowhere: makes the next NEXT go to look (a NOP does,
+//               so that its pause is taken between two stretches).
+//
+// The key-poll countdown. At every point,
+//   slow.counted + (slow.interval - countdown)
+// is the number of instructions carried out (DONE_SO_FAR), and countdown is
+// at least 1 whenever a handler is entered. look adds the finished interval
+// to slow.counted and starts the next one, LOOK_INTERVAL long or shorter to
+// stop exactly at max_steps. LOOK_NEXT shortens the current interval by as
+// much as it takes off countdown, so the sum stays true. Key codes enter the
+// buffer only at the event poll after look, during a NOP's delay or by
+// getch, and each of those is followed by a test of codes_waiting before the
+// next instruction (on entering the engine, or in key): that is what makes
+// one test per countdown worth a kbhit() before every instruction.
 #include "core/execute.h"
 
 #include <cstddef>
@@ -24,7 +67,7 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // The look and the pause are taken outside the engine, in run_program,
 // between two stretches of the run: a backend may yield to its host there
 // (the browser's does), and the engine itself then calls nothing that waits.
-constexpr unsigned LOOK_INTERVAL = 16384;
+constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
 // host registers, and pair arithmetic and HL addressing cost nothing.
@@ -603,3 +646,55 @@ run_result run_program(const run_options& o) {
     if (over) return out;
   }
 }
+
+#undef GET_0
+#undef GET_1
+#undef GET_2
+#undef GET_3
+#undef GET_4
+#undef GET_5
+#undef GET_7
+#undef SET_HI
+#undef SET_LO
+#undef SET_0
+#undef SET_1
+#undef SET_2
+#undef SET_3
+#undef SET_4
+#undef SET_5
+#undef SET_7
+#undef GET
+#undef SET
+#undef M_AT
+#undef OPCODE
+#undef IMM8
+#undef IMM16
+#undef COND_0
+#undef COND_1
+#undef COND_2
+#undef COND_3
+#undef COND_4
+#undef COND_5
+#undef COND_6
+#undef COND_7
+#undef CHECK
+#undef CHECK2
+#undef POP_CHECK
+#undef POP_LO
+#undef POP_HI
+#undef POP_WORD
+#undef PUSH
+#undef PC_NOW
+#undef DISPATCH
+#undef NEXT
+#undef STEP
+#undef JUMP
+#undef CALL
+#undef RET
+#undef LOOK_NEXT
+#undef STORE_BACK
+#undef OP
+#undef ROW
+#undef GOTO_OPCODE
+#undef CASE
+#undef CASE_ROW

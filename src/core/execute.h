@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/keyboard.h"  // KEY_ESC
+
 enum class run_end { halt, illegal_jump, memory_fault, user_break, step_limit };
 
 struct run_options {
@@ -24,7 +26,6 @@ struct run_options {
 };
 
 constexpr int NO_KEY = -1;
-constexpr int KEY_ESC = 0x1B;
 
 struct run_result {
   run_end end;

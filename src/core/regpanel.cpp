@@ -3,6 +3,7 @@
 #include "core/reg.h"
 #include "platform/graphics.h"
 #include "ui/MOUSE.h"
+#include "ui/bevel.h"
 
 namespace {
 constexpr int COLUMN = 25;    // width of one value column
@@ -21,13 +22,10 @@ void showregs(int x, int y) {
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x, y, x2, y2);
   setcolor(BLACK);
-  line(x, y2, x2, y2);
-  line(x2, y - 18, x2, y2);
   for (int i = 1; i <= 7; i++) line(x + COLUMN * i, y, x + COLUMN * i, y2);
   line(x, y + 16, x2, y + 16);
+  bevel(x, y - 18, x2, y2, true);
   setcolor(WHITE);
-  line(x, y - 18, x, y2);
-  line(x, y - 18, x2, y - 18);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy((x + x2) / 2, y - 11, "Registers");
   setcolor(BLACK);

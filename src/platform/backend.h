@@ -20,8 +20,9 @@ void delay(unsigned ms);
 void local_time(time_of_day* t);
 void tone(unsigned hz);  // 0 silences the speaker
 
+bool print_available();
 int print_char(int c);  // EOF on failure
-void print_end();
+int print_end();        // 0 once the job is printed
 int run_shell(const char* name);
 
 // The program files, for a backend that keeps them elsewhere than on a
@@ -56,8 +57,10 @@ int y();
 namespace host {
 
 void local_time(time_of_day* t);
+bool print_available();
 int print_char(int c);
-void print_end();
+int print_end();
+bool own_terminal();  // standard input is our controlling terminal, and we are its foreground
 int run_shell(const char* name);
 void sleep_ms(unsigned ms);
 unsigned long long monotonic_ns();

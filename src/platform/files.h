@@ -1,16 +1,33 @@
-// DOS-style text files and attributes. Text files are written with CR LF
-// line ends and read with CR LF (or a lone LF) given back as '\n'.
+// DOS-style text files and attributes on the host. Text files are written
+// with CR LF line ends and read with CR LF (or a lone LF) given back as '\n'.
+//
+// Names ignore letter case as on DOS: a name that does not exist as given
+// stands for the one entry of its folder that differs from it only in case
+// (PROG.COD finds prog.cod), for reading, writing and attributes alike, so a
+// write never leaves two files whose names differ only in case.
+//
+// Writing never destroys the previous version: the text goes to a new file
+// beside the target, and only a dos_close that flushed all of it to the
+// disk moves it into place, with the target's permission bits. Until then,
+// and after any failure, the target keeps its old bytes.
 #pragma once
 
 struct dos_file;
 
-dos_file* dos_open_write(const char* path);  // created or truncated; null on failure
-dos_file* dos_open_read(const char* path);   // null on failure
+dos_file* dos_open_write(const char* path);  // null on failure
+dos_file* dos_open_read(const char* path);   // null on failure; never blocks on a FIFO or device
 int dos_putc(dos_file* f, int c);            // '\n' goes out as CR LF; EOF on failure
-int dos_getc(dos_file* f);                   // EOF at the end
+int dos_getc(dos_file* f);                   // EOF at the end and after a read error
+int dos_error(dos_file* f);                  // non-zero once a read or write has failed
 int dos_seek(dos_file* f, long offset);      // from the start; 0 on success
-int dos_close(dos_file* f);                  // 0 on success
+int dos_close(dos_file* f);                  // 0 on success: for a written file, it is in place
+
+// Why the last call above or below that failed did so, as a short text
+// ("no such file", "is a folder", "permission denied", "the disk is full",
+// ...); a call that succeeds leaves it alone.
+const char* dos_failure();
 
 enum dos_attributes { DOS_READONLY = 1 };
 int dos_getattr(const char* path);           // attribute bits, or -1 if there is no such file
+// DOS_READONLY takes every write bit away; without it the owner's comes back.
 int dos_setattr(const char* path, int attr); // 0 on success, -1 on failure

@@ -4,11 +4,6 @@
 
 namespace {
 
-// Calls of kbhit between two looks at the host's events. At the speed of a
-// simulated instruction this is a fraction of a millisecond, and the backend
-// itself decides from the clock whether the look is due.
-constexpr int polls_per_look = 16384;
-
 // Far more than the 15 keys a PC's BIOS kept; a full buffer drops keys.
 constexpr int buffer_size = 256;
 
@@ -27,7 +22,8 @@ int codes_waiting = 0;
 int polls_left = 0;
 
 int kbhit_poll() {
-  polls_left = polls_per_look;
+  // The backend itself decides from the clock whether the look is due.
+  polls_left = key_poll_interval;
   backend::quick_pump();
   return codes_waiting ? 1 : 0;
 }

@@ -26,6 +26,18 @@ inline int kbhit() {
 // Reads one code without echo, waiting for it if none is waiting.
 int getch();
 
+// Calls of kbhit between two looks at the host's events; the run-mode
+// engine counts its instructions in the same periods. At the speed of a
+// simulated instruction this is a fraction of a millisecond.
+constexpr int key_poll_interval = 16384;
+
+// The plain codes the simulator acts on. KEY_EXTENDED comes before the scan
+// code of a function or cursor key. KEY_STEP steps a step-by-step run: it is
+// F7's scan code and also a typed upper-case A, which therefore steps too.
+enum dos_key_codes {
+  KEY_EXTENDED = 0x00, KEY_BACKSPACE = 0x08, KEY_ENTER = 0x0D, KEY_ESC = 0x1B, KEY_STEP = 0x41
+};
+
 // Scan codes of the extended keys the simulator uses.
 enum dos_scan_codes {
   SCAN_ALT_X = 0x2D, SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_F4 = 0x3E,

@@ -5,8 +5,6 @@
 
 namespace {
 
-enum functions { RESET = 0, SHOW = 1, HIDE = 2, STATUS = 3, SET_POSITION = 4, H_RANGE = 7, V_RANGE = 8 };
-
 // The driver reports FFFFh for "installed", and two buttons.
 constexpr int driver_present = -1;
 constexpr int button_count = 2;
@@ -42,7 +40,7 @@ void set_range(int* lo, int* hi, int a, int b) {
 
 void mouse_int33(mouse_regs* r) {
   switch (r->ax) {
-    case RESET:
+    case MOUSE_RESET:
       if (!backend::pointer_present()) {
         r->ax = 0;
         r->bx = 0;
@@ -52,13 +50,13 @@ void mouse_int33(mouse_regs* r) {
       r->ax = driver_present;
       r->bx = button_count;
       break;
-    case SHOW:
+    case MOUSE_SHOW:
       if (mouse.shown < pointer_shown) ++mouse.shown;
       break;
-    case HIDE:
+    case MOUSE_HIDE:
       --mouse.shown;
       break;
-    case STATUS:
+    case MOUSE_STATUS:
       backend::idle_pump();
       // A press released again before this call still counts once, so a
       // quick tap is never lost between two polls.
@@ -67,15 +65,15 @@ void mouse_int33(mouse_regs* r) {
       r->cx = mouse.x;
       r->dx = mouse.y;
       break;
-    case SET_POSITION:
+    case MOUSE_SET_POSITION:
       mouse.x = r->cx;
       mouse.y = r->dx;
       clamp_position();
       break;
-    case H_RANGE:
+    case MOUSE_H_RANGE:
       set_range(&mouse.min_x, &mouse.max_x, r->cx, r->dx);
       break;
-    case V_RANGE:
+    case MOUSE_V_RANGE:
       set_range(&mouse.min_y, &mouse.max_y, r->cx, r->dx);
       break;
     default:

@@ -7,10 +7,17 @@ struct mouse_regs {
   int ax, bx, cx, dx;
 };
 
-// Functions answered: 0 reset and status (ax = -1 present, 0 absent; bx = 2
-// buttons), 1 show pointer, 2 hide pointer, 3 buttons (bx) and position
-// (cx, dx), 4 set position (cx, dx), 7 horizontal range (cx..dx),
-// 8 vertical range (cx..dx). The pointer starts hidden after a reset; the
-// driver keeps a nesting count that a hide lowers and a show raises, never
-// above the visible state.
+// The functions answered, by their number in ax.
+enum mouse_functions {
+  MOUSE_RESET = 0,         // out: ax = -1 present, 0 absent; bx = 2 buttons
+  MOUSE_SHOW = 1,          // show the pointer
+  MOUSE_HIDE = 2,          // hide the pointer
+  MOUSE_STATUS = 3,        // out: bx buttons, cx and dx the position
+  MOUSE_SET_POSITION = 4,  // in: cx, dx
+  MOUSE_H_RANGE = 7,       // in: cx..dx
+  MOUSE_V_RANGE = 8        // in: cx..dx
+};
+
+// The pointer starts hidden after a reset; the driver keeps a nesting count
+// that a hide lowers and a show raises, never above the visible state.
 void mouse_int33(mouse_regs* r);

@@ -58,4 +58,12 @@ const drawn_text* find_text(const char* text, int left, int top, int right, int 
   return nullptr;
 }
 
+const drawn_text* last_text(int left, int top, int right, int bottom) {
+  for (int i = 1; i <= log_count; ++i) {
+    const drawn_text& entry = text_log[(log_next - i + log_capacity) % log_capacity];
+    if (entry.left >= left && entry.top >= top && entry.right <= right && entry.bottom <= bottom) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace screen

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -12,13 +13,23 @@
 
 extern char** environ;
 
+namespace {
+
+constexpr int SIGNALLED = 128;  // a shell ended by a signal reports 128 + its number, as shells do
+
+}  // namespace
+
 int shell_run(const char* name) { return backend::run_shell(name); }
 
 namespace host {
 
-// The DOS name of the command processor means the user's own shell here,
-// run in the terminal the simulator was started from.
+// A shell started without one would read nothing or, in a background
+// process group, stop at its first read and never give control back.
+bool own_terminal() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// The DOS name of the command processor means the user's own shell here.
 int run_shell(const char*) {
+  if (!own_terminal()) return SHELL_NO_TERMINAL;
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   std::fflush(nullptr);
@@ -39,7 +50,7 @@ int run_shell(const char*) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
-  int status = -1;
+  int status = SHELL_NOT_STARTED;
   pid_t child;
   char* argv[] = {const_cast<char*>(shell), nullptr};
   if (posix_spawn(&child, shell, nullptr, &attr, argv, environ) == 0) {
@@ -48,7 +59,7 @@ int run_shell(const char*) {
     do {
       r = waitpid(child, &raw, 0);
     } while (r == -1 && errno == EINTR);
-    if (r == child && WIFEXITED(raw)) status = WEXITSTATUS(raw);
+    if (r == child) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : SIGNALLED + WTERMSIG(raw);
   }
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);

@@ -34,6 +34,7 @@ struct cod_program {
 struct cod_read {
   bool ok = false;
   std::string reason;  // why the file was refused, when not ok
+  bool cannot_open = false;  // refused before reading: dos_failure() says why
   cod_program program;
 };
 
@@ -46,5 +47,7 @@ int atoh(std::string_view s);
 // already given as '\n' (as dos_getc delivers them).
 cod_read cod_read_text(std::string_view text);
 
-// Opens the file through the platform's DOS text files and reads it.
+// Opens the file through the platform's DOS text files and reads it. A file
+// that cannot be opened or read is refused with the platform's reason
+// ("the file cannot be opened (is a folder)").
 cod_read cod_read_file(const char* path);

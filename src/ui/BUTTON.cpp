@@ -1,6 +1,7 @@
 #include "ui/BUTTON.h"
 
 #include "platform/graphics.h"
+#include "ui/bevel.h"
 
 int button::button_count = 0;
 
@@ -28,14 +29,8 @@ void button::set(int l, int t, int r, int b, int id, int colo) {
 
 namespace {
 
-// Light on the top and left edges with dark on the others looks raised;
-// the reverse looks pressed.
-void edges(const button& b, int outline, int top_left) {
-  setcolor(outline);
-  rectangle(b.left, b.top, b.right, b.bottom);
-  setcolor(top_left);
-  line(b.left, b.top, b.right, b.top);
-  line(b.left, b.top, b.left, b.bottom - 1);
+void edges(const button& b, bool raised) {
+  bevel(b.left, b.top, b.right, b.bottom, raised, bottom_left::to_bottom_edge);
 }
 
 bool inside(const button& b, const mousedata* m) {
@@ -62,7 +57,7 @@ void button::draw() {
       outtextxy(x, y, caption);
     }
   }
-  edges(*this, BLACK, WHITE);
+  edges(*this, true);
   MouseShow();
 }
 
@@ -70,7 +65,7 @@ int button::isclicked(mousedata* m) {
   if (!inside(*this, m) || m->Button != 1 || disable_status) return 0;
 
   MouseHide();
-  edges(*this, WHITE, BLACK);
+  edges(*this, false);
   MouseShow();
 
   // The click already counts; holding only keeps the button down, and
@@ -81,7 +76,7 @@ int button::isclicked(mousedata* m) {
   }
 
   MouseHide();
-  edges(*this, BLACK, WHITE);
+  edges(*this, true);
   MouseShow();
   return ID;
 }

@@ -1,11 +1,11 @@
 #include "ui/MENU4-1.h"
 
-#include <cstddef>
-#include <new>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
+#include "ui/bevel.h"
 
 menu m1[4];
 const char* c1[5] = {"New", "Open...        F3", "Save          F2", "Save As...", "Print"};
@@ -13,7 +13,8 @@ const char* c2[2] = {"Run Program  F9", "Step-By-Step  F7"};
 const char* c3[2] = {"About Simulator", "About Developers"};
 const char* c4[2] = {"MS-DOS Prompt", "Quit Simulator"};
 int flag;
-void* clearptr;
+saved_area* clearptr;
+item_tracking tracking;
 
 namespace {
 
@@ -24,7 +25,10 @@ constexpr int box_bottom = 30;
 constexpr int title_y = 15;
 constexpr int dropdown_top = 32;
 constexpr int item_height = 17;
-constexpr int item_offset = 5;  // from the drop-down's top to its first item
+constexpr int item_margin = 5;     // from the drop-down's top to its first item, and below the last
+constexpr int caption_indent = 10; // from the drop-down's left edge to an item's caption
+constexpr int highlight_inset = 5; // the highlight band leaves this much of the body at each side
+constexpr int tracking_slack = 5;  // columns right of the drop-down that still track the items
 constexpr int highlight_hz = 1850;
 constexpr int highlight_ms = 20;
 
@@ -32,7 +36,7 @@ struct menu_place {
   const char* title;
   int title_x;
   int zone_left, zone_right;  // press zone on the bar
-  int box_left, box_right;    // the sunken title box
+  int box_left, box_right;    // the sunken title box; neighbours share an edge column
   int left, width;            // the drop-down
   const char* const* items;
   int item_count;
@@ -45,20 +49,8 @@ const menu_place places[4] = {
     {"Exit", 175, 170, 224, 165, 220, 165, 140, c4, 2},
 };
 
-// Should the heap have no room for the area under a drop-down, this
-// reserve takes it, so that the pull-down still opens and closes. Only one
-// drop-down image is kept at a time (the previous one is put back before the
-// next is saved), so one reserve serves every menu.
-alignas(std::max_align_t) unsigned char reserve[menu_reserve_bytes];
-
-void* take_buffer(unsigned size) {
-  void* p = ::operator new(size, std::nothrow);
-  return p ? p : reserve;
-}
-
-void release_buffer(void* p) {
-  if (p != reserve) ::operator delete(p);
-}
+// The screen under the open drop-down; clearptr points here while one is open.
+std::optional<saved_area> under_dropdown;
 
 void click_sound() {
   sound(highlight_hz);
@@ -92,12 +84,7 @@ void initmenu() {
 
 void indentme(int x1, int x2) {
   MouseHide();
-  setcolor(WHITE);
-  line(x2, bar_top, x2, box_bottom);
-  line(x1, box_bottom, x2, box_bottom);
-  setcolor(BLACK);
-  line(x1, bar_top, x1, box_bottom);
-  line(x1, bar_top, x2, bar_top);
+  bevel(x1, bar_top, x2, box_bottom, false);
   MouseShow();
 }
 
@@ -108,139 +95,134 @@ int ischecked(int x) {
       return k;
     }
   }
-  return 100;
+  return no_zone;
 }
 
-void raisemeup(int* flag) {
-  if (*flag >= 1 && *flag <= 4) {
-    const menu_place& p = places[*flag - 1];
+void raisemeup(int* menu_number) {
+  if (*menu_number >= 1 && *menu_number <= 4) {
+    const menu_place& p = places[*menu_number - 1];
     setcolor(LIGHTGRAY);
     rectangle(p.box_left, bar_top, p.box_right, box_bottom);
   }
-  *flag = 0;
+  *menu_number = 0;
 }
 
-int checkmenu(mousedata* Mptr, int flag) {
-  static int id;
-  if (Mptr->Y < bar_top || Mptr->Y > bar_bottom || Mptr->Button != 1) return flag;
-  id = ischecked(Mptr->X);
-  if (id < 5) MouseHide();
-  if (id < 4 && flag != id + 1) {
-    // Works on its own copy: the global flag still names the open menu, which
+int checkmenu(mousedata* Mptr, int open_menu) {
+  if (Mptr->Y < bar_top || Mptr->Y > bar_bottom || Mptr->Button != 1) return open_menu;
+  const int zone = ischecked(Mptr->X);
+  if (zone != no_zone) MouseHide();
+  if (zone != no_zone && open_menu != zone + 1) {
+    // open_menu is a copy: the global flag still names the open menu, which
     // tells showchildren to put back what that drop-down covered.
-    if (flag != 0) raisemeup(&flag);
-    const menu_place& p = places[id];
-    m1[id].showchildren(p.item_count, p.items, p.left, dropdown_top, p.width);
-    flag = id + 1;
+    if (open_menu != 0) {
+      raisemeup(&open_menu);
+      // Flattening the old title also erased the edge column it shares
+      // with its neighbour; a held press would sink the new title again on
+      // the next pass, a quick tap gives no next pass.
+      indentme(places[zone].box_left, places[zone].box_right);
+    }
+    const menu_place& p = places[zone];
+    m1[zone].showchildren(p.item_count, p.items, p.left, dropdown_top, p.width);
+    open_menu = zone + 1;
   }
   MouseShow();
-  return flag;
+  return open_menu;
 }
 
-void draw(int* flag, mousedata* Mptr, int* ctr) {
-  if (*flag == 0) return;
-  m1[*flag - 1].showbars(Mptr, flag, ctr);
+void draw(int* open_menu, mousedata* Mptr, int* ctr) {
+  if (*open_menu == 0) return;
+  m1[*open_menu - 1].showbars(Mptr, open_menu, ctr);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }
 
 void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
-  static int call;
-  static int xprev, yprev;
-  static void* prevptr;
-  h = item_height * ctr + 10;
+  h = item_height * ctr + 2 * item_margin;
   csx = x;
   width = wt;
   csy = y;
   children = c;
   noc = ctr;
-  if (call == 1 && ::flag != 0) {
-    putimage(xprev, yprev, prevptr, COPY_PUT);
-    release_buffer(prevptr);
+  if (under_dropdown && ::flag != 0) {
+    under_dropdown->restore();
+    under_dropdown.reset();
   }
-  prevptr = take_buffer(imagesize(x, y, x + wt, y + h));
-  getimage(x, y, x + wt, y + h, prevptr);
-  xprev = x;
-  yprev = y;
-  clearptr = prevptr;
+  clearptr = &under_dropdown.emplace(x, y, x + wt, y + h);
 
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x, y, x + wt, y + h);
-  setcolor(BLACK);
-  line(x + wt, y, x + wt, y + h);
-  line(x, y + h, x + wt, y + h);
-  setcolor(WHITE);
-  line(x, y, x, y + h - 1);
-  line(x, y, x + wt, y);
+  bevel(x, y, x + wt, y + h, true, bottom_left::to_bottom_edge);
 
   setcolor(BLACK);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  for (int i = 0; i < ctr; i++) outtextxy(csx + 10, y + item_offset + item_height * i, c[i]);
-  call = 1;
+  for (int i = 0; i < ctr; i++) outtextxy(csx + caption_indent, y + item_margin + item_height * i, c[i]);
 }
 
-void menu::showbars(mousedata* Mptr, int* flag, int* ctr) {
-  static int cflag;
-  static int y1, y2;
-  static int st;
-  static int count;
-  static int py1, py2, pctr;
-  if (*flag != cflag) {
-    st = y2 = y1 = pctr = py2 = py1 = count = 0;
+void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
+  item_tracking& t = tracking;
+  if (*open_menu != t.menu_number) {
+    t = item_tracking{};
+    t.menu_number = *open_menu;
     *ctr = 0;
-    cflag = *flag;
   }
-  if (Mptr->X >= csx && Mptr->X <= csx + width + 5) {
+  if (Mptr->X >= csx && Mptr->X <= csx + width + tracking_slack) {
     for (int k = 1; k <= noc; k++) {
-      int top = csy + item_offset + item_height * (k - 1);
-      if (Mptr->Y >= top && Mptr->Y < top + item_height && *ctr != k) {
-        y1 = item_offset + item_height * (k - 1);
-        y2 = y1 + item_height;
+      const int top = item_margin + item_height * (k - 1);
+      if (Mptr->Y >= csy + top && Mptr->Y < csy + top + item_height && *ctr != k) {
+        t.entered_top = top;
+        t.entered_bottom = top + item_height;
         *ctr = k;
-        st = 1;
+        t.highlight_due = true;
       }
     }
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    if (count == 1 && py1 != y1 && py2 != y2) {
+    const bool entered_another =
+        t.shown_top != t.entered_top && t.shown_bottom != t.entered_bottom;
+    if (t.shown && entered_another) {
       MouseHide();
       setfillstyle(SOLID_FILL, LIGHTGRAY);
-      bar(csx + 5, csy + py1, csx + width - 5, csy + py2);
+      bar(csx + highlight_inset, csy + t.shown_top, csx + width - highlight_inset, csy + t.shown_bottom);
       setcolor(BLACK);
-      outtextxy(csx + 10, csy + py1, children[pctr - 1]);
+      outtextxy(csx + caption_indent, csy + t.shown_top, children[t.shown_item - 1]);
       MouseShow();
-      count = 0;
+      t.shown = false;
     }
-    if (st == 1) {
-      st = 0;
+    if (t.highlight_due) {
+      t.highlight_due = false;
       MouseHide();
       setfillstyle(SOLID_FILL, BLUE);
-      bar(csx + 5, csy + y1, csx + width - 5, csy + y2);
+      bar(csx + highlight_inset, csy + t.entered_top, csx + width - highlight_inset, csy + t.entered_bottom);
       setcolor(WHITE);
-      outtextxy(csx + 10, csy + y1, children[*ctr - 1]);
+      outtextxy(csx + caption_indent, csy + t.entered_top, children[*ctr - 1]);
       MouseShow();
       click_sound();
     }
-    if (py1 != y1 && py2 != y2) {
-      py1 = y1;
-      py2 = y2;
-      count = 1;
-      pctr = *ctr;
+    if (entered_another) {
+      t.shown_top = t.entered_top;
+      t.shown_bottom = t.entered_bottom;
+      t.shown = true;
+      t.shown_item = *ctr;
     }
   }
-  MouseInfo(Mptr);
-  // csy + h - 5 is the lower boundary of the last item's band.
+  // No poll of its own: the main loop's poll of this pass decides the
+  // highlight, the close test here and the main loop's test of the button
+  // alike. A quick tap falls between two polls and the driver reports it
+  // once; a second poll here would take it away from whichever test came
+  // after it, while a held press is seen by every poll anyway.
+  // csy + h - item_margin is the lower boundary of the last item's band.
   if (Mptr->Button == 1 &&
-      (Mptr->Y > csy + h - 5 || Mptr->X < csx || Mptr->X > csx + width))
-    menuhide(flag, ctr);
+      (Mptr->Y > csy + h - item_margin || Mptr->X < csx || Mptr->X > csx + width))
+    menuhide(open_menu, ctr);
 }
 
-void menu::menuhide(int* flag, int* ctr) {
+void menu::menuhide(int* open_menu, int* ctr) {
   MouseHide();
-  putimage(csx, csy, clearptr, COPY_PUT);
-  release_buffer(clearptr);
-  raisemeup(flag);
+  if (clearptr) clearptr->restore();
+  under_dropdown.reset();
+  clearptr = nullptr;
+  raisemeup(open_menu);
   MouseShow();
-  *flag = 0;
+  *open_menu = 0;
   *ctr = 0;
 }

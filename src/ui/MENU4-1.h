@@ -11,6 +11,7 @@
 //   m1[flag - 1].menuhide(&flag, &ctr);
 #pragma once
 #include "ui/MOUSE.h"
+#include "ui/savedarea.h"
 
 class menu {
  public:
@@ -32,13 +33,15 @@ class menu {
   // A drop-down still open (switching menus) is removed first. The caller
   // has hidden the pointer.
   void showchildren(int ctr, const char* const* c, int x, int y, int wt);
-  // One tracking step of the open menu: highlights the item under the
-  // pointer (with the 1850 Hz click), keeps *ctr at it, polls the mouse once
-  // and closes the menu on a left press outside the drop-down.
-  void showbars(mousedata* Mptr, int* flag, int* ctr);
+  // One tracking step of the open menu, on the caller's fresh poll in
+  // *Mptr: highlights the item under the pointer (with the 1850 Hz click),
+  // keeps *ctr at it and closes the menu on a left press outside the
+  // drop-down. It does not poll again, so the press the caller tests next
+  // is the one that chose the item.
+  void showbars(mousedata* Mptr, int* open_menu, int* ctr);
   // Puts back the screen under the drop-down, flattens the title and sets
-  // *flag and *ctr to 0.
-  void menuhide(int* flag, int* ctr);
+  // *open_menu and *ctr to 0.
+  void menuhide(int* open_menu, int* ctr);
   ~menu() {}
 };
 
@@ -48,22 +51,36 @@ extern const char* c2[2];
 extern const char* c3[2];
 extern const char* c4[2];
 extern int flag;
-extern void* clearptr;  // the screen saved under the open drop-down
+extern saved_area* clearptr;  // the screen saved under the open drop-down, null when none is
 
-// The save under a drop-down never fails: when the heap has no room, a
-// static reserve takes the image. Its size is that of the largest drop-down,
-// File's 151 x 96 pixels, with room for the image's header.
-constexpr unsigned menu_reserve_bytes = 151 * 96 + 16;
+// What the tracker (showbars) remembers from one pass to the next. It is
+// for one menu at a time: when another menu is tracked it starts afresh and
+// the highlighted item number goes back to 0. Band offsets are from the
+// drop-down's top (csy).
+struct item_tracking {
+  int menu_number = 0;                      // the menu this state is for
+  int entered_top = 0, entered_bottom = 0;  // band of the item last entered
+  bool highlight_due = false;               // that item is still to be highlighted
+  bool shown = false;                       // an item is drawn highlighted:
+  int shown_top = 0, shown_bottom = 0;      //   its band
+  int shown_item = 0;                       //   and its number
+};
+extern item_tracking tracking;
+
+// ischecked's answer for a point in no title's press zone.
+constexpr int no_zone = 100;
 
 // Draws the title band and the menu bar and sets the four titles.
 void initmenu();
 // Reacts to a left press on the menu bar only: returns the new open-menu
-// number, opening or switching pull-downs.
-int checkmenu(mousedata* Mptr, int flag);
+// number, opening or switching pull-downs. open_menu is the main loop's
+// flag, passed by value.
+int checkmenu(mousedata* Mptr, int open_menu);
 // Tracks the open menu, if any.
-void draw(int* flag, mousedata* Mptr, int* ctr);
-// The title zone (menu number - 1) containing x, drawn sunken; 100 if none.
+void draw(int* open_menu, mousedata* Mptr, int* ctr);
+// The title zone (menu number - 1) containing x, drawn sunken; no_zone if none.
 int ischecked(int x);
+// Draws the title box x1..x2 on the bar sunken.
 void indentme(int x1, int x2);
-// Flattens the title of menu *flag and sets *flag to 0.
-void raisemeup(int* flag);
+// Flattens the title of menu *menu_number and sets *menu_number to 0.
+void raisemeup(int* menu_number);

@@ -5,14 +5,12 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/mousedrv.h"
+#include "ui/bevel.h"
+#include "ui/clockbox.h"
 
 mousedata mptr;
 
 namespace {
-
-enum mouse_functions {
-  RESET = 0, SHOW = 1, HIDE = 2, STATUS = 3, SET_POSITION = 4, H_RANGE = 7, V_RANGE = 8
-};
 
 mouse_regs call_driver(int function, int cx = 0, int dx = 0) {
   mouse_regs r{function, 0, cx, dx};
@@ -20,14 +18,10 @@ mouse_regs call_driver(int function, int cx = 0, int dx = 0) {
   return r;
 }
 
-// The clock box in the bottom-right corner, and the centre of its text.
-constexpr int clock_left = 568, clock_top = 454, clock_right = 636, clock_bottom = 474;
-constexpr int clock_text_x = 602, clock_text_y = 464;
-
 }  // namespace
 
 int MouseDetect(mousedata* m) {
-  m->Flag = static_cast<std::int16_t>(call_driver(RESET).ax);
+  m->Flag = static_cast<std::int16_t>(call_driver(MOUSE_RESET).ax);
   if (m->Flag == 0) return 0;
   MouseHLimit(m);
   MouseVLimit(m);
@@ -35,22 +29,22 @@ int MouseDetect(mousedata* m) {
   return 1;
 }
 
-void MouseShow() { call_driver(SHOW); }
+void MouseShow() { call_driver(MOUSE_SHOW); }
 
-void MouseHide() { call_driver(HIDE); }
+void MouseHide() { call_driver(MOUSE_HIDE); }
 
 void MouseInfo(mousedata* m) {
-  mouse_regs r = call_driver(STATUS);
+  mouse_regs r = call_driver(MOUSE_STATUS);
   m->Button = static_cast<std::int16_t>(r.bx);
   m->X = static_cast<std::int16_t>(r.cx);
   m->Y = static_cast<std::int16_t>(r.dx);
 }
 
-void MousePos(mousedata* m) { call_driver(SET_POSITION, m->X, m->Y); }
+void MousePos(mousedata* m) { call_driver(MOUSE_SET_POSITION, m->X, m->Y); }
 
-void MouseHLimit(mousedata* m) { call_driver(H_RANGE, m->MinX, m->MaxX); }
+void MouseHLimit(mousedata* m) { call_driver(MOUSE_H_RANGE, m->MinX, m->MaxX); }
 
-void MouseVLimit(mousedata* m) { call_driver(V_RANGE, m->MinY, m->MaxY); }
+void MouseVLimit(mousedata* m) { call_driver(MOUSE_V_RANGE, m->MinY, m->MaxY); }
 
 void showtime() {
   static time_of_day t;
@@ -61,13 +55,9 @@ void showtime() {
   if (t.ti_sec == sec) return;
   sec = t.ti_sec;
 
-  setcolor(BLACK);
-  rectangle(clock_left, clock_top, clock_right, clock_bottom);
-  setcolor(WHITE);
-  line(clock_left, clock_top, clock_right, clock_top);
-  line(clock_left, clock_top, clock_left, clock_bottom - 1);
+  bevel(clock_box::left, clock_box::top, clock_box::right, clock_box::bottom, true, bottom_left::to_bottom_edge);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(clock_left + 1, clock_top + 1, clock_right - 1, clock_bottom - 1);
+  bar(clock_box::left + 1, clock_box::top + 1, clock_box::right - 1, clock_box::bottom - 1);
 
   char text[9];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.ti_hour} % 100,
@@ -75,6 +65,6 @@ void showtime() {
   setcolor(BLACK);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy(clock_text_x, clock_text_y, text);
+  outtextxy(clock_box::text_x, clock_box::text_y, text);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }

@@ -1,21 +1,18 @@
 #include "ui/dialogs.h"
 
 #include <cctype>
-#include <cstddef>
 #include <cstring>
-#include <new>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/speaker.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
+#include "ui/bevel.h"
+#include "ui/savedarea.h"
 
 namespace {
-
-enum key_codes { EXTENDED = 0x00, BACKSPACE = 0x08, ENTER = 0x0D, ESC = 0x1B };
 
 constexpr const char* extension = ".COD";
 constexpr int max_typed = 8;  // characters of a name before the extension
@@ -27,48 +24,6 @@ constexpr unsigned refusal_hz = 500, refusal_ms = 50;
 // period, hidden for the second.
 constexpr int blink_on = 50, blink_period = 100;
 constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
-
-// Should the heap have nothing for the area under a dialog, this reserve
-// takes its place, so a dialog can always be shown and removed cleanly. It
-// holds a copy of the whole screen, a byte a pixel with room for the size
-// header, so every rectangle on the screen fits; dialogs never nest, so one
-// reserve serves them all.
-constexpr std::size_t header_room = 64;
-alignas(std::max_align_t) unsigned char reserve[screen::width * screen::height + header_room];
-
-// The area under a dialog, saved when made and put back by restore.
-class saved_area {
- public:
-  saved_area(int left, int top, int right, int bottom) : left_(left), top_(top) {
-    const unsigned size = imagesize(left, top, right, bottom);
-    buffer_ = new (std::nothrow) unsigned char[size];
-    if (!buffer_ && size <= sizeof reserve) buffer_ = reserve;
-    if (buffer_) getimage(left, top, right, bottom, buffer_);
-  }
-  ~saved_area() {
-    if (buffer_ != reserve) delete[] buffer_;
-  }
-  saved_area(const saved_area&) = delete;
-  saved_area& operator=(const saved_area&) = delete;
-
-  void restore() const {
-    if (buffer_) putimage(left_, top_, buffer_, COPY_PUT);
-  }
-
- private:
-  int left_, top_;
-  unsigned char* buffer_;
-};
-
-// Raised window edges around (x1, y1)-(x2, y2).
-void raised_frame(int x1, int y1, int x2, int y2) {
-  setcolor(BLACK);
-  line(x2, y1, x2, y2);
-  line(x1, y2, x2, y2);
-  setcolor(WHITE);
-  line(x1, y1, x1, y2);
-  line(x1, y1, x2, y1);
-}
 
 void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
 
@@ -127,7 +82,7 @@ void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
   bar(x1, y1, x2, y1 + title_strip);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1 + title_strip, x2, y2);
-  raised_frame(x1, y1, x2, y2);
+  bevel(x1, y1, x2, y2, true);
 
   setcolor(BLACK);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);
@@ -177,7 +132,7 @@ char* modal_window(int* x) {
 
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1, x2, y2);
-  raised_frame(x1, top, x2, y2);
+  bevel(x1, top, x2, y2, true);
 
   setcolor(BLACK);
   outtextxy(x1 + 10, y1 + 25, "Enter the File name ");
@@ -243,20 +198,20 @@ int gettext(int posx, int posy, char* x) {
     setfillstyle(SOLID_FILL, WHITE);
     const int c = clicked ? -1 : getch();
 
-    if (c == ENTER || clicked == 1) {
+    if (c == KEY_ENTER || clicked == 1) {
       x[count] = '\0';
       std::strcat(x, extension);
       for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
       MouseHide();
       return 1;
     }
-    if (c == ESC || clicked == 2) {
+    if (c == KEY_ESC || clicked == 2) {
       MouseHide();
       return 0;
     }
-    if (c == EXTENDED) {
+    if (c == KEY_EXTENDED) {
       getch();  // the scan code: no function or cursor key means anything here
-    } else if (c == BACKSPACE && count > 0) {
+    } else if (c == KEY_BACKSPACE && count > 0) {
       --count;
       x[count] = '\0';
       redraw_field(posx, posy, x);

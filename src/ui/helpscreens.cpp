@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
+#include "ui/bevel.h"
 
 namespace {
 
@@ -89,11 +90,7 @@ void display_help() {
   bar(50, 50, right, 67);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(50, 67, right, bottom);
-  setcolor(BLACK);
-  rectangle(50, 50, right, bottom);
-  setcolor(WHITE);
-  line(50, 50, 50, bottom - 1);
-  line(50, 50, right, 50);
+  bevel(50, 50, right, bottom, true, bottom_left::to_bottom_edge);
 
   setcolor(WHITE);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);
@@ -116,11 +113,7 @@ void display_about() {
   bar(x - 130, y - 116, x + 130, y - 100);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x - 130, y - 100, x + 130, y + 100);
-  setcolor(BLACK);
-  rectangle(x - 130, y - 117, x + 130, y + 100);
-  setcolor(WHITE);
-  line(x - 130, y - 117, x - 130, y + 100);
-  line(x - 130, y - 117, x + 130, y - 117);
+  bevel(x - 130, y - 117, x + 130, y + 100, true);
 
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SMALL_FONT, HORIZ_DIR, 5);

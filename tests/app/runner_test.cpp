@@ -1,6 +1,7 @@
 // The headless runner, run as its own process on .COD files that the
 // test writer makes, as a teacher's script would run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -34,9 +35,12 @@ std::string scratch(const std::string& name) {
   return ::testing::TempDir() + "runner_" + info->test_suite_name() + "_" + info->name() + "_" + name;
 }
 
-outcome run(const std::string& args) {
+// redirect, when given, replaces the standard output's file.
+outcome run(const std::string& args, const std::string& redirect = "") {
   std::string out = scratch("stdout"), err = scratch("stderr");
-  std::string command = std::string(RUNNER_PATH) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+  // The time limit turns a runner that blocks into a failed test.
+  std::string command = "timeout 60 " + std::string(RUNNER_PATH) + " " + args + " " +
+                        (redirect.empty() ? ">" + out : redirect) + " 2>" + err + " </dev/null";
   int raw = std::system(command.c_str());
   outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
   std::remove(out.c_str());
@@ -72,10 +76,10 @@ TEST(Runner, EachEndHasItsReportAndExitStatus) {
        "end illegal-jump  pc 1234  sp 2FFF\nFlag 00  A FF  B FF  C FF  D FF  E FF  H 12  L 34\ninstructions 3\n"},
       {"load from 4000H",
        {{"MVI", "A,01H", {0x3E, 0x01}}, {"LDA", "4000H", {0x3A, 0x00, 0x40}}}, "", 3,
-       "end memory-fault  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
+       "end memory-fault  pc 2002  sp 2FFF  fault 4000\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
       {"push below the window",
        {{"LXI", "SP,2000", {0x31, 0x00, 0x20}}, {"PUSH", "B", {0xC5}}}, "", 3,
-       "end memory-fault  pc 2003  sp 2000\n" + FRESH_REGISTERS + "instructions 1\n"},
+       "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS + "instructions 1\n"},
       {"endless loop", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 1000", 4,
        "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
       {"limit reached on the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
@@ -238,7 +242,7 @@ TEST(Runner, JsonReportHoldsTheSameFacts) {
   outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
   EXPECT_EQ(fault.status, 3);
   EXPECT_EQ(fault.out,
-            "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
+            "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"fault\":16384,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
             "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0}\n");
 }
 
@@ -263,7 +267,8 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
     std::string message;
   };
   const std::vector<row> rows = {
-      {missing, missing + ": the file cannot be opened"},
+      {missing, missing + ": the file cannot be opened (no such file)"},
+      {::testing::TempDir(), ::testing::TempDir() + ": the file cannot be opened (is a folder)"},
       {truncated, truncated + ": the file ends before its closing \" Cop\" line"},
       {bad_opcode, bad_opcode + ": line 4: the opcode \"3X\" is not hexadecimal"},
       {low_origin, low_origin + ": line 4: the origin 0100H lies outside 2000H-3FFFH"},
@@ -295,6 +300,132 @@ TEST(Runner, HelpListsTheOptionsAndTheMissingNopPause) {
   EXPECT_EQ(o.status, 0);
   for (const char* text : {"--data ADDR=BB[,BB...]", "--max-steps N", "--trace", "--json", "10 ms", "NOP"})
     EXPECT_NE(o.out.find(text), std::string::npos) << text;
+}
+
+TEST(Runner, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  std::string fifo = scratch("pipe.cod"), fifo_source = scratch("pipe.asm"), folder = scratch("folder.cod");
+  std::remove(fifo.c_str());
+  std::remove(fifo_source.c_str());
+  rmdir(folder.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(fifo_source.c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {fifo, "not a regular file"}, {fifo_source, "not a regular file"}, {folder, "is a folder"}, {"/dev/null", "not a regular file"}};
+  for (const auto& [path, why] : cases) {
+    outcome o = run(path);
+    EXPECT_EQ(o.status, 1) << path;
+    EXPECT_EQ(o.err, "sim8085-run: " + path + ": the file cannot be opened (" + why + ")\n") << path;
+  }
+  std::remove(fifo.c_str());
+  std::remove(fifo_source.c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(Runner, AReportThatCannotBeWrittenIsAFailure) {
+  std::string halt = saved({{"HLT", "", {0x76}}});
+  for (const std::string& args : {halt, "--json " + halt, "--trace " + halt, std::string("--help")})
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+      outcome o = run(args, redirect);
+      EXPECT_EQ(o.status, 1) << args << " " << redirect;
+      EXPECT_EQ(o.err.rfind("sim8085-run: standard output: the report cannot be written: ", 0), 0u)
+          << args << " " << redirect << ": " << o.err;
+    }
+}
+
+TEST(Runner, StepLimitTakesEvery64BitCount) {
+  std::string halt = saved({{"HLT", "", {0x76}}});
+  std::string loop = saved({{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "loop.cod");
+  struct row {
+    std::string count;
+    std::string file;
+    int status;
+    std::string end;  // the report's last line, or the message
+  };
+  const std::vector<row> rows = {
+      {"0005", loop, 4, "instructions 5"},
+      {std::string(30, '0') + "3", loop, 4, "instructions 3"},
+      {"18446744073709551615", halt, 0, "instructions 0"},
+      {"00018446744073709551615", halt, 0, "instructions 0"},
+      {"18446744073709551616", halt, 1,
+       "sim8085-run: --max-steps 18446744073709551616: the number is larger than 18446744073709551615"},
+      {"99999999999999999999999", halt, 1,
+       "sim8085-run: --max-steps 99999999999999999999999: the number is larger than 18446744073709551615"},
+  };
+  for (const row& r : rows) {
+    outcome o = run("--max-steps " + r.count + " " + r.file);
+    EXPECT_EQ(o.status, r.status) << r.count;
+    std::string text = r.status == 1 ? o.err : o.out;
+    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), r.end + "\n") << r.count;
+  }
+}
+
+TEST(Runner, DoubleDashEndsTheOptions) {
+  // A name that starts with '-' is only a name when given in its folder.
+  std::string dir = ::testing::TempDir(), name = "-runner_dash.cod", out = scratch("stdout");
+  cod_writer::write(dir + name, cod_writer::file_text({{"MVI", "A,07H", {0x3E, 0x07}}}));
+  std::string command = "cd " + dir + " && " + RUNNER_PATH + " --json -- " + name + " >" + out + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(slurp(out).substr(0, 40), "{\"end\":\"halt\",\"pc\":8194,\"sp\":12287,\"flag");
+  outcome two = run("-- " + dir + name + " --json");
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.err, "sim8085-run: --json: only one program file can be run; " + dir + name + " is given already\n");
+  std::remove((dir + name).c_str());
+  std::remove(out.c_str());
+}
+
+TEST(Runner, EchoedArgumentsAreCutAndShowNoControlCharacters) {
+  std::string halt = saved({{"HLT", "", {0x76}}});
+  std::string many = "3000=";
+  for (int i = 0; i < 5000; ++i) many += "01,";
+  many += "1FF";
+  struct row {
+    std::string args;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {"--data " + many, "--data " + many.substr(0, 40) + "...: each byte takes one or two hexadecimal digits"},
+      {"--data \"$(printf '30\\033[2J00')\"", "--data 30?[2J00: expected ADDR=BB[,BB...]"},
+      {"--max-steps " + std::string(60, '9') + "x", "--max-steps " + std::string(40, '9') +
+                                                         "...: expected a decimal number of instructions"},
+      {"--" + std::string(60, 'v'), "--" + std::string(38, 'v') + "...: unknown option (see --help)"},
+  };
+  for (const row& r : rows) {
+    outcome o = run(r.args + " " + halt);
+    EXPECT_EQ(o.status, 1) << r.message;
+    EXPECT_EQ(o.err, "sim8085-run: " + r.message + "\n");
+  }
+}
+
+// A folder of submissions graded in one loop, without assembling them first.
+TEST(Runner, AssemblySourceRunsAsIfAssembledFirst) {
+  std::string source = scratch("add.asm");
+  cod_writer::write(source,
+                    "; add the bytes at 3000H and 3001H\n"
+                    "        LXI H,3000H\n"
+                    "        MOV A,M\n"
+                    "        INX H\n"
+                    "        ADD M\n"
+                    "        STA RESULT\n"
+                    "RESULT  EQU 3002H\n");
+  outcome o = run("--data 3000=05,07 " + source);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 04  A 0C  B FF  C FF  D FF  E FF  H 30  L 01\n"
+                   "3000 05\n3001 07\n3002 0C\ninstructions 5\n");
+
+  std::string upper = scratch("ORG.ASM");
+  cod_writer::write(upper, " ORG 2100H\n MVI A,1\n");  // memory from 2000H holds NOPs up to it
+  outcome moved = run(upper);
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out.substr(0, moved.out.find('\n')), "end halt  pc 2102  sp 2FFF");
+
+  std::string bad = scratch("bad.asm");
+  cod_writer::write(bad, " MVI A,300\n JMP AWAY\n");
+  outcome refused = run(bad);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, bad + ":1:8: error: the value 300 (012CH) is out of range for MVI (8 bits)\n" + bad +
+                             ":2:6: error: undefined name 'AWAY'\n");
+  EXPECT_EQ(refused.out, "");
 }
 
 }  // namespace

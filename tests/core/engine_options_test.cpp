@@ -33,9 +33,9 @@ TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
   const limit_case rows[] = {
       {endless, 0, run_end::step_limit, 0},
       {endless, 1, run_end::step_limit, 1},
-      {endless, 16383, run_end::step_limit, 16383},
-      {endless, 16384, run_end::step_limit, 16384},
-      {endless, 16385, run_end::step_limit, 16385},
+      {endless, key_poll_interval - 1, run_end::step_limit, key_poll_interval - 1},
+      {endless, key_poll_interval, run_end::step_limit, key_poll_interval},
+      {endless, key_poll_interval + 1, run_end::step_limit, key_poll_interval + 1},
       {endless, 100001, run_end::step_limit, 100001},
       {two_then_hlt, 2, run_end::halt, 2},  // the loop test decides before the limit
       {two_then_hlt, 1, run_end::step_limit, 1},
@@ -104,11 +104,11 @@ TEST(KeyPoll, OneCodeBeforeEachInstruction) {
     int left;  // the code still waiting afterwards, or -1
   };
   const row rows[] = {
-      {{0x1B}, run_end::user_break, 0, -1},
-      {{'x', 0x1B}, run_end::user_break, 0, -1},
-      {{'x', 'y', 0x1B}, run_end::user_break, 1, -1},
-      {{'x', 'y', 'z', 0x1B, 'q'}, run_end::user_break, 2, 'q'},
-      {{0, 0x43, 0x1B}, run_end::user_break, 1, -1},
+      {{KEY_ESC}, run_end::user_break, 0, -1},
+      {{'x', KEY_ESC}, run_end::user_break, 0, -1},
+      {{'x', 'y', KEY_ESC}, run_end::user_break, 1, -1},
+      {{'x', 'y', 'z', KEY_ESC, 'q'}, run_end::user_break, 2, 'q'},
+      {{0, 0x43, KEY_ESC}, run_end::user_break, 1, -1},
   };
   for (const row& r : rows) {
     while (kbhit()) getch();
@@ -126,14 +126,14 @@ TEST(KeyPoll, OneCodeBeforeEachInstruction) {
 
 TEST(KeyPoll, AHltAheadLeavesTheCodesWaiting) {
   while (kbhit()) getch();
-  for (int c : std::vector<int>{'x', 'y', 0x1B}) backend_input::key_code(c);
+  for (int c : std::vector<int>{'x', 'y', KEY_ESC}) backend_input::key_code(c);
   load({0x3E, 0x01, 0x76});  // MVI A,01H; HLT
   run_options o;
   o.nop_pause = false;
   const run_result got = run_program(o);
   EXPECT_EQ(got.end, run_end::halt);
   EXPECT_EQ(got.instructions, 1u);
-  EXPECT_EQ(kbhit() ? getch() : -1, 0x1B);
+  EXPECT_EQ(kbhit() ? getch() : -1, KEY_ESC);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/ASS8-1.h"
 #include "core/memory.h"
 #include "core/reg.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "session.h"
 #include "support/scenario.h"
@@ -144,7 +145,7 @@ const B endless{0xC3, 0x00, 0x20};  // 2000 JMP 2000H
 
 TEST(RunModeKeys, EscStopsAProgramThatNeverEnds) {
   scenario::script s;
-  s.wait(500).key(0x1B).wait(300);
+  s.wait(500).key(KEY_ESC).wait(300);
   const scenario::outcome o = run_mode(endless, s, [] { return std::string(shown_in(ILLEGAL_JUMP, 0, 0, 639, 479) ? "box" : "no box"); });
   ASSERT_TRUE(o.returned) << o.error;
   EXPECT_EQ(o.report, "no box");
@@ -155,7 +156,7 @@ TEST(RunModeKeys, OtherKeysAreReadAndIgnored) {
   scenario::script s;
   s.wait(200).key('x').ext_key(0x43).wait(300);
   EXPECT_FALSE(run_mode(endless, s).returned);
-  s.key(0x1B).wait(300);
+  s.key(KEY_ESC).wait(300);
   EXPECT_TRUE(run_mode(endless, s).returned);
 }
 

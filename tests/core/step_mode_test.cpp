@@ -62,21 +62,19 @@ TEST_P(StepMode, AdvancesOnlyAsTheKeysSay) {
   }
 }
 
-constexpr int F7 = 0x41;
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StepMode,
     testing::Values(
         step_case{"FirstBoxShows2000", [](scenario::script& s) { s.wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 open panel=now"},
-        step_case{"F7Steps", [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300); }, false,
+        step_case{"F7Steps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300); }, false,
                   "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
         step_case{"UpperCaseASteps", [](scenario::script& s) { s.wait(300).key('A').wait(300); }, false,
                   "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
-        step_case{"TwoSteps", [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).key('A').wait(300); }, false,
+        step_case{"TwoSteps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key('A').wait(300); }, false,
                   "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         // F7 is two codes; the second must not carry over into the next box.
-        step_case{"F7Twice", [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).ext_key(F7).wait(300); }, false,
+        step_case{"F7Twice", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, false,
                   "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         step_case{"OtherKeyClosesTheBoxAndWaits", [](scenario::script& s) { s.wait(300).key('x').wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
@@ -86,24 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
         step_case{"ClickBeforeAnyKeyWaits", [](scenario::script& s) { s.wait(300).click(416, 450).wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
-        step_case{"ClickAfterF7Steps", [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).click(416, 450).wait(300); },
+        step_case{"ClickAfterF7Steps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).click(416, 450).wait(300); },
                   false, "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         step_case{"ClickAfterAnotherKeyWaits",
-                  [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).key('x').wait(300).click(416, 450).wait(300); },
+                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key('x').wait(300).click(416, 450).wait(300); },
                   false, "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
-        step_case{"EscStopsBeforeTheNamedInstruction", [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).key(0x1B).wait(300); },
+        step_case{"EscStopsBeforeTheNamedInstruction", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key(KEY_ESC).wait(300); },
                   true, "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
-        step_case{"EscAfterAnotherKey", [](scenario::script& s) { s.wait(300).key('x').wait(300).key(0x1B).wait(300); }, true,
+        step_case{"EscAfterAnotherKey", [](scenario::script& s) { s.wait(300).key('x').wait(300).key(KEY_ESC).wait(300); }, true,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
         // The panel keeps what it showed before the last instruction.
         step_case{"EndsAtHltWithoutAnotherBox",
-                  [](scenario::script& s) { s.wait(300).ext_key(F7).wait(300).ext_key(F7).wait(300).ext_key(F7).wait(300); }, true,
+                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, true,
                   "A=12 B=34 C=56 boxes=2000,2002,2004 closed panel=before"}),
     [](const testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
 
 TEST(StepModeEnd, IllegalJumpShowsItsBox) {
   scenario::script s;
-  s.wait(300).ext_key(F7).wait(300);
+  s.wait(300).ext_key(SCAN_F7).wait(300);
   const scenario::outcome o = scenario::run(
       s,
       [] {

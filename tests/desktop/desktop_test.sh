@@ -5,8 +5,16 @@
 #            shows it pressed, and releasing it there ends the program;
 #   close  - closing the window ends the program with exit status 1;
 #   alt_x  - Alt-X typed in the window ends it with exit status 1;
-#   no_display - without a display the mouse driver reports no mouse, so
-#            the program says so and ends with exit status 1.
+#   no_display - without a display (none set, one with no server, or a
+#            driver named that cannot start) the mouse driver reports no
+#            mouse, so the program says so and ends with exit status 1;
+#   program - quick clicks (press and release at once, as a touchpad tap
+#            gives) build MVI A,05H and HLT; F9 runs it: "Program Executed"
+#            appears and the register panel shows what the scripted run of
+#            the same clicks shows (tests/golden/app_after_f9.png);
+#   files  - the same program saved with F2 under a typed name is, byte for
+#            byte, the listing Save must write; File > New by quick clicks,
+#            F3 opens it again and F9 runs it as before.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -18,14 +26,34 @@ fail() {
   exit 1
 }
 
+# A display number with no X server behind it.
+free_display() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo ":$n"; return; }
+  done
+  fail "no free display number"
+}
+
 if [ "$check" = no_display ]; then
-  status=0
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$sim") \
-    >"$work/sim.out" 2>"$work/sim.err" || status=$?
-  [ "$status" = 1 ] || fail "exit status $status, not 1"
-  [ "$(cat "$work/sim.out")" = "Mouse driver not loaded." ] || fail "printed '$(cat "$work/sim.out")'"
-  grep -q "no display" "$work/sim.err" || fail "no reason given on stderr"
-  echo "PASS: $check ($(cat "$work/sim.err"))"
+  # Without a display SDL would fall back to a driver that shows nothing;
+  # a driver the user names is taken as it is.
+  nowhere=$(free_display)
+  for case in "no DISPLAY" "DISPLAY=$nowhere, no server there" "SDL_VIDEODRIVER=x11, no DISPLAY"; do
+    case $case in
+      "no DISPLAY") run=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER) ;;
+      DISPLAY=*) run=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$nowhere") ;;
+      *) run=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11) ;;
+    esac
+    status=0
+    # A program that found no display must end at once, not run on unseen.
+    (cd "$work" && timeout 20 "${run[@]}" "$sim") >"$work/sim.out" 2>"$work/sim.err" || status=$?
+    [ "$status" != 124 ] || fail "$case: still running after 20 s"
+    [ "$status" = 1 ] || fail "$case: exit status $status, not 1"
+    [ "$(cat "$work/sim.out")" = "Mouse driver not loaded." ] || fail "$case: printed '$(cat "$work/sim.out")'"
+    grep -q "no display" "$work/sim.err" || fail "$case: no reason given on stderr"
+    echo "PASS: $check, $case ($(grep "no display" "$work/sim.err"))"
+  done
   exit 0
 fi
 
@@ -55,13 +83,28 @@ eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the
 scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
 [ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
 left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
-sleep 1.5  # the first screen drawn and shown
 
 # Root-window position of the centre of screen pixel (x, y).
 root_x() { echo $((left + $1 * scale + scale / 2)); }
 root_y() { echo $((top + $1 * scale + scale / 2)); }
 
+# A window can be found before it is mapped, and input sent then is lost:
+# wait until the Coding Sheet's blue title bar shows on the root window.
+for _ in $(seq 150); do
+  colour=$(import -window root -crop "1x1+$(root_x 160)+$(root_y 64)" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1 || true)
+  [ "$colour" = "#0000AA" ] && break
+  sleep 0.1
+done
+[ "$colour" = "#0000AA" ] || fail "the start screen did not show within 15 s"
+sleep 0.5  # the keypads' resting state follows the sheets at once
+
 shot() { import -window root "$work/$1.png"; }
+
+# A quick click on screen pixel (x, y): press and release at once.
+tap() {
+  xdotool mousemove "$(root_x "$1")" "$(root_y "$2")" click 1
+  sleep 0.3
+}
 
 # Pixels that differ between two shots within screen rectangle l,t-r,b.
 differing() {
@@ -115,6 +158,48 @@ case $check in
     xdotool key alt+x
     await_end
     [ "$status" = 1 ] || fail "Alt-X gave '$status', not exit status 1"
+    ;;
+  program | files)
+    # Button centres: MVI, A, 0, 5 and HLT.
+    for point in "396 107" "530 107" "530 207" "555 227" "436 147"; do
+      set -- $point
+      tap "$1" "$2"
+    done
+    if [ "$check" = files ]; then
+      xdotool key F2
+      sleep 0.5
+      xdotool type prog
+      xdotool key Return
+      sleep 0.5
+      xdotool key Escape  # closes "File Saved Successfully"
+      sleep 0.3
+      expected=$'\r\n Address  Mnemonic     Opcode\r\n\r\n'
+      expected+=$'   2000   MVI   A,05H    3E  \r\n   2001                  05  \r\n'
+      expected+=$'   2002   HLT            76  \r\n\r\n Cop'
+      [ -f "$work/PROG.COD" ] || fail "no PROG.COD was written"
+      [ "$(head -c ${#expected} "$work/PROG.COD")" = "$expected" ] || fail "PROG.COD is not the listing of the program"
+      [ "$(tail -c +$((${#expected} + 1)) "$work/PROG.COD" | tr -d -c '\r\n')" = "" ] || fail "the notice line has a line end"
+      tap 18 23  # File
+      tap 45 45  # New
+      xdotool key F3
+      sleep 0.5
+      xdotool type prog
+      xdotool key Return
+      sleep 0.5
+    fi
+    xdotool key F9
+    sleep 1
+    shot executed
+    # Back to 640x480, one sample a screen pixel, to compare with the picture
+    # the scripted run of the same clicks draws.
+    convert "$work/executed.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \
+      -sample 640x480 "$work/screen.png"
+    golden=$(dirname "$0")/../golden/app_after_f9.png
+    region() { compare -metric AE "$work/screen.png[$1]" "$golden[$1]" null: 2>&1 || true; }
+    panel=$(region 201x51+15+424) box=$(region 153x51+340+424)
+    echo "pixels unlike the scripted run: $panel in the register panel, $box in the box"
+    [ "${box%%.*}" -eq 0 ] || fail "\"Program Executed\" is not shown as in the scripted run"
+    [ "${panel%%.*}" -eq 0 ] || fail "the register panel does not show A 05 as in the scripted run"
     ;;
   *)
     fail "unknown check $check"

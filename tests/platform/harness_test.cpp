@@ -133,7 +133,7 @@ TEST(Harness, EveryScenarioStartsFromTheProgramsStartState) {
 TEST(Harness, ScriptedInputArrivesInOrderClampedToTheRange) {
   std::string seen;
   auto o = scenario::run(
-      scenario::script().wait(100).click(123, 45).type("aB").key(0x0D).ext_key(SCAN_F7).move(700, -5),
+      scenario::script().wait(100).click(123, 45).type("aB").key(KEY_ENTER).ext_key(SCAN_F7).move(700, -5),
       [&] {
         int last_buttons = 0;
         for (;;) {
@@ -208,9 +208,9 @@ TEST(Harness, ACrashIsReportedAsTheSignalThatEndedTheChild) {
 TEST(Harness, ATightKeyTestLoopSeesAScriptedEscape) {
   // As a run of the simulated processor polls: only kbhit, nothing else.
   long long passes = 0;
-  auto o = scenario::run(scenario::script().wait(40).key(0x1B), [&] {
+  auto o = scenario::run(scenario::script().wait(40).key(KEY_ESC), [&] {
     while (!kbhit()) ++passes;
-    EXPECT_EQ(getch(), 0x1B);
+    EXPECT_EQ(getch(), KEY_ESC);
   }, [&] { return std::to_string(passes); });
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.virtual_ms, 40u);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -144,8 +145,15 @@ TEST(CodRead, AtohWeighsEachCharacterByItsPlace) {
   EXPECT_EQ(atoh("1G"), 32);
 }
 
+// A folder of the test's own: other builds may run the same tests at once.
+std::string own_folder() {
+  std::string pattern = ::testing::TempDir() + "codread_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  return pattern + "/";
+}
+
 TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = own_folder();
   std::string saved = dir + "codread_saved.cod";
   cod_writer::write(saved, cod_writer::file_text(SAMPLE));
   cod_read r = cod_read_file(saved.c_str());
@@ -160,10 +168,16 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
   };
   std::string unix_ends = cod_writer::file_text(SAMPLE);
   for (std::size_t at; (at = unix_ends.find("\r\n")) != std::string::npos;) unix_ends.erase(at, 1);
+  // Well-formed lines past the reader's 1 MiB of text (CR LF read as one
+  // character), closing line and all.
+  std::string huge = cod_writer::HEADER;
+  while (huge.size() <= (9u << 17)) huge += cod_writer::line(0x2000, "NOP", "", 0x00);
+  huge += cod_writer::CRLF + cod_writer::NOTICE;
   const std::vector<bad> cases = {
       {"empty file", "", "ends before"},
       {"header only", cod_writer::HEADER, "ends before"},
       {"lone line ends", unix_ends, "its lines do not end in CR LF, as the simulator writes them"},
+      {"over 1 MiB", huge, "the file is too long for a program listing (over 1 MiB)"},
   };
   for (const bad& c : cases) {
     std::string path = dir + "codread_bad.cod";
@@ -173,11 +187,32 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
     EXPECT_NE(b.reason.find(c.reason), std::string::npos) << c.name << ": got \"" << b.reason << "\"";
     std::remove(path.c_str());
   }
+  // What follows the closing line is never looked at, however long.
+  std::string trailing = dir + "codread_trailing.cod";
+  cod_writer::write(trailing, cod_writer::file_text(SAMPLE) + huge);
+  EXPECT_TRUE(cod_read_file(trailing.c_str()).ok);
+  std::remove(trailing.c_str());
   std::remove(saved.c_str());
+  rmdir(dir.c_str());
+}
 
-  cod_read missing = cod_read_file((dir + "no_such_program.cod").c_str());
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.reason, "the file cannot be opened");
+TEST(CodRead, AFileThatCannotBeOpenedOrReadIsRefusedWithTheReason) {
+  std::string dir = own_folder();
+  struct row {
+    std::string path;
+    const char* reason;
+  };
+  for (const row& r : std::vector<row>{
+           {dir + "no_such_program.cod", "the file cannot be opened (no such file)"},
+           {dir, "the file cannot be opened (is a folder)"},
+           {"/dev/null", "the file cannot be opened (not a regular file)"},
+           {"/proc/self/mem", "the file cannot be read (input/output error)"},
+       }) {
+    cod_read b = cod_read_file(r.path.c_str());
+    EXPECT_FALSE(b.ok) << r.path;
+    EXPECT_EQ(b.reason, r.reason) << r.path;
+  }
+  rmdir(dir.c_str());
 }
 
 }  // namespace

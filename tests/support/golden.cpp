@@ -1,5 +1,6 @@
-// Pictures as indexed PNG files with the 16-colour palette, and the pixel
-// for pixel comparison with the golden pictures kept in the source tree.
+// Pictures as indexed PNG files with the 16-colour palette (RGB ones for
+// pictures kept outside the tests), and the pixel for pixel comparison with
+// the pictures kept in the source tree.
 #include <png.h>
 #include <unistd.h>
 
@@ -26,6 +27,13 @@ std::string build_dir() {
   return exe.substr(0, exe.rfind('/'));
 }
 
+// The frame's colours from the palette, one byte per channel.
+void palette_rgb(std::uint8_t index, std::uint8_t* rgb) {
+  rgb[0] = static_cast<std::uint8_t>(screen::palette[index] >> 16);
+  rgb[1] = static_cast<std::uint8_t>(screen::palette[index] >> 8);
+  rgb[2] = static_cast<std::uint8_t>(screen::palette[index]);
+}
+
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
   if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
   png_image image;
@@ -36,12 +44,23 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) 
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = colours;
   std::uint8_t map[colours * 3];
-  for (int i = 0; i < colours; ++i) {
-    map[i * 3] = static_cast<std::uint8_t>(screen::palette[i] >> 16);
-    map[i * 3 + 1] = static_cast<std::uint8_t>(screen::palette[i] >> 8);
-    map[i * 3 + 2] = static_cast<std::uint8_t>(screen::palette[i]);
-  }
+  for (int i = 0; i < colours; ++i) palette_rgb(static_cast<std::uint8_t>(i), map + i * 3);
   return png_image_write_to_file(&image, path.c_str(), 0, frame.data(), screen::width, map) != 0;
+}
+
+// Three bytes a pixel, for pictures shown outside the tests, where not
+// every viewer takes a palette.
+bool write_rgb_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
+  if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
+  std::vector<std::uint8_t> rgb(frame.size() * 3);
+  for (std::size_t i = 0; i < frame.size(); ++i) palette_rgb(frame[i], &rgb[i * 3]);
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = screen::width;
+  image.height = screen::height;
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), screen::width * 3, nullptr) != 0;
 }
 
 // Reads any PNG of the screen's size and maps its colours back to indices;
@@ -70,18 +89,17 @@ std::string read_png(const std::string& path, std::vector<std::uint8_t>* frame) 
   return {};
 }
 
-}  // namespace
-
-bool outcome::save_png(const std::string& path) const { return write_png(path, frame); }
-
-std::string compare_golden(const outcome& o, const std::string& name) {
-  std::string golden = std::string(GOLDEN_DIR) + "/" + name + ".png";
+// Compares o's picture with the file at path, or writes it there with
+// write when UPDATE_GOLDEN=1; a picture that differs is also written beside
+// the build as actual_file.
+std::string compare_with(const outcome& o, const std::string& path, const std::string& actual_file,
+                         bool (*write)(const std::string&, const std::vector<std::uint8_t>&)) {
   const char* update = std::getenv("UPDATE_GOLDEN");
   if (update && std::strcmp(update, "1") == 0) {
-    return o.save_png(golden) ? std::string() : "cannot write " + golden;
+    return write(path, o.frame) ? std::string() : "cannot write " + path;
   }
   std::vector<std::uint8_t> expected;
-  std::string problem = read_png(golden, &expected);
+  std::string problem = read_png(path, &expected);
   if (problem.empty() && o.frame.size() != expected.size()) problem = "the outcome has no picture";
   if (problem.empty()) {
     int differ = 0, left = screen::width, top = screen::height, right = -1, bottom = -1;
@@ -100,11 +118,24 @@ std::string compare_golden(const outcome& o, const std::string& name) {
               std::to_string(top) + ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
   }
   if (expected.empty()) problem += " (UPDATE_GOLDEN=1 writes it)";
+  std::string actual = build_dir() + "/" + actual_file;
+  o.save_png(actual);
+  return path + ": " + problem + "; this run's picture is " + actual;
+}
+
+}  // namespace
+
+bool outcome::save_png(const std::string& path) const { return write_png(path, frame); }
+
+std::string compare_golden(const outcome& o, const std::string& name) {
   std::string file = name + ".actual.png";
   std::replace(file.begin(), file.end(), '/', '_');
-  std::string actual = build_dir() + "/" + file;
-  o.save_png(actual);
-  return golden + ": " + problem + "; this run's picture is " + actual;
+  return compare_with(o, std::string(GOLDEN_DIR) + "/" + name + ".png", file, write_png);
+}
+
+std::string compare_picture(const outcome& o, const std::string& path) {
+  const std::string file = path.substr(path.rfind('/') + 1);
+  return compare_with(o, path, file.substr(0, file.rfind('.')) + ".actual.png", write_rgb_png);
 }
 
 }  // namespace scenario

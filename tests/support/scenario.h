@@ -93,4 +93,8 @@ outcome run(const script& s, const std::function<void()>& program,
 // actual picture beside the build for a look).
 std::string compare_golden(const outcome& o, const std::string& name);
 
+// The same comparison with a picture kept elsewhere in the source tree, at
+// path (the README's screenshot); UPDATE_GOLDEN=1 writes it, as an RGB PNG.
+std::string compare_picture(const outcome& o, const std::string& path);
+
 }  // namespace scenario

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "screen_checks.h"
 #include "support/scenario.h"
@@ -205,7 +206,7 @@ TEST(ButtonCount, DefaultMadeButtonsAreNumberedInTurn) {
 
 TEST(ButtonCount, EveryFileNameDialogMakesTwoButtons) {
   scenario::script s;
-  s.wait(200).key(0x1B).wait(300).key(0x1B);
+  s.wait(200).key(KEY_ESC).wait(300).key(KEY_ESC);
   int made = -1;
   const scenario::outcome o = scenario::run(
       s,

@@ -2,31 +2,17 @@
 // still open, be answered and put the screen back.
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <new>
 #include <string>
 
 #include "platform/keyboard.h"
+#include "refusing_heap.h"
 #include "screen_checks.h"
 #include "support/scenario.h"
 #include "ui/dialogs.h"
 
 namespace {
-bool heap_refuses = false;
-}
 
-// Array allocations that may fail fail on demand; everything else is left
-// to the library.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (heap_refuses) return nullptr;
-  try {
-    return ::operator new[](size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-namespace {
+using ui_test::heap_refuses;
 
 TEST(DialogWithoutHeap, MessageBoxStillRestoresTheScreen) {
   scenario::script s;
@@ -50,7 +36,7 @@ TEST(DialogWithoutHeap, MessageBoxStillRestoresTheScreen) {
 
 TEST(DialogWithoutHeap, FileNameDialogStillRestoresTheScreen) {
   scenario::script s;
-  s.wait(300).type("ab").key(0x0D);
+  s.wait(300).type("ab").key(KEY_ENTER);
   std::string seen;
   const scenario::outcome o = scenario::run(
       s,

@@ -21,8 +21,6 @@ constexpr int win_left = 169, win_top = 189, win_right = 469, win_bottom = 289;
 constexpr int ok_x = 252, ok_y = 271, cancel_x = 392, cancel_y = 271;
 constexpr int field_left = 345, field_top = 228, field_right = 459, field_bottom = 243;
 
-enum keys { BACKSPACE = 0x08, ENTER = 0x0D, ESC = 0x1B };
-
 // Opens the dialog over the pattern; the report gives the name returned
 // (or "null") and how many pixels differ from before.
 struct dialog_probe {
@@ -61,31 +59,31 @@ using S = scenario::script;
 INSTANTIATE_TEST_SUITE_P(
     Inputs, FileNameEntry,
     testing::Values(
-        entry_case{"LowerCaseComesBackUpper", [](S& s) { s.type("abc").key(ENTER); }, "ABC.COD", ""},
-        entry_case{"EmptyName", [](S& s) { s.key(ENTER); }, ".COD", ""},
-        entry_case{"DigitsAndMixedCase", [](S& s) { s.type("Prog12").key(ENTER); }, "PROG12.COD",
+        entry_case{"LowerCaseComesBackUpper", [](S& s) { s.type("abc").key(KEY_ENTER); }, "ABC.COD", ""},
+        entry_case{"EmptyName", [](S& s) { s.key(KEY_ENTER); }, ".COD", ""},
+        entry_case{"DigitsAndMixedCase", [](S& s) { s.type("Prog12").key(KEY_ENTER); }, "PROG12.COD",
                    ""},
-        entry_case{"NinthCharacterDroppedSilently", [](S& s) { s.type("abcdefghi").key(ENTER); },
+        entry_case{"NinthCharacterDroppedSilently", [](S& s) { s.type("abcdefghi").key(KEY_ENTER); },
                    "ABCDEFGH.COD", ""},
         entry_case{"BackspaceWorksWhenFull",
-                   [](S& s) { s.type("abcdefghi").key(BACKSPACE).type("z").key(ENTER); },
+                   [](S& s) { s.type("abcdefghi").key(KEY_BACKSPACE).type("z").key(KEY_ENTER); },
                    "ABCDEFGZ.COD", ""},
         entry_case{"BackspaceRemovesTheLast",
-                   [](S& s) { s.type("ab").key(BACKSPACE).type("c").key(ENTER); }, "AC.COD", ""},
-        entry_case{"BackspaceOnEmptyBeeps", [](S& s) { s.key(BACKSPACE).type("a").key(ENTER); },
+                   [](S& s) { s.type("ab").key(KEY_BACKSPACE).type("c").key(KEY_ENTER); }, "AC.COD", ""},
+        entry_case{"BackspaceOnEmptyBeeps", [](S& s) { s.key(KEY_BACKSPACE).type("a").key(KEY_ENTER); },
                    "A.COD", "500/50 "},
-        entry_case{"DrivePrefixAccepted", [](S& s) { s.type("a:\\b").key(ENTER); }, "A:\\B.COD",
+        entry_case{"DrivePrefixAccepted", [](S& s) { s.type("a:\\b").key(KEY_ENTER); }, "A:\\B.COD",
                    ""},
-        entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(ENTER); },
+        entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(KEY_ENTER); },
                    "C:\\ABCDE.COD", ""},
-        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a.b c").key(ENTER); }, "ABC.COD",
+        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a.b c").key(KEY_ENTER); }, "ABC.COD",
                    "500/50 500/50 "},
         entry_case{"FunctionKeyLeavesNothing",
-                   [](S& s) { s.ext_key(0x3C).type("a").ext_key(0x48).key(ENTER); }, "A.COD", ""},
+                   [](S& s) { s.ext_key(SCAN_F2).type("a").ext_key(SCAN_UP).key(KEY_ENTER); }, "A.COD", ""},
         entry_case{"FunctionKeyWhenFull",
-                   [](S& s) { s.type("abcdefgh").ext_key(0x3B).key(ENTER); }, "ABCDEFGH.COD", ""},
-        entry_case{"Escape", [](S& s) { s.type("abc").key(ESC); }, "null", ""},
-        entry_case{"EscapeWhenFull", [](S& s) { s.type("abcdefgh").key(ESC); }, "null", ""},
+                   [](S& s) { s.type("abcdefgh").ext_key(SCAN_F1).key(KEY_ENTER); }, "ABCDEFGH.COD", ""},
+        entry_case{"Escape", [](S& s) { s.type("abc").key(KEY_ESC); }, "null", ""},
+        entry_case{"EscapeWhenFull", [](S& s) { s.type("abcdefgh").key(KEY_ESC); }, "null", ""},
         entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(ok_x, ok_y); }, "X1.COD",
                    ""},
         entry_case{"OkWhenEmpty", [](S& s) { s.click(ok_x, ok_y); }, ".COD", ""},
@@ -98,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "X.COD", ""},
         entry_case{"PressOutsideTheButtonsDoesNothing",
-                   [](S& s) { s.click(300, 240).type("q").key(ENTER); }, "Q.COD", ""},
+                   [](S& s) { s.click(300, 240).type("q").key(KEY_ENTER); }, "Q.COD", ""},
         entry_case{"RightPressOnOkDoesNothing",
                    [](S& s) {
-                     s.move(ok_x, ok_y).press(2).wait(50).release().type("r").key(ENTER);
+                     s.move(ok_x, ok_y).press(2).wait(50).release().type("r").key(KEY_ENTER);
                    },
                    "R.COD", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -14,6 +14,7 @@
 #include "ui/BUTTON.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
+#include "ui/clockbox.h"
 #include "ui/helpscreens.h"
 
 namespace {
@@ -33,7 +34,6 @@ constexpr rect about_saved = {180, 122, 450, 340};  // what the About Developers
 bool inside(const rect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
-bool in_clock(int x, int y) { return inside({568, 454, 636, 474}, x, y); }
 
 std::vector<std::uint8_t> before;
 std::string keys_left;
@@ -90,7 +90,7 @@ std::string report() {
   int changed_outside_help = 0, changed = 0;
   for (int y = 0; y < screen::height; y++)
     for (int x = 0; x < screen::width; x++) {
-      if (in_clock(x, y) || screen::pixel(x, y) == before[y * screen::width + x]) continue;
+      if (clock_box::contains(x, y) || screen::pixel(x, y) == before[y * screen::width + x]) continue;
       changed++;
       if (!inside(help_window, x, y)) changed_outside_help++;
     }
@@ -171,7 +171,7 @@ TEST(HelpScreens, OnlyTheirOwnButtonClosesThem) {
        },
        false},
       {"keys",
-       [](scenario::script& s, const rect&, const rect&) { s.key(0x0D).key(0x1B).type("x"); }, false},
+       [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).key(KEY_ESC).type("x"); }, false},
   };
   const rect windows[] = {help_window, about_window};
   for (int i = 0; i < 2; i++)
@@ -190,7 +190,7 @@ TEST(HelpScreens, KeysTypedMeanwhileAreStillWaitingAfterwards) {
   for (const screen_kind& k : screens) {
     SCOPED_TRACE(k.name);
     scenario::script s = choose(k);
-    s.type("a").ext_key(SCAN_F9).key(0x1B).wait(30);
+    s.type("a").ext_key(SCAN_F9).key(KEY_ESC).wait(30);
     s.click(centre_x(k.close), centre_y(k.close));
     scenario::outcome o = scenario::run(s, k.command, report);
     std::vector<std::string> f = fields(o.report);

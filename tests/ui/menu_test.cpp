@@ -3,35 +3,21 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "refusing_heap.h"
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
+#include "ui/clockbox.h"
 
 namespace {
-bool heap_refuses = false;
-int refusals = 0;
-}  // namespace
 
-// The drop-downs take their buffers with this; it fails on demand.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (heap_refuses) {
-    refusals++;
-    return nullptr;
-  }
-  try {
-    return ::operator new(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-namespace {
+using ui_test::heap_refuses;
+using ui_test::refusals;
 
 struct menu_geometry {
   const char* name;
@@ -108,7 +94,6 @@ void menu_loop_without_heap() {
   menu_loop();
 }
 
-bool in_clock(int x, int y) { return x >= 568 && x <= 636 && y >= 454 && y <= 474; }
 
 // Pixels that differ in rows first to last, the clock's corner aside (it
 // follows the virtual time). The title band and the menu bar are counted
@@ -123,7 +108,7 @@ int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
   int n = 0;
   for (int y = first; y <= last; y++)
     for (int x = 0; x < screen::width; x++)
-      if (!in_clock(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
+      if (!clock_box::contains(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
   return n;
 }
 
@@ -167,9 +152,21 @@ result run_menus(const scenario::script& s, void (*program)() = menu_loop) {
   return r;
 }
 
-scenario::script open_menu(int m) {
+// A press and its release that both fall between two polls, as a quick
+// tap (or xdotool click) gives: the driver reports the press once.
+void tap(scenario::script& s, int x, int y) { s.move(x, y).wait(10).press().release().wait(30); }
+
+// Presses at (x, y) for a while, or taps there.
+void press_at(scenario::script& s, int x, int y, bool quick) {
+  if (quick)
+    tap(s, x, y);
+  else
+    s.click(x, y).wait(30);
+}
+
+scenario::script open_menu(int m, bool quick = false) {
   scenario::script s;
-  s.click(title_point(m), bar_y).wait(30);
+  press_at(s, title_point(m), bar_y, quick);
   return s;
 }
 
@@ -295,18 +292,22 @@ TEST(MenuTracking, HighlightFollowsThePointerWithOneClickPerNewItem) {
 
 TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
   struct switch_case { int from, to; };
+  // Neighbours share the edge column of their title boxes (x = 55, 110, 165).
   const switch_case cases[] = {{1, 2}, {1, 4}, {2, 1}, {3, 4}, {4, 3}, {4, 1}};
   for (const switch_case& c : cases) {
-    SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name);
-    scenario::script s = open_menu(c.from);
-    s.move(item_point(c.from), band_middle(2)).wait(30);
-    s.click(title_point(c.to), bar_y).wait(30);
-    result switched = run_menus(s);
-    result fresh = run_menus(open_menu(c.to));
-    EXPECT_EQ(switched.state, pair(c.to, 0));
-    EXPECT_EQ(fresh.state, pair(c.to, 0));
-    EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
-    EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+    for (bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name +
+                   (quick ? ", tapped" : ", held"));
+      scenario::script s = open_menu(c.from, quick);
+      s.move(item_point(c.from), band_middle(2)).wait(30);
+      press_at(s, title_point(c.to), bar_y, quick);
+      result switched = run_menus(s);
+      result fresh = run_menus(open_menu(c.to));
+      EXPECT_EQ(switched.state, pair(c.to, 0));
+      EXPECT_EQ(fresh.state, pair(c.to, 0));
+      EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
+      EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+    }
   }
 }
 
@@ -323,14 +324,16 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
       {"far away", 3, 600, 400},
   };
   for (const close_case& c : cases) {
-    SCOPED_TRACE(std::string(geometry(c.menu).name) + ": " + c.where);
-    scenario::script s = open_menu(c.menu);
-    s.move(item_point(c.menu), band_middle(1)).wait(30);
-    s.click(c.x, c.y).wait(30);
-    result r = run_menus(s);
-    EXPECT_EQ(r.state, "0.0");
-    EXPECT_EQ(r.changed_bars, 0) << title_damage;
-    EXPECT_EQ(r.changed_below, 0);
+    for (bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(geometry(c.menu).name) + ": " + c.where + (quick ? ", tapped" : ", held"));
+      scenario::script s = open_menu(c.menu, quick);
+      s.move(item_point(c.menu), band_middle(1)).wait(30);
+      press_at(s, c.x, c.y, quick);
+      result r = run_menus(s);
+      EXPECT_EQ(r.state, "0.0");
+      EXPECT_EQ(r.changed_bars, 0) << title_damage;
+      EXPECT_EQ(r.changed_below, 0);
+    }
   }
 }
 
@@ -412,21 +415,30 @@ TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
          s.move(item_point(2), band_middle(2)).wait(30).release().wait(30);
        },
        "2.1"},
+      {"quick tap on an item, its menu opened by a held press", [](scenario::script& s) {
+         s.click(title_point(1), bar_y).wait(30);
+         s.move(item_point(1), band_middle(4)).wait(30);
+         tap(s, item_point(1), band_middle(4));
+       },
+       "1.4"},
+      {"quick tap on the title, then on an item not yet highlighted", [](scenario::script& s) {
+         tap(s, title_point(3), bar_y);
+         tap(s, item_point(3), band_middle(2));
+       },
+       "3.2"},
+      {"quick taps: File, then Exit, then Exit's first item", [](scenario::script& s) {
+         tap(s, title_point(1), bar_y);
+         tap(s, title_point(4), bar_y);
+         tap(s, item_point(4), band_middle(1));
+       },
+       "4.1"},
   };
   for (const choice_case& c : cases) {
     SCOPED_TRACE(c.how);
     scenario::script s;
     c.steps(s);
     result r = run_menus(s);
-    EXPECT_EQ(r.chosen, c.chosen);
-  }
-}
-
-TEST(MenuReserve, EveryDropDownFitsTheReserve) {
-  for (int m = 1; m <= 4; m++) {
-    const menu_geometry& g = geometry(m);
-    EXPECT_LE(imagesize(g.left, dropdown_top, g.left + g.width, dropdown_bottom(m)), menu_reserve_bytes)
-        << g.name;
+    EXPECT_EQ(r.chosen, c.chosen) << r.trace << " / " << r.state;
   }
 }
 

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         box_case{"KeyStaysWaiting", [](scenario::script& s) { s.wait(300).key('x'); },
                  "changed=0 key=120"},
-        box_case{"KeyTypedBeforeItOpens", [](scenario::script& s) { s.key(0x0D).wait(300); },
+        box_case{"KeyTypedBeforeItOpens", [](scenario::script& s) { s.key(KEY_ENTER).wait(300); },
                  "changed=0 key=13"},
         box_case{"LeftPress", [](scenario::script& s) { s.wait(300).click(50, 50); },
                  "changed=0 no-key"},

@@ -8,11 +8,13 @@
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "support/scenario.h"
+#include "ui/clockbox.h"
 
 namespace ui_test {
 
 // The clock box: showtime may draw there while a window is open.
-constexpr int clock_left = 568, clock_top = 454, clock_right = 636, clock_bottom = 474;
+constexpr int clock_left = clock_box::left, clock_top = clock_box::top;
+constexpr int clock_right = clock_box::right, clock_bottom = clock_box::bottom;
 
 // Squares of every colour in turn, no two neighbours alike.
 inline void paint_pattern() {
@@ -32,8 +34,7 @@ inline int changed_pixels(const std::vector<std::uint8_t>& before) {
   int changed = 0;
   for (int y = 0; y < screen::height; ++y)
     for (int x = 0; x < screen::width; ++x) {
-      const bool in_clock = x >= clock_left && x <= clock_right && y >= clock_top && y <= clock_bottom;
-      if (!in_clock && screen::pixel(x, y) != before[y * screen::width + x]) ++changed;
+      if (!clock_box::contains(x, y) && screen::pixel(x, y) != before[y * screen::width + x]) ++changed;
     }
   return changed;
 }

@@ -16,9 +16,11 @@ void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned) {}
 
+bool print_available() { return host::print_available(); }
+
 int print_char(int c) { return host::print_char(c); }
 
-void print_end() { host::print_end(); }
+int print_end() { return host::print_end(); }
 
 int run_shell(const char* name) { return host::run_shell(name); }
 

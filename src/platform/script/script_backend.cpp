@@ -56,16 +56,18 @@ void tone(unsigned hz) {
   current.tone_start_ms = current.now_ms;
 }
 
+bool print_available() { return current.printer_present; }
+
 int print_char(int c) {
   current.printed.push_back(static_cast<char>(c));
   return c & 0xFF;
 }
 
-void print_end() {}
+int print_end() { return current.printer_present ? 0 : -1; }
 
 int run_shell(const char* name) {
   current.shell_calls.emplace_back(name ? name : "");
-  return 0;
+  return current.shell_status;
 }
 
 void file_opened(const char*) {}

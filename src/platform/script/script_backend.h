@@ -23,8 +23,10 @@ struct state {
   unsigned tone_hz = 0;  // sounding now, 0 for silence
   unsigned long long tone_start_ms = 0;
   std::vector<tone_record> tones;
+  bool printer_present = true;  // without one a job is recorded but fails at its end
   std::string printed;
   std::vector<std::string> shell_calls;
+  int shell_status = 0;  // what each shell call returns
 };
 
 extern state current;

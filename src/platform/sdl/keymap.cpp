@@ -56,7 +56,7 @@ int keypad_key(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
     }
   }
   switch (sym) {
-    case SDLK_KP_ENTER: return one(codes, 0x0D);
+    case SDLK_KP_ENTER: return one(codes, KEY_ENTER);
     case SDLK_KP_PLUS: return one(codes, '+');
     case SDLK_KP_MINUS: return one(codes, '-');
     case SDLK_KP_MULTIPLY: return one(codes, '*');
@@ -72,9 +72,9 @@ int dos_key_codes(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
     if (k.sym == sym) return two(codes, k.scan);
   }
   switch (sym) {
-    case SDLK_RETURN: return one(codes, 0x0D);
-    case SDLK_ESCAPE: return one(codes, 0x1B);
-    case SDLK_BACKSPACE: return one(codes, 0x08);
+    case SDLK_RETURN: return one(codes, KEY_ENTER);
+    case SDLK_ESCAPE: return one(codes, KEY_ESC);
+    case SDLK_BACKSPACE: return one(codes, KEY_BACKSPACE);
     case SDLK_TAB: return one(codes, 0x09);
     case SDLK_SPACE: return one(codes, ' ');
     default: break;

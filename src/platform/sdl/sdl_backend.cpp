@@ -71,6 +71,20 @@ int window_scale() {
   return fits ? preferred_scale : 1;
 }
 
+// With no display SDL falls back to drivers that draw into memory or onto
+// the console, and the program would run on unseen. Only these are taken,
+// unless the user named a driver in SDL_VIDEODRIVER.
+constexpr const char* window_drivers[] = {"x11", "wayland", "windows", "cocoa", "emscripten"};
+
+bool shows_a_window(const char* driver) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  if (!driver) return false;
+  for (const char* d : window_drivers)
+    if (SDL_strcasecmp(driver, d) == 0) return true;
+  return false;
+}
+
 bool start() {
   if (d.tried) return d.window != nullptr;
   d.tried = true;
@@ -80,6 +94,12 @@ bool start() {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "%s: no display (%s), so there is no mouse either\n", program_name, SDL_GetError());
+    return false;
+  }
+  if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "%s: no display (SDL found only its \"%s\" video driver, which shows no window), "
+                 "so there is no mouse either\n", program_name, SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   // No SDL_Quit at exit: the process's end closes the window anyway, and
@@ -335,12 +355,14 @@ void tone(unsigned hz) {
   SDL_PauseAudioDevice(d.audio, hz == 0);
 }
 
+bool print_available() { return host::print_available(); }
+
 int print_char(int c) { return host::print_char(c); }
 
-void print_end() { host::print_end(); }
+int print_end() { return host::print_end(); }
 
 int run_shell(const char* name) {
-  if (!d.window) return host::run_shell(name);
+  if (!d.window || !host::own_terminal()) return host::run_shell(name);
   // The shell runs in the terminal; the window would only stand there unanswered.
   SDL_HideWindow(d.window);
   int status = host::run_shell(name);

@@ -203,18 +203,20 @@ void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned hz) { web_tone(hz); }
 
+bool print_available() { return true; }
+
 int print_char(int c) {
   p.print_job.push_back(static_cast<char>(c));
   return c & 0xFF;
 }
 
-void print_end() {
-  if (p.print_job.empty()) return;
-  web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
+int print_end() {
+  if (!p.print_job.empty()) web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
   p.print_job.clear();
+  return 0;
 }
 
-int run_shell(const char*) { return SHELL_ABSENT; }
+int run_shell(const char*) { return SHELL_NO_PROMPT; }
 
 void file_opened(const char* path) { web_file_opened(path); }
 

@@ -1,20 +1,11 @@
 // The headless backend behind the command-line runner: nothing to wait for.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
-#include "platform/printer.h"
-#include "platform/shell.h"
 #include "platform/speaker.h"
 
 TEST(NullBackend, NoPointerNoKeysNoWaiting) {
@@ -56,58 +47,4 @@ TEST(NullBackend, TheClockIsTheHostsLocalTime) {
   EXPECT_GE(got, low);
   EXPECT_LE(got, high);
   EXPECT_LT(t.ti_hund, 100);
-}
-
-namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
-TEST(HostServices, WithoutASpoolerPrintJobsAreAppendedToTheFileUnchanged) {
-  std::string dir = ::testing::TempDir() + "print_jobs";
-  mkdir(dir.c_str(), 0755);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  std::remove("printout.txt");
-  setenv("PATH", "", 1);  // no `lp` to be found
-  for (const char* job : {"A\nB\r\n", "second\n"}) {
-    for (const char* p = job; *p; ++p) EXPECT_EQ(printer_putc(*p), *p);
-    printer_close();
-  }
-  EXPECT_EQ(read_file("printout.txt"), "A\nB\r\nsecond\n");
-  std::remove("printout.txt");
-}
-
-TEST(HostServices, TheShellIsTheUsersAndItsStatusComesBack) {
-  struct {
-    const char* shell;
-    int status;
-  } cases[] = {{"/bin/true", 0}, {"/bin/false", 1}, {"/no/such/shell", -1}};
-  for (const auto& c : cases) {
-    setenv("SHELL", c.shell, 1);
-    EXPECT_EQ(shell_run("command"), c.status) << c.shell;
-  }
-}
-
-TEST(HostServices, WithASpoolerEachPrintJobIsPipedToIt) {
-  std::string dir = ::testing::TempDir() + "fake_spooler";
-  mkdir(dir.c_str(), 0755);
-  std::string received = dir + "/received";
-  std::remove(received.c_str());
-  {
-    std::ofstream lp(dir + "/lp");
-    lp << "#!/bin/sh\n/bin/cat >> '" << received << "'\necho '--' >> '" << received << "'\n";
-  }
-  chmod((dir + "/lp").c_str(), 0755);
-  setenv("PATH", dir.c_str(), 1);
-  for (const char* job : {"first\n", "second\n"}) {
-    for (const char* p = job; *p; ++p) printer_putc(*p);
-    printer_close();
-  }
-  EXPECT_EQ(read_file(received), "first\n--\nsecond\n--\n");
 }

@@ -1,0 +1,59 @@
+// Any source text is safe to assemble; every error names a place in it;
+// and whatever the assembler accepts is a listing the reader accepts, that
+// converts back to source which assembles to the same listing.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/assemble.h"
+#include "asm/disassemble.h"
+#include "sheets/codfile.h"
+#include "sheets/codwrite.h"
+
+namespace {
+
+// The text behind the header, line ends as the platform delivers them.
+std::string behind_header(const std::string& file) {
+  std::string text;
+  for (std::size_t i = COD_HEADER_BYTES; i < file.size(); ++i)
+    if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')) text += file[i];
+  return text;
+}
+
+std::vector<std::size_t> line_lengths(std::string_view source) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t from = 0;;) {
+    std::size_t to = source.find('\n', from);
+    lengths.push_back((to == std::string_view::npos ? source.size() : to) - from);
+    if (to == std::string_view::npos) return lengths;
+    from = to + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view source(reinterpret_cast<const char*>(data), size);
+  asm_result r = assemble(source);
+  if (!r.ok) {
+    if (r.errors.empty() || !r.program.entries.empty()) std::abort();
+    std::vector<std::size_t> lengths = line_lengths(source);
+    for (const asm_error& e : r.errors) {
+      if (e.message.empty() || e.line < 1 || e.line > static_cast<int>(lengths.size())) std::abort();
+      if (e.column < 1 || e.column > static_cast<int>(lengths[e.line - 1]) + 1) std::abort();
+    }
+    return 0;
+  }
+  if (!r.errors.empty() || r.program.entries.empty()) std::abort();
+  std::string file = cod_write_text(r.program);
+  cod_read back = cod_read_text(behind_header(file));
+  if (!back.ok || cod_write_text(back.program) != file) std::abort();
+
+  asm_listing text = listing_to_asm(back.program);
+  if (!text.ok) std::abort();
+  asm_result again = assemble(text.text);
+  if (!again.ok || cod_write_text(again.program) != file) std::abort();
+  return 0;
+}

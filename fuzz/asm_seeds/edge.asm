@@ -1,0 +1,2 @@
+        ORG 3FFCH
+        LXI H,0

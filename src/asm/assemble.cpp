@@ -1,0 +1,564 @@
+#include "asm/assemble.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "core/memory.h"
+#include "sheets/mnemonics.h"
+
+namespace {
+
+constexpr long WINDOW_END = MEM_BASE + MEM_SIZE;  // one past 3FFFH
+constexpr long LITERAL_MAX = 0xFFFF;
+
+// How an instruction's operands are encoded into its opcode and bytes.
+enum class form { none, reg, reg_x8, mov, mvi, pair_sp, pair_bd, pair_psw, lxi, byte, word, rst };
+
+struct op_form {
+  const char* name;
+  form kind;
+  unsigned char base;
+};
+
+const op_form FORMS[] = {
+    {"MOV", form::mov, 0x40},      {"MVI", form::mvi, 0x06},      {"LDA", form::word, 0x3A},
+    {"STA", form::word, 0x32},     {"LHLD", form::word, 0x2A},    {"SHLD", form::word, 0x22},
+    {"LDAX", form::pair_bd, 0x0A}, {"STAX", form::pair_bd, 0x02}, {"LXI", form::lxi, 0x01},
+    {"XCHG", form::none, 0xEB},    {"HLT", form::none, 0x76},     {"NOP", form::none, 0x00},
+    {"ADD", form::reg, 0x80},      {"ADI", form::byte, 0xC6},     {"ADC", form::reg, 0x88},
+    {"ACI", form::byte, 0xCE},     {"SUB", form::reg, 0x90},      {"SUI", form::byte, 0xD6},
+    {"SBB", form::reg, 0x98},      {"SBI", form::byte, 0xDE},     {"INR", form::reg_x8, 0x04},
+    {"DCR", form::reg_x8, 0x05},   {"INX", form::pair_sp, 0x03},  {"DCX", form::pair_sp, 0x0B},
+    {"DAD", form::pair_sp, 0x09},  {"DAA", form::none, 0x27},     {"ANA", form::reg, 0xA0},
+    {"ANI", form::byte, 0xE6},     {"XRA", form::reg, 0xA8},      {"XRI", form::byte, 0xEE},
+    {"ORA", form::reg, 0xB0},      {"ORI", form::byte, 0xF6},     {"RLC", form::none, 0x07},
+    {"RRC", form::none, 0x0F},     {"RAL", form::none, 0x17},     {"RAR", form::none, 0x1F},
+    {"CMP", form::reg, 0xB8},      {"CPI", form::byte, 0xFE},     {"CMC", form::none, 0x3F},
+    {"STC", form::none, 0x37},     {"JMP", form::word, 0xC3},     {"CALL", form::word, 0xCD},
+    {"RET", form::none, 0xC9},     {"RST", form::rst, 0xC7},      {"PCHL", form::none, 0xE9},
+    {"PUSH", form::pair_psw, 0xC5}, {"POP", form::pair_psw, 0xC1}, {"XTHL", form::none, 0xE3},
+    {"SPHL", form::none, 0xF9},    {"IN", form::byte, 0xDB},      {"OUT", form::byte, 0xD3},
+    {"EI", form::none, 0xFB},      {"DI", form::none, 0xF3},      {"RIM", form::none, 0x20},
+    {"SIM", form::none, 0x30},     {"CMA", form::none, 0x2F},
+};
+
+// In the order of their 3-bit codes.
+const char* const CONDITIONS[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+const char* const REGISTERS[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
+constexpr int REG_M = 6;
+
+// The conditional jump, call and return: the letter and a condition.
+struct conditional {
+  char letter;
+  form kind;
+  unsigned char base;
+};
+const conditional CONDITIONALS[] = {{'J', form::word, 0xC2}, {'C', form::word, 0xC4}, {'R', form::none, 0xC0}};
+
+std::optional<op_form> find_form(const std::string& name) {
+  for (const op_form& f : FORMS)
+    if (name == f.name) return f;
+  for (const conditional& c : CONDITIONALS)
+    for (int code = 0; code < 8; ++code)
+      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITIONS[code])
+        return op_form{nullptr, c.kind, static_cast<unsigned char>(c.base + 8 * code)};
+  return std::nullopt;
+}
+
+int register_code(const std::string& name) {
+  for (int code = 0; code < 8; ++code)
+    if (name == REGISTERS[code]) return code;
+  return -1;
+}
+
+bool is_directive(const std::string& name) { return name == "ORG" || name == "EQU" || name == "END"; }
+
+bool is_reserved(const std::string& name) {
+  return register_code(name) >= 0 || name == "SP" || name == "PSW" || is_directive(name) || find_form(name);
+}
+
+std::string upper(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string hex(long v) {
+  if (v < 0) return std::to_string(v);
+  char s[24];
+  std::snprintf(s, sizeof s, "%04lXH", v);
+  return s;
+}
+
+// ---- Tokens of one line ----
+
+enum class tok { word, number, character, colon, comma, plus, minus, end };
+
+struct token {
+  tok kind;
+  std::string text;  // words upper-cased; numbers as written
+  int column;
+  long value = 0;    // a character constant's code
+};
+
+struct error_sink {
+  std::vector<asm_error>& errors;
+  int line;
+  bool add(int column, std::string message) {
+    errors.push_back({line, column, std::move(message)});
+    return false;
+  }
+};
+
+bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; }
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// False after reporting the first character that starts no token.
+bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char ch = text[i];
+    int column = static_cast<int>(i) + 1;
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\f' || ch == '\v') {
+      ++i;
+    } else if (ch == ';') {
+      break;
+    } else if (is_letter(ch) || is_digit(ch)) {
+      std::size_t from = i;
+      while (i < text.size() && (is_letter(text[i]) || is_digit(text[i]))) ++i;
+      std::string word(text.substr(from, i - from));
+      out.push_back({is_digit(ch) ? tok::number : tok::word, is_digit(ch) ? word : upper(word), column});
+    } else if (ch == '\'' || ch == '"') {
+      std::size_t close = text.find(ch, i + 1);
+      if (close == std::string_view::npos) return err.add(column, "the character constant has no closing quote");
+      if (close != i + 2) return err.add(column, "a character constant holds exactly one character");
+      out.push_back({tok::character, std::string(text.substr(i, 3)), column,
+                     static_cast<unsigned char>(text[i + 1])});
+      i = close + 1;
+    } else if (ch == ':' || ch == ',' || ch == '+' || ch == '-') {
+      tok kind = ch == ':' ? tok::colon : ch == ',' ? tok::comma : ch == '+' ? tok::plus : tok::minus;
+      out.push_back({kind, std::string(1, ch), column});
+      ++i;
+    } else {
+      bool printable = static_cast<unsigned char>(ch) >= ' ' && static_cast<unsigned char>(ch) < 0x7F;
+      return err.add(column, printable ? "unexpected character " + quoted(std::string(1, ch))
+                                       : "unexpected byte in the source text");
+    }
+  }
+  out.push_back({tok::end, "", static_cast<int>(std::min(i, text.size())) + 1});
+  return true;
+}
+
+// A numeric literal's value, or an empty result after the message.
+std::optional<long> number_value(const token& t, error_sink& err) {
+  std::string s = upper(t.text);
+  int base = 10;
+  std::string digits = s;
+  if (s.back() == 'H') {
+    base = 16;
+    digits = s.substr(0, s.size() - 1);
+  } else if (s.back() == 'B' && s.find_first_not_of("01", 0) == s.size() - 1) {
+    base = 2;
+    digits = s.substr(0, s.size() - 1);
+  }
+  const std::string allowed = base == 16 ? "0123456789ABCDEF" : base == 2 ? "01" : "0123456789";
+  if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
+    bool hex_digits = s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    err.add(t.column, quoted(t.text) + " is not a number" +
+                          (hex_digits ? " (a hexadecimal number ends in H: " + t.text + "H)" : ""));
+    return std::nullopt;
+  }
+  long value = 0;
+  for (char ch : digits) {
+    value = value * base + (is_digit(ch) ? ch - '0' : ch - 'A' + 10);
+    if (value > LITERAL_MAX) {
+      err.add(t.column, "the number " + t.text + " is out of range (the largest is FFFFH)");
+      return std::nullopt;
+    }
+  }
+  return value;
+}
+
+// ---- Statements ----
+
+struct symbol {
+  long value;
+  int line;
+};
+
+// One operand as written: its tokens and where it starts.
+struct operand {
+  std::vector<token> tokens;
+  int column;
+};
+
+struct instruction {
+  int line;
+  std::string mnemonic;
+  int mnemonic_column;
+  op_form shape;
+  std::vector<operand> operands;
+};
+
+// A name used in ORG or EQU before it was defined.
+struct early_use {
+  int line, column;
+  std::string name;
+};
+
+class assembler {
+ public:
+  asm_result run(std::string_view source) {
+    int line = 0;
+    for (std::size_t from = 0; from <= source.size() && !ended_;) {
+      std::size_t to = source.find('\n', from);
+      if (to == std::string_view::npos) to = source.size();
+      statement(source.substr(from, to - from), ++line);
+      from = to + 1;
+    }
+    for (const early_use& u : early_)
+      error_sink{errors_, u.line}.add(
+          u.column, symbols_.count(u.name) ? quoted(u.name) + " is defined only below; ORG and EQU take names defined above them"
+                                           : "undefined name " + quoted(u.name));
+    if (instructions_.empty() && errors_.empty()) errors_.push_back({1, 1, "the source holds no instruction"});
+    for (const instruction& ins : instructions_) encode(ins);
+
+    std::stable_sort(errors_.begin(), errors_.end(), [](const asm_error& a, const asm_error& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    asm_result r;
+    r.ok = errors_.empty();
+    r.errors = std::move(errors_);
+    if (r.ok) r.program = std::move(program_);
+    return r;
+  }
+
+ private:
+  std::vector<asm_error> errors_;
+  std::map<std::string, symbol> symbols_;
+  std::vector<instruction> instructions_;
+  std::vector<early_use> early_;
+  cod_program program_;
+  long address_ = PROG_START;
+  int org_line_ = 0;
+  bool labelled_ = false;  // a label has been placed
+  bool too_long_ = false;  // the overflow has been reported
+  bool ended_ = false;
+
+  void define(const std::string& name, long value, const token& at, error_sink& err) {
+    if (is_reserved(name)) {
+      err.add(at.column, quoted(name) + " is a reserved word and cannot be a name");
+      return;
+    }
+    auto [it, fresh] = symbols_.try_emplace(name, symbol{value, err.line});
+    if (!fresh) err.add(at.column, quoted(name) + " is already defined on line " + std::to_string(it->second.line));
+  }
+
+  void statement(std::string_view text, int line) {
+    error_sink err{errors_, line};
+    std::vector<token> t;
+    if (!tokenize(text, err, t)) return;
+    std::size_t i = 0;
+    const token* label = nullptr;
+    bool named = t.size() > 1 && t[0].kind == tok::word;
+    if (named && t[1].kind == tok::colon) {
+      label = &t[0];
+      i = 2;
+    } else if (named && t[1].kind == tok::word && t[1].text == "EQU") {
+      label = &t[0];
+      i = 1;
+    }
+    const token& head = t[i];
+    // Placed even when the rest of the line is wrong, so that its uses
+    // elsewhere do not add errors of their own.
+    if (label && head.text != "EQU" && head.text != "ORG") place_label(*label, err);
+    if (head.kind == tok::end) return;
+    if (head.kind != tok::word) {
+      err.add(head.column, "expected a mnemonic, not " + quoted(head.text));
+      return;
+    }
+    std::vector<operand> operands;
+    if (!split_operands(t, i + 1, err, operands)) return;
+
+    if (head.text == "EQU") {
+      if (!label) {
+        err.add(head.column, "EQU needs a name before it");
+      } else if (one_operand(head, operands, err)) {
+        if (auto v = early_value(operands[0], err)) define(label->text, *v, *label, err);
+      }
+    } else if (head.text == "ORG") {
+      if (org_line_) {
+        err.add(head.column, "only one ORG is allowed; the first is on line " + std::to_string(org_line_));
+      } else if (!instructions_.empty() || labelled_) {
+        err.add(head.column, "ORG must come before the first instruction and the first label");
+      } else if (one_operand(head, operands, err)) {
+        org_line_ = line;
+        if (auto v = early_value(operands[0], err)) {
+          if (*v < static_cast<long>(MEM_BASE) || *v >= WINDOW_END)
+            err.add(operands[0].column, "ORG " + hex(*v) + " lies outside 2000H-3FFFH");
+          else
+            address_ = program_.origin = static_cast<int>(*v);
+        }
+      }
+      if (label) place_label(*label, err);
+    } else if (head.text == "END") {
+      if (!operands.empty()) err.add(operands[0].column, "END takes no operand");
+      ended_ = true;
+    } else if (auto shape = find_form(head.text)) {
+      add_instruction(head, *shape, std::move(operands), err);
+    } else {
+      bool missing_colon = t[i + 1].kind == tok::word && find_form(t[i + 1].text);
+      err.add(head.column, "unknown mnemonic " + quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
+    }
+  }
+
+  void place_label(const token& label, error_sink& err) {
+    labelled_ = true;
+    define(label.text, address_, label, err);
+  }
+
+  bool split_operands(const std::vector<token>& t, std::size_t from, error_sink& err, std::vector<operand>& out) {
+    if (t[from].kind == tok::end) return true;
+    operand current{{}, t[from].column};
+    for (std::size_t i = from;; ++i) {
+      if (t[i].kind == tok::comma || t[i].kind == tok::end) {
+        if (current.tokens.empty()) return err.add(t[i].column, "an operand is missing");
+        out.push_back(std::move(current));
+        if (t[i].kind == tok::end) return true;
+        current = operand{{}, t[i + 1].column};
+      } else if (t[i].kind == tok::colon) {
+        return err.add(t[i].column, "unexpected ':'");
+      } else {
+        current.tokens.push_back(t[i]);
+      }
+    }
+  }
+
+  bool one_operand(const token& head, const std::vector<operand>& operands, error_sink& err) {
+    if (operands.size() == 1) return true;
+    return err.add(operands.empty() ? head.column : operands[1].column, head.text + " takes one value");
+  }
+
+  // ORG and EQU: evaluated at once, from names defined above.
+  std::optional<long> early_value(const operand& o, error_sink& err) {
+    std::string missing;
+    int missing_column = 0;
+    auto v = evaluate(o, err, &missing, &missing_column);
+    if (!v && !missing.empty()) early_.push_back({err.line, missing_column, missing});
+    return v;
+  }
+
+  // When missing is given, an unknown name is left to the caller.
+  std::optional<long> evaluate(const operand& o, error_sink& err, std::string* missing = nullptr,
+                               int* missing_column = nullptr) {
+    long total = 0;
+    std::size_t i = 0;
+    const auto& t = o.tokens;
+    for (bool first = true;; first = false) {
+      int sign = 1;
+      if (i < t.size() && (t[i].kind == tok::plus || t[i].kind == tok::minus)) {
+        if (t[i].kind == tok::minus) sign = -1;
+        ++i;
+      } else if (!first) {
+        if (i == t.size()) return total;
+        err.add(t[i].column, "expected + or - before " + quoted(t[i].text));
+        return std::nullopt;
+      }
+      if (i == t.size()) {
+        err.add(t.back().column, "a value is missing after " + quoted(t.back().text));
+        return std::nullopt;
+      }
+      const token& term = t[i++];
+      long value = 0;
+      if (term.kind == tok::number) {
+        auto v = number_value(term, err);
+        if (!v) return std::nullopt;
+        value = *v;
+      } else if (term.kind == tok::character) {
+        value = term.value;
+      } else if (term.kind == tok::word) {
+        if (register_code(term.text) >= 0 || term.text == "SP" || term.text == "PSW") {
+          err.add(term.column, quoted(term.text) + " is a register, not a value");
+          return std::nullopt;
+        }
+        auto it = symbols_.find(term.text);
+        if (it == symbols_.end()) {
+          if (missing) {
+            *missing = term.text;
+            *missing_column = term.column;
+          } else {
+            bool hex_digits = term.text.back() == 'H' &&
+                              term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
+            err.add(term.column, "undefined name " + quoted(term.text) +
+                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + term.text + ")" : ""));
+          }
+          return std::nullopt;
+        }
+        value = it->second.value;
+      } else {
+        err.add(term.column, "expected a value, not " + quoted(term.text));
+        return std::nullopt;
+      }
+      total += sign * value;
+    }
+  }
+
+  void add_instruction(const token& head, const op_form& shape, std::vector<operand> operands, error_sink& err) {
+    long size = instruction_length(shape.base);
+    if (!too_long_ && address_ + size + 1 > WINDOW_END) {
+      too_long_ = true;
+      err.add(head.column, "the program with its closing HLT passes 3FFFH");
+    }
+    instructions_.push_back({err.line, head.text, head.column, shape, std::move(operands)});
+    address_ += size;
+  }
+
+  // ---- Second pass: operands into bytes ----
+
+  int register_operand(const instruction& ins, const operand& o, error_sink& err) {
+    int code = o.tokens.size() == 1 && o.tokens[0].kind == tok::word ? register_code(o.tokens[0].text) : -1;
+    if (code < 0) err.add(o.column, ins.mnemonic + " takes a register A, B, C, D, E, H, L or M here");
+    return code;
+  }
+
+  // Pair names in code order; the fourth is SP or PSW by the instruction.
+  int pair_operand(const instruction& ins, const operand& o, error_sink& err) {
+    const form kind = ins.shape.kind;
+    const char* const fourth = kind == form::pair_psw ? "PSW" : kind == form::pair_bd ? "" : "SP";
+    const char* const names[4] = {"B", "D", "H", fourth};
+    int pairs = kind == form::pair_bd ? 2 : 4;
+    if (o.tokens.size() == 1 && o.tokens[0].kind == tok::word)
+      for (int code = 0; code < pairs; ++code)
+        if (o.tokens[0].text == names[code]) return code;
+    std::string choice = kind == form::pair_bd ? "B or D" : std::string("B, D, H or ") + fourth;
+    err.add(o.column, ins.mnemonic + " takes the register pair " + choice);
+    return -1;
+  }
+
+  std::optional<long> ranged(const instruction& ins, const operand& o, long low, long high, error_sink& err) {
+    auto v = evaluate(o, err);
+    if (!v) return std::nullopt;
+    if (*v < low || *v > high) {
+      std::string shown = std::to_string(*v) + (*v > 9 ? " (" + hex(*v) + ")" : "");
+      err.add(o.column, "the value " + shown + " is out of range for " + ins.mnemonic + " (" +
+                            (high == 7 ? "0-7" : high == 0xFF ? "8 bits" : "16 bits") + ")");
+      return std::nullopt;
+    }
+    return *v;
+  }
+
+  std::optional<long> byte_operand(const instruction& ins, const operand& o, error_sink& err) {
+    return ranged(ins, o, -0x80, 0xFF, err);
+  }
+  std::optional<long> word_operand(const instruction& ins, const operand& o, error_sink& err) {
+    return ranged(ins, o, -0x8000, 0xFFFF, err);
+  }
+
+  static int operands_of(form kind) {
+    switch (kind) {
+      case form::none: return 0;
+      case form::mov: case form::mvi: case form::lxi: return 2;
+      default: return 1;
+    }
+  }
+
+  void encode(const instruction& ins) {
+    error_sink err{errors_, ins.line};
+    const auto& ops = ins.operands;
+    int wanted = operands_of(ins.shape.kind);
+    if (static_cast<int>(ops.size()) != wanted) {
+      const char* count[] = {"no operand", "one operand", "two operands"};
+      err.add(ops.size() > static_cast<std::size_t>(wanted) ? ops[wanted].column : ins.mnemonic_column,
+              ins.mnemonic + " takes " + count[wanted]);
+      return;
+    }
+    int opcode = ins.shape.base;
+    std::optional<long> value;
+    switch (ins.shape.kind) {
+      case form::none:
+        break;
+      case form::reg:
+      case form::reg_x8: {
+        int r = register_operand(ins, ops[0], err);
+        if (r < 0) return;
+        opcode += ins.shape.kind == form::reg ? r : 8 * r;
+        break;
+      }
+      case form::mov: {
+        int d = register_operand(ins, ops[0], err), s = register_operand(ins, ops[1], err);
+        if (d < 0 || s < 0) return;
+        if (d == REG_M && s == REG_M) {
+          err.add(ops[0].column, "MOV M,M is no instruction: its code 76H is HLT");
+          return;
+        }
+        opcode += 8 * d + s;
+        break;
+      }
+      case form::mvi: {
+        int r = register_operand(ins, ops[0], err);
+        value = byte_operand(ins, ops[1], err);
+        if (r < 0 || !value) return;
+        opcode += 8 * r;
+        break;
+      }
+      case form::pair_sp:
+      case form::pair_bd:
+      case form::pair_psw: {
+        int p = pair_operand(ins, ops[0], err);
+        if (p < 0) return;
+        opcode += 16 * p;
+        break;
+      }
+      case form::lxi: {
+        int p = pair_operand(ins, ops[0], err);
+        value = word_operand(ins, ops[1], err);
+        if (p < 0 || !value) return;
+        opcode += 16 * p;
+        break;
+      }
+      case form::byte:
+        if (!(value = byte_operand(ins, ops[0], err))) return;
+        break;
+      case form::word:
+        if (!(value = word_operand(ins, ops[0], err))) return;
+        break;
+      case form::rst: {
+        auto n = ranged(ins, ops[0], 0, 7, err);
+        if (!n) return;
+        opcode += 8 * static_cast<int>(*n);
+        break;
+      }
+    }
+    if (too_long_) return;
+    emit(static_cast<unsigned char>(opcode), static_cast<unsigned>(value.value_or(0)));
+  }
+
+  void emit(unsigned char opcode, unsigned value) {
+    unsigned char low = value & 0xFF, high = (value >> 8) & 0xFF;
+    instr_text t = instruction_text(opcode, low, high);
+    cod_entry first;
+    std::string(t.mnemonic).copy(first.mnemonic, COD_MNEMONIC_CHARS);
+    std::string(t.operand).copy(first.operand, COD_OPERAND_CHARS);
+    first.opcd = opcode;
+    program_.entries.push_back(first);
+    const unsigned char rest[2] = {low, high};
+    for (int k = 1; k < instruction_length(opcode); ++k) {
+      cod_entry more;
+      more.mnemonic[0] = ' ';
+      more.opcd = rest[k - 1];
+      program_.entries.push_back(more);
+    }
+  }
+};
+
+}  // namespace
+
+asm_result assemble(std::string_view source) { return assembler{}.run(source); }
+
+std::string asm_error_text(const std::string& file, const asm_error& e) {
+  return file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+}

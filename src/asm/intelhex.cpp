@@ -1,0 +1,43 @@
+#include "asm/intelhex.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "sheets/progload.h"
+
+namespace {
+
+constexpr std::size_t RECORD_BYTES = 16;
+constexpr int DATA_RECORD = 0x00, END_RECORD = 0x01;
+
+// Every byte of the record counts towards its checksum, which makes their sum 0.
+std::string record(unsigned address, int type, const unsigned char* data, std::size_t count) {
+  std::vector<unsigned char> bytes = {static_cast<unsigned char>(count), static_cast<unsigned char>(address >> 8),
+                                      static_cast<unsigned char>(address), static_cast<unsigned char>(type)};
+  bytes.insert(bytes.end(), data, data + count);
+  unsigned sum = 0;
+  std::string out = ":";
+  char pair[4];
+  for (unsigned char b : bytes) {
+    sum += b;
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    out += pair;
+  }
+  std::snprintf(pair, sizeof pair, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+  return out + pair + "\r\n";
+}
+
+}  // namespace
+
+std::string intel_hex_text(const cod_program& program) {
+  std::vector<unsigned char> bytes;
+  for (const cod_entry& e : program.entries) bytes.push_back(static_cast<unsigned char>(e.opcd));
+  bytes.push_back(HLT_OPCODE);
+  std::string out;
+  for (std::size_t from = 0; from < bytes.size(); from += RECORD_BYTES) {
+    std::size_t count = std::min(RECORD_BYTES, bytes.size() - from);
+    out += record(static_cast<unsigned>(program.origin + from), DATA_RECORD, bytes.data() + from, count);
+  }
+  return out + record(0, END_RECORD, nullptr, 0);
+}

@@ -1,0 +1,211 @@
+#include "keypad/builders.h"
+
+#include "keypad/keypad.h"
+#include "platform/graphics.h"
+#include "sheets/codesheet.h"
+#include "ui/MOUSE.h"
+
+namespace {
+
+// The caption indices the builders tell apart.
+enum instruction_index {
+  MOV = 0, MVI = 1, LDAX = 6, STAX = 7, LXI = 8, INR = 20, DCR = 21, INX = 22, DCX = 23, DAD = 24,
+  JC = 41, CC = 43, RC = 45, RST = 46, PUSH = 48, POP = 49
+};
+
+// The first opcode of each instruction's family: the opcode with every
+// operand code 0. The table holds all 59 so that each builder reads it alike.
+constexpr unsigned char BASE[59] = {
+    0x40, 0x06, 0x3A, 0x32, 0x2A, 0x22, 0x0A, 0x02, 0x01, 0xEB,  // MOV .. XCHG
+    0x76, 0x00, 0x80, 0xC6, 0x88, 0xCE, 0x90, 0xD6, 0x98, 0xDE,  // HLT .. SBI
+    0x04, 0x05, 0x03, 0x0B, 0x09, 0x27, 0xA0, 0xE6, 0xA8, 0xEE,  // INR .. XRI
+    0xB0, 0xF6, 0x07, 0x0F, 0x17, 0x1F, 0xB8, 0xFE, 0x3F, 0x37,  // ORA .. STC
+    0xC3, 0xC2, 0xCD, 0xC4, 0xC9, 0xC0, 0xC7, 0xE9, 0xC5, 0xC1,  // JMP .. POP
+    0xE3, 0xF9, 0xDB, 0xD3, 0xFB, 0xF3, 0x20, 0x30, 0x2F,        // XTHL .. CMA
+};
+
+// Where an operand code goes in the opcode: a destination register, a
+// condition and an RST number from bit 3, a pair from bit 4.
+constexpr int DEST_SHIFT = 3, PAIR_SHIFT = 4, CONDITION_SHIFT = 3, RST_SHIFT = 3;
+
+void text(const char* s) {
+  for (const char* p = s; *p; ++p) sheet1.addoperand(p);
+}
+
+void resting_state() { enable_grp(GROUP_INSTRUCTIONS); }
+
+// Two digit clicks, appended as they come; their byte.
+int byte_digits() {
+  const int h = getclickedvalue(GROUP_DIGITS) - DIGIT_ID;
+  sheet1.addoperand(number[h]);
+  const int l = getclickedvalue(GROUP_DIGITS) - DIGIT_ID;
+  sheet1.addoperand(number[l]);
+  return 16 * h + l;
+}
+
+void continuation(int byte) {
+  sheet1.addmnemo(" ");
+  sheet1.add(static_cast<unsigned char>(byte));
+}
+
+}  // namespace
+
+int getclickedvalue(int gr_id) {
+  int code = 0;
+  enable_grp(gr_id);
+  const keypad_array keys = group_array(gr_id);
+  // The press already in mptr comes first: if it is the one that the last
+  // click's button just took, that button's wait has released it or the
+  // pointer has left, and no button of another keypad lies under it.
+  for (bool fresh = false; !code; fresh = true) {
+    if (fresh) {
+      MouseInfo(&mptr);
+      showtime();
+    }
+    for (int k = 0; k < keys.count && !code; ++k) code = keys.buttons[k].isclicked(&mptr);
+  }
+  setcolor(BLACK);
+  return code;
+}
+
+void ins(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  const unsigned char code = BASE[id];
+  resting_state();
+  sheet1.addmnemo(instruction[id]);
+  sheet1.add(code);
+}
+
+void insR(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  sheet1.addmnemo(instruction[id]);
+  const int r = getclickedvalue(GROUP_REGISTERS);
+  const int shift = id == INR || id == DCR ? DEST_SHIFT : 0;
+  const int code = BASE[id] + ((r - REGISTER_ID) << shift);
+  disable_grp(GROUP_REGISTERS);
+  resting_state();
+  sheet1.addoperand(register_caption(r));
+  sheet1.add(static_cast<unsigned char>(code));
+}
+
+void insRR(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  sheet1.addmnemo(instruction[id]);
+  const int d = getclickedvalue(GROUP_REGISTERS);
+  sheet1.addoperand(register_caption(d));
+  sheet1.addoperand(",");
+  // MOV M,M would be HLT's code.
+  if (d == REG_M_ID) regbut[REG_M].disable_button(LIGHTGRAY);
+  const int s = getclickedvalue(GROUP_REGISTERS_NOT_M);
+  sheet1.addoperand(register_caption(s));
+  resting_state();
+  const int code = BASE[id] + ((d - REGISTER_ID) << DEST_SHIFT) + (s - REGISTER_ID);
+  disable_grp(GROUP_REGISTERS);
+  sheet1.add(static_cast<unsigned char>(code));
+}
+
+void insRP(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  sheet1.addmnemo(instruction[id]);
+  // Pair code 3 is SP for the 16-bit arithmetic and PSW for the stack.
+  const bool stack = id == PUSH || id == POP;
+  regpairbut[stack ? PAIR_PSW : PAIR_SP].enable_button(LIGHTGRAY);
+  regpairbut[PAIR_H].enable_button(LIGHTGRAY);
+  const int p = getclickedvalue(GROUP_PAIRS_BD);
+  if (p == PAIR_SP_PSW_ID)
+    text(stack ? "PSW" : "SP");
+  else
+    sheet1.addoperand(regpair[p - PAIR_ID]);
+  const int code = BASE[id] + ((p - PAIR_ID) << PAIR_SHIFT);
+  disable_grp(GROUP_PAIRS);
+  resting_state();
+  sheet1.add(static_cast<unsigned char>(code));
+}
+
+void insD8(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  sheet1.addmnemo(instruction[id]);
+  int code = BASE[id];
+  if (id == MVI) {
+    const int r = getclickedvalue(GROUP_REGISTERS);
+    code += (r - REGISTER_ID) << DEST_SHIFT;
+    sheet1.addoperand(register_caption(r));
+    sheet1.addoperand(",");
+    disable_grp(GROUP_REGISTERS);
+  }
+  const int value = byte_digits();
+  sheet1.addoperand("H");
+  disable_grp(GROUP_DIGITS);
+  resting_state();
+  sheet1.add(static_cast<unsigned char>(code));
+  continuation(value);
+}
+
+void insA16(int id) {
+  const bool conditional = id == JC || id == CC;
+  // "J" or "C" alone until the condition is clicked.
+  const char first_letter[2] = {instruction[id][0], '\0'};
+  sheet1.addmnemo(conditional ? first_letter : instruction[id]);
+  disable_grp(GROUP_INSTRUCTIONS);
+  int code = BASE[id];
+  if (conditional) {
+    const int c = getclickedvalue(GROUP_CONDITIONS) - CONDITION_ID;
+    code += c << CONDITION_SHIFT;
+    disable_grp(GROUP_CONDITIONS);
+    char mnemo[MNEMONIC_CHARS + 1] = {first_letter[0], jump[c][0], jump[c][1], '\0'};
+    sheet1.addmnemo2(mnemo);
+  }
+  bool closing_h = true;
+  if (id == LXI) {
+    const int p = getclickedvalue(GROUP_PAIRS);
+    text(regpair[p - PAIR_ID]);
+    sheet1.addoperand(",");
+    code += (p - PAIR_ID) << PAIR_SHIFT;
+    disable_grp(GROUP_PAIRS);
+    // S, P, the comma and four digits already fill the operand.
+    closing_h = p != PAIR_SP_PSW_ID;
+  }
+  const int high = byte_digits();
+  const int low = byte_digits();
+  if (closing_h) sheet1.addoperand("H");
+  sheet1.add(static_cast<unsigned char>(code));
+  continuation(low);
+  continuation(high);
+  disable_grp(GROUP_DIGITS);
+  resting_state();
+}
+
+void insmsc(int id) {
+  disable_grp(GROUP_INSTRUCTIONS);
+  sheet1.addmnemo(id == RC ? "R" : instruction[id]);
+  int code = BASE[id];
+  if (id == LDAX || id == STAX) {
+    const int p = getclickedvalue(GROUP_PAIRS_BD) - PAIR_ID;
+    disable_grp(GROUP_PAIRS);
+    code += p << PAIR_SHIFT;
+    sheet1.addoperand(regpair[p]);
+  } else if (id == RC) {
+    const int c = getclickedvalue(GROUP_CONDITIONS) - CONDITION_ID;
+    code += c << CONDITION_SHIFT;
+    disable_grp(GROUP_CONDITIONS);
+    const char mnemo[MNEMONIC_CHARS + 1] = {'R', jump[c][0], jump[c][1], '\0'};
+    sheet1.addmnemo2(mnemo);
+  } else {
+    const int n = getclickedvalue(GROUP_DIGITS_0_7) - DIGIT_ID;
+    code += n << RST_SHIFT;
+    sheet1.addoperand(number[n]);
+    disable_grp(GROUP_DIGITS);
+  }
+  resting_state();
+  sheet1.add(static_cast<unsigned char>(code));
+}
+
+// Which builder serves each button.
+void (*const instruction_builders[59])(int index) = {
+    insRR,  insD8,  insA16, insA16, insA16, insA16, insmsc, insmsc, insA16, ins,    // MOV .. XCHG
+    ins,    ins,    insR,   insD8,  insR,   insD8,  insR,   insD8,  insR,   insD8,  // HLT .. SBI
+    insR,   insR,   insRP,  insRP,  insRP,  ins,    insR,   insD8,  insR,   insD8,  // INR .. XRI
+    insR,   insD8,  ins,    ins,    ins,    ins,    insR,   insD8,  ins,    ins,    // ORA .. STC
+    insA16, insA16, insA16, insA16, ins,    insmsc, insmsc, ins,    insRP,  insRP,  // JMP .. POP
+    ins,    ins,    insD8,  insD8,  ins,    ins,    ins,    ins,    ins,            // XTHL .. CMA
+};

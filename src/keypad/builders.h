@@ -1,0 +1,24 @@
+// The instruction builders: each takes the index of the clicked instruction
+// button, leads the user through the operand clicks with only the valid
+// buttons enabled, and appends the instruction to the Coding Sheet, one
+// entry per byte. Each is entered and returns with the instruction keypad
+// enabled and the operand keypads disabled.
+#pragma once
+
+void ins(int id);     // no operand
+void insR(int id);    // one register
+void insRR(int id);   // MOV
+void insRP(int id);   // one register pair
+void insD8(int id);   // an 8-bit value or port, MVI with its register first
+void insA16(int id);  // a 16-bit address or value, with a condition or a pair first
+void insmsc(int id);  // LDAX, STAX, Rc, RST
+
+// Enables group gr_id and waits for a click on one of its enabled buttons;
+// returns that button's ID. A press that the caller's last poll left in
+// mptr (a quick tap seen while the previous button was released) is tested
+// first, so no tap is lost between two stages. No way out but a click.
+int getclickedvalue(int gr_id);
+
+// The builder of each instruction button; index 59, Undo, has none (the
+// main loop calls sheet1.undo()).
+extern void (*const instruction_builders[59])(int index);

@@ -1,0 +1,184 @@
+// The program list: building, editing and moving through it, and loading
+// it for a run.
+#include "sheets/codesheet.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/ASS8-1.h"
+#include "core/memory.h"
+#include "sheets/codfile.h"
+#include "sheets/progload.h"
+#include "ui/dialogs.h"
+
+int codesheet::opcnt = 0;
+
+const char* const PROGRAM_TOO_LONG = "Program Too Long, Not Run";
+
+namespace {
+
+constexpr int CODING_SHEET_X = 15, CODING_SHEET_Y = 80;
+// The box goes where the run's own messages go, as wide as theirs.
+constexpr int REFUSED_X1 = 300, REFUSED_Y1 = 424, REFUSED_X2 = 532, REFUSED_Y2 = 474;
+
+opcode_list* new_node(int opcd, const char* mnemo) {
+  opcode_list* n = new opcode_list{};
+  n->opcd = opcd;
+  std::snprintf(n->mnemonic, sizeof n->mnemonic, "%s", mnemo);
+  return n;
+}
+
+// Joins b behind a (b may be none).
+void link(opcode_list* a, opcode_list* b) {
+  a->next = b;
+  if (b) b->prev = a;
+}
+
+}  // namespace
+
+codesheet::codesheet() {
+  x = CODING_SHEET_X;
+  y = CODING_SHEET_Y;
+  width = CODING_SHEET_WIDTH;
+  std::snprintf(file_name, sizeof file_name, "%s", "Noname.cod");
+  head = curr = showstart = new_node(PROG_START, "");
+  showstartno = 1;
+  currno = 0;
+}
+
+codesheet::~codesheet() {
+  let_go_of_file();
+  while (head) {
+    opcode_list* n = head->next;
+    delete head;
+    head = n;
+  }
+}
+
+void codesheet::addmnemo(const char* mnemo) {
+  opcnt = 0;
+  opcode_list* n = new_node(OPCD_PENDING, mnemo);
+  opcode_list* after = curr->next;
+  link(curr, n);
+  link(n, after);
+  curr = n;
+  ++currno;
+  clear();
+  showcode();
+}
+
+void codesheet::addmnemo2(const char* mnemo) {
+  std::snprintf(curr->mnemonic, sizeof curr->mnemonic, "%s", mnemo);
+  showcode();
+}
+
+void codesheet::addoperand(const char* op) {
+  if (opcnt < OPERAND_CHARS) {
+    curr->operand[opcnt++] = op[0];
+    curr->operand[opcnt] = '\0';
+  }
+  showcode();
+}
+
+void codesheet::add(unsigned char o) {
+  curr->opcd = o;
+  showcode();
+}
+
+void codesheet::undo() {
+  if (curr == head) return;
+  opcode_list* after = curr->next;
+  while (is_continuation(curr) && curr->prev) {
+    curr = curr->prev;
+    delete curr->next;
+    --currno;
+  }
+  if (curr->prev) {
+    curr = curr->prev;
+    delete curr->next;
+    --currno;
+  }
+  link(curr, after);
+  // The window never keeps pointing at a released node.
+  if (currno < showstartno) {
+    showstart = curr;
+    showstartno = currno;
+  }
+  clear();
+  showcode();
+}
+
+void codesheet::del() {
+  if (!curr->next) return;
+  opcode_list* n = curr->next;
+  do {
+    opcode_list* gone = n;
+    n = n->next;
+    delete gone;
+  } while (n && is_continuation(n));
+  link(curr, n);
+  clear();
+  showcode();
+}
+
+void codesheet::moveup() {
+  if (curr == head) return;
+  while (is_continuation(curr) && curr->prev) {
+    curr = curr->prev;
+    --currno;
+  }
+  if (curr->prev) {
+    curr = curr->prev;
+    --currno;
+  }
+  if (currno < showstartno) clear();
+  showcode();
+}
+
+void codesheet::movedown() {
+  if (!curr->next) return;
+  curr = curr->next;
+  ++currno;
+  while (curr->next && is_continuation(curr->next)) {
+    curr = curr->next;
+    ++currno;
+  }
+  if (currno - showstartno >= SHEET_ROWS - 1) clear();
+  showcode();
+}
+
+void codesheet::scrolldown() {
+  if (!showstart->next) return;
+  while (is_origin(showstart) && showstart->next) showstart = showstart->next;
+  if (!showstart->next) return;
+  do {
+    showstart = showstart->next;
+    ++showstartno;
+  } while (is_continuation(showstart) && showstart->next);
+}
+
+void codesheet::scrollup() {
+  if (!showstart->prev) return;
+  do {
+    showstart = showstart->prev;
+    if (!is_origin(showstart)) --showstartno;
+  } while (is_continuation(showstart) && showstart->prev);
+}
+
+int codesheet::atoh(const char* s1) { return ::atoh(s1); }
+
+bool codesheet::execute(int mode) {
+  cod_program program;
+  program.origin = head->opcd;
+  for (const opcode_list* n = head->next; n; n = n->next) {
+    cod_entry e;
+    e.opcd = n->opcd & 0xFF;
+    program.entries.push_back(e);
+  }
+  if (!load_program(program)) {
+    msgbox(REFUSED_X1, REFUSED_Y1, REFUSED_X2, REFUSED_Y2, PROGRAM_TOO_LONG);
+    return false;
+  }
+  compile(mode);
+  return true;
+}

@@ -1,0 +1,82 @@
+// The Coding Sheet: the program as a list of byte entries behind an origin
+// marker (the head), with a cursor `curr` behind which the next instruction
+// goes, and its listing as a ruled table of 20 rows.
+//
+// Invariants kept by every operation: `currno` counts the byte entries from
+// the head's successor up to and including `curr` (0 when `curr` is the
+// head); once a builder has returned, `curr` is the last byte of an
+// instruction or the head and no entry is pending; `showstartno` is the
+// ordinal of the first row shown (1 when `showstart` is the head). The head
+// is the list's only origin marker, so a byte's address is the origin plus
+// its ordinal less one.
+#pragma once
+#include "sheets/opcodelist.h"
+#include "sheets/sheet.h"
+
+class codesheet : public sheet {
+ public:
+  opcode_list* curr;
+  opcode_list* head;
+  opcode_list* showstart;
+  int showstartno;
+  int currno;
+  static int opcnt;  // operand characters added to the newest entry
+
+  codesheet();
+  ~codesheet();
+
+  // Building an instruction: addmnemo starts an entry behind curr with no
+  // opcode; addoperand appends the first character of op (7 at most);
+  // addmnemo2 replaces the mnemonic; add sets the opcode. Each redraws.
+  void addmnemo(const char* mnemo);
+  void addmnemo2(const char* mnemo);
+  void addoperand(const char* op);
+  void add(unsigned char o);
+
+  // Editing; on an empty list (or at the end, for del and movedown) they
+  // change and redraw nothing.
+  void undo();      // removes the instruction that ends at curr
+  void del();       // removes the instruction behind curr, the highlighted one
+  void moveup();    // curr back by one instruction
+  void movedown();  // curr forward by one instruction
+
+  // The display window by one instruction.
+  void scrolldown();
+  void scrollup();
+
+  // Hexadecimal text to number, as the program-file reader reads it.
+  int atoh(const char* s1);
+
+  // Loads the list into memory from the origin with HLT behind it and runs
+  // compile(mode). A program that does not fit the memory window is
+  // refused with a message box, memory untouched, and nothing runs.
+  // Returns whether it ran.
+  bool execute(int mode);
+
+  // Program files, with their own dialogs and message boxes. New and Open
+  // mark the file the sheet lets go of read-only, so Save As cannot write
+  // over it until it is opened again; Open clears the mark of the file it
+  // opens. Open reads the whole file before it changes anything.
+  void close();              // New: empties the list, the origin stays
+  void open();
+  void file_save(int id);    // 3 Save, 4 Save As
+  void save(const char* name);
+  void print();              // the file as last saved, to the print spooler
+  void let_go_of_file();     // marks the current file read-only, if it exists
+
+  // The empty sheet: frame, separators and column heads. Leaves the pointer
+  // alone.
+  void showsheet();
+  // Blanks the 20 rows and draws their rules again.
+  void clear();
+  // Moves the window so that it holds the highlighted row (the entry behind
+  // curr) and writes the rows over what is there; the highlighted row is
+  // WHITE, the others BLACK.
+  void showcode();
+};
+
+// The Coding Sheet (defined with the keypads, for the order of construction).
+extern codesheet sheet1;
+
+// Text of the message shown when execute refuses a program.
+extern const char* const PROGRAM_TOO_LONG;

@@ -1,0 +1,27 @@
+// Writing .COD program files: the one writer of program listings, used by
+// Save and by the assembler.
+//
+// The text is the 35-byte header, one 29-character line per entry (address,
+// mnemonic, operand, opcode) and an empty line before the closing notice
+// line, which begins " Cop" and has no line end. Every line end is CR LF.
+// Addresses count from the program's origin, so a listing opened with
+// another origin is saved with it. Mnemonics and operands are taken up to
+// their first NUL or their field's width and padded with spaces, so the
+// space-padded fields that the reader gives back are written unchanged.
+#pragma once
+#include <string>
+
+#include "sheets/codfile.h"
+
+// The file's bytes. An entry's opcd goes out as its low byte. A program
+// without entries gives a file the reader refuses; Save never writes one.
+std::string cod_write_text(const cod_program& program);
+
+enum class cod_write_status {
+  written,
+  cannot_create,  // a read-only file among others; the old file is untouched
+  failed,         // a write or the final flush failed: dos_failure() says why; the old file is kept
+};
+
+// Writes cod_write_text through the platform's DOS text files.
+cod_write_status cod_write_file(const char* path, const cod_program& program);

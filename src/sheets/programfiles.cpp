@@ -1,0 +1,177 @@
+// The Coding Sheet's program files: New, Open, Save, Save As and Print,
+// and the read-only marks that keep Save As off files the sheet let go of.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "core/regpanel.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/printer.h"
+#include "sheets/codesheet.h"
+#include "sheets/codfile.h"
+#include "sheets/codwrite.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+constexpr const char* NO_NAME = "Noname.cod";
+enum dialog_modes { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
+
+// Every file message goes in the same box.
+constexpr int BOX_X1 = 169, BOX_Y1 = 207, BOX_X2 = 469, BOX_Y2 = 289;
+// Room for text in the box at the box's text size, with a margin each side.
+constexpr int BOX_TEXT_ROOM = BOX_X2 - BOX_X1 - 16;
+constexpr int BOX_TEXT_SIZE = 5;
+
+// Set by the first Save that has a name: later Saves in the run do not ask
+// again, even for the name a New gave.
+int chm = 0;
+
+void box(const char* text) { msgbox(BOX_X1, BOX_Y1, BOX_X2, BOX_Y2, text); }
+
+bool fits_box(const std::string& text) {
+  settextstyle(SMALL_FONT, HORIZ_DIR, BOX_TEXT_SIZE);
+  const bool fits = textwidth(text.c_str()) <= BOX_TEXT_ROOM;
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  return fits;
+}
+
+// The message with its reason when both fit one line; otherwise the message
+// and then the reason in a box of its own, cut to fit.
+void box_with_reason(const char* message, const std::string& reason) {
+  const std::string both = std::string(message) + ": " + reason;
+  if (reason.empty() || fits_box(both)) {
+    box(reason.empty() ? message : both.c_str());
+    return;
+  }
+  box(message);
+  std::string cut = reason;
+  while (!cut.empty() && !fits_box(cut + "...")) cut.pop_back();
+  box((cut.size() == reason.size() ? cut : cut + "...").c_str());
+}
+
+void set_read_only(const char* name, bool on) {
+  const int attr = dos_getattr(name);
+  if (attr < 0) return;  // never written: nothing to mark
+  dos_setattr(name, on ? attr | DOS_READONLY : attr & ~DOS_READONLY);
+}
+
+void set_name(char* file_name, const char* name) { std::snprintf(file_name, 13, "%s", name); }
+
+cod_program program_of(const opcode_list* head) {
+  cod_program p;
+  p.origin = head->opcd;
+  for (const opcode_list* n = head->next; n; n = n->next) {
+    cod_entry e;
+    e.opcd = n->opcd;
+    std::snprintf(e.mnemonic, sizeof e.mnemonic, "%s", n->mnemonic);
+    std::snprintf(e.operand, sizeof e.operand, "%s", n->operand);
+    p.entries.push_back(e);
+  }
+  return p;
+}
+
+}  // namespace
+
+void codesheet::let_go_of_file() { set_read_only(file_name, true); }
+
+void codesheet::file_save(int id) {
+  if (!head->next) {
+    box("Nothing To Save");
+    return;
+  }
+  if (id == SAVE_AS_MODE || (chm != 1 && strcasecmp(file_name, NO_NAME) == 0)) {
+    const char* name = modal_window(&id);
+    set_name(file_name, name ? name : "");
+  }
+  if (file_name[0] == '\0') return;
+  save(file_name);
+  if (id == SAVE_MODE) chm = 1;
+}
+
+void codesheet::save(const char* name) {
+  switch (cod_write_file(name, program_of(head))) {
+    case cod_write_status::cannot_create:
+      // Mostly a file the sheet let go of earlier, marked read-only.
+      box("File Already Exists");
+      return;
+    case cod_write_status::failed:
+      box_with_reason("File Not Saved", std::string(dos_failure()) + ", the old file is kept");
+      return;
+    case cod_write_status::written:
+      box("File Saved Successfully");
+      status(1);
+      return;
+  }
+}
+
+void codesheet::open() {
+  int mode = OPEN_MODE;
+  const char* chosen = modal_window(&mode);
+  if (!chosen) return;
+  char name[13];
+  set_name(name, chosen);
+
+  // The whole file is read before anything changes, so a file that cannot
+  // be used leaves the sheet, its program and the memory as they were.
+  const cod_read r = cod_read_file(name);
+  if (!r.ok) {
+    if (r.cannot_open) set_name(file_name, NO_NAME);
+    box_with_reason("File Cannot be Opened", r.reason);
+    return;
+  }
+
+  close();
+  set_name(file_name, name);
+  set_read_only(file_name, false);
+  head->opcd = r.program.origin;
+  for (const cod_entry& e : r.program.entries) {
+    opcode_list* n = new opcode_list{};
+    n->opcd = e.opcd;
+    std::memcpy(n->mnemonic, e.mnemonic, sizeof n->mnemonic);
+    std::memcpy(n->operand, e.operand, sizeof n->operand);
+    n->prev = curr;
+    curr->next = n;
+    curr = n;
+    ++currno;
+  }
+  status(1);
+  showcode();
+}
+
+void codesheet::close() {
+  for (opcode_list* n = head->next; n;) {
+    opcode_list* following = n->next;
+    delete n;
+    n = following;
+  }
+  head->next = nullptr;
+  curr = showstart = head;
+  showstartno = 1;
+  currno = 0;
+  clear();
+  let_go_of_file();
+  set_name(file_name, NO_NAME);
+  showregs(15, 442);
+  status(1);
+}
+
+void codesheet::print() {
+  dos_file* f = dos_open_read(file_name);
+  if (!f) {
+    box("Nothing Saved Yet To Print");
+    return;
+  }
+  if (!printer_available()) {
+    dos_close(f);
+    box("No Printer Spooler Found");
+    return;
+  }
+  // Read as text, so the printer gets each line end as LF alone.
+  for (int c = dos_getc(f); c != EOF; c = dos_getc(f)) printer_putc(c);
+  const bool read_failed = dos_error(f);
+  dos_close(f);
+  if (printer_close() != 0 || read_failed) box("Printing Failed");
+}

@@ -1,0 +1,197 @@
+// The menu and hot-key commands, with the order of steps a user can see:
+// which press or key closes a box and what it does next.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/reg.h"
+#include "keypad/keypad.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/script/script_backend.h"
+#include "sheets/codesheet.h"
+#include "shell_script.h"
+#include "support/scenario.h"
+#include "ui/MENU4-1.h"
+#include "platform/shell.h"
+#include "ui/clockbox.h"
+
+using namespace shell_test;
+
+namespace {
+
+constexpr area MENU_BAR{0, 10, 300, 35};
+constexpr area PULL_DOWNS{0, 32, 330, 140};
+
+scenario::script& menu_item(scenario::script& s, const char* title, const char* item) {
+  on(s, MENU_BAR, title);
+  return on(s, PULL_DOWNS, item);
+}
+
+bool shown(const char* text, const area& a = {0, 0, 639, 479}) {
+  return screen::find_text(text, a.left, a.top, a.right, a.bottom) != nullptr;
+}
+
+constexpr area DONE_BOX{340, 424, 492, 474};
+constexpr area STEP_BOX{170, 200, 470, 280};
+constexpr area DATA_SHEET{200, 62, 262, 416};
+constexpr area SHEETS{15, 62, 262, 416};
+
+// LDA 3000H, INR A, STA 3000H: every run counts one up at 3000H.
+scenario::script& counting_program(scenario::script& s) {
+  return clicks(s, "i:LDA d:3 d:0 d:0 d:0 i:INR r:A i:STA d:3 d:0 d:0 d:0 i:HLT");
+}
+
+std::string count_at_3000() { return std::to_string(mem[0x3000 - MEM_BASE]); }
+
+// Pixels that differ between two pictures, the clock left out.
+int differing(const scenario::outcome& a, const scenario::outcome& b, const area& within = {0, 0, 639, 479}) {
+  int n = 0;
+  for (int y = within.top; y <= within.bottom; ++y)
+    for (int x = within.left; x <= within.right; ++x) {
+      n += !clock_box::contains(x, y) && a.pixel(x, y) != b.pixel(x, y);
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(Commands, MenuRunShowsTheBoxAndItsClosingPressStartsTheButtonUnderIt) {
+  scenario::script s;
+  mvi_a_05_hlt(s);
+  menu_item(s, "Run", "Run Program  F9");
+  const scenario::outcome boxed = scenario::run(s, whole_program, [] {
+    return listing() + (shown("Program Executed", DONE_BOX) ? " / box" : "");
+  });
+  ASSERT_EQ(boxed.error, "");
+  EXPECT_EQ(boxed.report, "MVI A,05H 3E | 05 | HLT 76 / box");
+
+  clicks(s, "i:MOV");
+  const scenario::outcome o = scenario::run(s, whole_program, [] { return listing(); });
+  EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 | MOV ");
+}
+
+// After the key route's Run the exit button test of the same pass sees the
+// press that closed the box.
+TEST(Commands, F9BoxClosedOnTheExitButtonEndsTheProgram) {
+  scenario::script s;
+  mvi_a_05_hlt(s).ext_key(SCAN_F9).wait(300).click(630, 8);
+  const scenario::outcome o = scenario::run(s, whole_program);
+  EXPECT_TRUE(o.returned);
+}
+
+TEST(Commands, F9WhileTheBoxIsUpRunsAgain) {
+  scenario::script s;
+  // A key typed during the run is the run's (ESC stops it); the second F9
+  // comes once the box is up.
+  counting_program(s).ext_key(SCAN_F9).wait(300).ext_key(SCAN_F9);
+  const scenario::outcome o = scenario::run(s, whole_program, [] {
+    return count_at_3000() + (shown("Program Executed", DONE_BOX) ? " / box" : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "2 / box");
+}
+
+// A hot key closes a pull-down of its own menu only.
+TEST(Commands, HotKeysCloseOnlyTheirOwnMenu) {
+  struct key_case {
+    const char* title;
+    int scan;
+    int flag_after;
+  };
+  const key_case cases[] = {
+      {"File", SCAN_F9, 1},
+      {"Help", SCAN_F9, 3},
+      {"Run", SCAN_F9, 0},
+      {"Run", SCAN_F7, 0},
+      {"File", SCAN_F7, 1},
+  };
+  for (const key_case& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.scan));
+    scenario::script s;
+    mvi_a_05_hlt(s);
+    on(s, MENU_BAR, c.title).ext_key(c.scan);
+    const scenario::outcome o = scenario::run(s, whole_program, [] { return std::to_string(flag); });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, std::to_string(c.flag_after));
+  }
+}
+
+// The two routes to a step run have always worded their prompts apart.
+TEST(Commands, StepPrompts) {
+  scenario::script by_menu;
+  menu_item(mvi_a_05_hlt(by_menu), "Run", "Step-By-Step  F7");
+  scenario::script by_key;
+  mvi_a_05_hlt(by_key).ext_key(SCAN_F7);
+  const auto prompt = [] {
+    return std::string(shown("Press F7 to execute ESC to abort", STEP_BOX) ? "menu" : "") +
+           (shown("Press F7 to execute. ESC to abort.", STEP_BOX) ? "key" : "");
+  };
+  EXPECT_EQ(scenario::run(by_menu, whole_program, prompt).report, "menu");
+  EXPECT_EQ(scenario::run(by_key, whole_program, prompt).report, "key");
+}
+
+TEST(Commands, QuitEndsWithStatusOne) {
+  scenario::script by_menu;
+  menu_item(by_menu, "Exit", "Quit Simulator");
+  EXPECT_EQ(scenario::run(by_menu, whole_program).exit_status, 1);
+}
+
+// Both information windows leave the screen as they found it: the help page
+// by drawing it all anew, the about box by putting its area back.
+TEST(Commands, HelpScreensLeaveTheScreenAsItWas) {
+  scenario::script before;
+  mvi_a_05_hlt(before);
+  const scenario::outcome plain = scenario::run(before, whole_program);
+
+  scenario::script help = before;
+  menu_item(help, "Help", "About Simulator").click(579, 58);
+  const scenario::outcome after_help = scenario::run(help, whole_program);
+  ASSERT_EQ(after_help.error, "");
+  EXPECT_EQ(differing(plain, after_help), 0);
+
+  scenario::script about = before;
+  menu_item(about, "Help", "About Developers").click_caption("OK", 180, 122, 450, 340);
+  const scenario::outcome after_about = scenario::run(about, whole_program);
+  ASSERT_EQ(after_about.error, "");
+  EXPECT_EQ(differing(plain, after_about), 0);
+}
+
+// After the help page the Data Sheet is an empty frame until the next run.
+TEST(Commands, HelpPageEmptiesTheDataSheetUntilTheNextRun) {
+  const scenario::outcome fresh = scenario::run(scenario::script(), whole_program);
+  scenario::script s;
+  counting_program(s).ext_key(SCAN_F9).wait(300).key(0x1B);
+  menu_item(s, "Help", "About Simulator").click(579, 58);
+  const scenario::outcome o = scenario::run(s, whole_program);
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(differing(fresh, o, DATA_SHEET), 0);
+}
+
+TEST(Commands, DosPromptKeepsProgramAndMemory) {
+  scenario::script before;
+  counting_program(before).ext_key(SCAN_F9).wait(300).key(0x1B);
+  const scenario::outcome plain = scenario::run(before, whole_program);
+
+  scenario::script s = before;
+  menu_item(s, "Exit", "MS-DOS Prompt");
+  const scenario::outcome o = scenario::run(s, whole_program, [] { return count_at_3000() + " " + listing(); });
+  ASSERT_EQ(o.error, "");
+  ASSERT_EQ(o.shell_calls.size(), 1u);
+  EXPECT_EQ(o.out, "Type EXIT to return to 8085 Simulator ...\n");
+  EXPECT_EQ(o.report, "1 LDA 3000H 3A | 00 | 30 | INR A 3C | STA 3000H 32 | 00 | 30 | HLT 76");
+  // The sheets show what they showed; the panel is drawn anew, as at start.
+  EXPECT_EQ(differing(plain, o, SHEETS), 0);
+}
+
+TEST(Commands, DosPromptWithoutATerminalSaysSo) {
+  scenario::script s;
+  menu_item(s, "Exit", "MS-DOS Prompt");
+  const scenario::outcome o = scenario::run(s, [] {
+    script_backend::current.shell_status = SHELL_NO_TERMINAL;
+    whole_program();
+  }, [] { return std::string(shown("No Terminal To Run A Shell In") ? "told" : "silent"); });
+  EXPECT_EQ(o.report, "told");
+}

@@ -1,0 +1,293 @@
+// Program files through the menus and hot keys: what Save writes, what Open
+// takes back, the read-only marks, and every way a file can fail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/memory.h"
+#include "platform/files_testing.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/script/script_backend.h"
+#include "sheets/codesheet.h"
+#include "shell_script.h"
+#include "support/cod_writer.h"
+#include "support/scenario.h"
+
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr area MENU_BAR{0, 10, 300, 35};
+constexpr area PULL_DOWNS{0, 32, 330, 140};
+constexpr area FILE_BOX{169, 207, 469, 289};
+constexpr int ENTER = 0x0D, ESC = 0x1B;
+
+// The listing of MVI A,05H and HLT, as every Save must write it.
+const std::string MVI_HLT_FILE = std::string("\r\n Address  Mnemonic     Opcode\r\n\r\n") +
+                                 "   2000   MVI   A,05H    3E  \r\n" +
+                                 "   2001                  05  \r\n" +
+                                 "   2002   HLT            76  \r\n" +
+                                 "\r\n Cop";
+
+scenario::script& menu_item(scenario::script& s, const char* title, const char* item) {
+  on(s, MENU_BAR, title);
+  return on(s, PULL_DOWNS, item);
+}
+
+// Types a name into the file dialog and accepts it.
+scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(ENTER).wait(50); }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool writable(const fs::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The text of the last file message shown.
+std::string box_text() {
+  const screen::drawn_text* t = screen::last_text(FILE_BOX.left, FILE_BOX.top, FILE_BOX.right, FILE_BOX.bottom);
+  return t ? t->text : "";
+}
+
+// Each test works in a folder of its own; the simulator, like a DOS
+// program, keeps its files in the current folder.
+class ProgramFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sim8085-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    for (const auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+
+  scenario::outcome run(const scenario::script& s, std::function<std::string()> report = listing_and_name,
+                        std::function<void()> before = [] {}) {
+    const std::string folder = dir;
+    return scenario::run(s, [folder, before] {
+      if (chdir(folder.c_str()) != 0) std::abort();
+      before();
+      whole_program();
+    }, report);
+  }
+
+  static std::string listing_and_name() { return listing() + " / " + sheet1.file_name; }
+
+  std::string files() const {
+    std::string names;
+    for (const auto& e : fs::directory_iterator(dir)) names += e.path().filename().string() + " ";
+    return names;
+  }
+
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ProgramFiles, SaveWritesTheListingAndOpenTakesItBack) {
+  scenario::script save;
+  mvi_a_05_hlt(save).ext_key(SCAN_F2);
+  name(save, "prog");
+  const scenario::outcome saved = run(save, [] { return box_text() + " / " + sheet1.file_name; });
+  ASSERT_EQ(saved.error, "");
+  EXPECT_EQ(saved.report, "File Saved Successfully / PROG.COD");
+  const std::string written = slurp(dir / "PROG.COD");
+  EXPECT_EQ(written.substr(0, MVI_HLT_FILE.size()), MVI_HLT_FILE);
+  EXPECT_EQ(written.find('\r', MVI_HLT_FILE.size()), std::string::npos) << "the notice line has no line end";
+
+  // A Save of the opened program asks nothing and writes the same bytes.
+  scenario::script open;
+  open.ext_key(SCAN_F3);
+  name(open, "prog").ext_key(SCAN_F2).wait(100).key(ESC);
+  const scenario::outcome opened = run(open);
+  ASSERT_EQ(opened.error, "");
+  EXPECT_EQ(opened.report, "MVI  A,05H   3E | 05 | HLT          76 / PROG.COD");
+  EXPECT_EQ(slurp(dir / "PROG.COD"), written);
+}
+
+TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
+  std::string text = cod_writer::file_text({{"INR", "A", {0x3C}}, {"INR", "A", {0x3C}}});
+  text.replace(text.find("2000"), 4, "3000");
+  cod_writer::write((dir / "HIGH.COD").string(), text);
+  scenario::script s;
+  s.ext_key(SCAN_F3);
+  name(s, "high").ext_key(SCAN_F9);
+  const scenario::outcome o = run(s, [] {
+    char bytes[16];
+    std::snprintf(bytes, sizeof bytes, "%02X %02X %02X", mem[0x1000], mem[0x1001], mem[0x1002]);
+    return std::string(bytes) + (screen::find_text("3001", 15, 80, 165, 416) ? " / 3001 listed" : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "3C 3C 76 / 3001 listed");
+}
+
+// The sheet keeps its program whatever is wrong with the file; only a file
+// that cannot be opened at all resets the name.
+TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
+  const std::string good = cod_writer::file_text({{"INR", "A", {0x3C}}});
+  struct bad_case {
+    const char* file;
+    std::string contents;  // empty: no such file; "/" a folder
+    const char* name_after;
+  };
+  const bad_case cases[] = {
+      {"MISSING", "", "Noname.cod"},
+      {"FOLDER", "/", "Noname.cod"},
+      {"NOEND", good.substr(0, 35 + 31), "PROG.COD"},
+      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD"},
+      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD"},
+  };
+  for (const bad_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path p = dir / (std::string(c.file) + ".COD");
+    if (c.contents == "/") fs::create_directory(p);
+    else if (!c.contents.empty()) cod_writer::write(p.string(), c.contents);
+    scenario::script s;
+    mvi_a_05_hlt(s).ext_key(SCAN_F2);
+    name(s, "prog").key(ESC).wait(100).ext_key(SCAN_F9).wait(300).key(ESC).wait(100).ext_key(SCAN_F3);
+    name(s, c.file);
+    const scenario::outcome o = run(s, [] {
+      const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                          FILE_BOX.bottom) ||
+                        screen::find_text("File Cannot be Opened:", 0, 0, 639, 479);
+      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]);
+    });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+  }
+}
+
+// A file the sheet let go of is marked read-only, so Save As cannot write
+// over it until it has been opened again; the mark takes the write bits
+// away, and holds for root too.
+TEST_F(ProgramFiles, SaveAsRefusesAFileClosedEarlierUntilItIsOpenedAgain) {
+  scenario::script s;
+  mvi_a_05_hlt(s);
+  menu_item(s, "File", "Save As...");
+  name(s, "a").key(ESC).wait(100);
+  menu_item(s, "File", "New");
+  clicks(s, "i:NOP");
+  menu_item(s, "File", "Save As...");
+  name(s, "a");
+  const scenario::outcome refused = run(s, [] { return box_text(); });
+  ASSERT_EQ(refused.error, "");
+  EXPECT_EQ(refused.report, "File Already Exists");
+  EXPECT_FALSE(writable(dir / "A.COD"));
+
+  scenario::script reopen;
+  reopen.ext_key(SCAN_F3);
+  name(reopen, "a");
+  clicks(reopen, "i:NOP");
+  menu_item(reopen, "File", "Save As...");
+  name(reopen, "a");
+  const scenario::outcome saved = run(reopen, [] { return box_text(); });
+  EXPECT_EQ(saved.report, "File Saved Successfully");
+  EXPECT_TRUE(writable(dir / "A.COD"));
+}
+
+TEST_F(ProgramFiles, QuitMarksTheCurrentFileReadOnly) {
+  scenario::script s;
+  mvi_a_05_hlt(s).ext_key(SCAN_F2);
+  name(s, "prog").key(ESC).wait(100).key('-');
+  const scenario::outcome o = run(s);
+  EXPECT_EQ(o.exit_status, 1);
+  EXPECT_FALSE(writable(dir / "PROG.COD"));
+}
+
+TEST_F(ProgramFiles, CancelledDialogs) {
+  scenario::script open;
+  mvi_a_05_hlt(open).ext_key(SCAN_F3).wait(50).key(ESC);
+  EXPECT_EQ(run(open).report, "MVI A,05H 3E | 05 | HLT 76 / Noname.cod");
+
+  // A cancelled Save As leaves no name, and Save then does nothing at all.
+  scenario::script save_as;
+  mvi_a_05_hlt(save_as);
+  menu_item(save_as, "File", "Save As...").wait(50).key(ESC).wait(50).ext_key(SCAN_F2);
+  const scenario::outcome o = run(save_as, [] {
+    return listing_and_name() + (screen::find_text("Saving a File") ? " / asked" : "");
+  });
+  EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / ");
+  EXPECT_EQ(files(), "");
+}
+
+TEST_F(ProgramFiles, NothingToSave) {
+  scenario::script s;
+  s.ext_key(SCAN_F2);
+  EXPECT_EQ(run(s, box_text).report, "Nothing To Save");
+}
+
+// A save that fails part-way keeps the old file byte for byte and says so.
+TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
+  cod_writer::write((dir / "PROG.COD").string(), cod_writer::file_text({{"NOP", "", {0x00}}}));
+  const std::string old = slurp(dir / "PROG.COD");
+  scenario::script s;
+  mvi_a_05_hlt(s).ext_key(SCAN_F2);
+  name(s, "prog");
+  const scenario::outcome o = run(s, [] {
+    return std::string(screen::find_text("File Not Saved", 0, 0, 639, 479) ? "told" : "silent");
+  }, [] { dos_disk_limit(60); });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "told");
+  EXPECT_EQ(slurp(dir / "PROG.COD"), old);
+  EXPECT_EQ(files(), "PROG.COD ");
+}
+
+// DOS names ignore case: a file copied in as prog.cod opens as PROG and is
+// saved back to itself.
+TEST_F(ProgramFiles, LowerCaseFileOpensAndSavesBackToItself) {
+  cod_writer::write((dir / "prog.cod").string(), cod_writer::file_text({{"NOP", "", {0x00}}}));
+  scenario::script s;
+  s.ext_key(SCAN_F3);
+  name(s, "prog");
+  clicks(s, "i:HLT").ext_key(SCAN_F2);
+  const scenario::outcome o = run(s, [] { return box_text(); });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "File Saved Successfully");
+  EXPECT_EQ(files(), "prog.cod ");
+  EXPECT_NE(slurp(dir / "prog.cod").find("HLT"), std::string::npos);
+}
+
+// Print sends the file as last saved, each line end as LF alone.
+TEST_F(ProgramFiles, PrintSendsTheSavedListing) {
+  scenario::script s;
+  mvi_a_05_hlt(s).ext_key(SCAN_F2);
+  name(s, "prog").key(ESC).wait(100);
+  clicks(s, "i:NOP");  // not saved: not printed
+  menu_item(s, "File", "Print");
+  const scenario::outcome o = run(s);
+  ASSERT_EQ(o.error, "");
+  std::string expected = slurp(dir / "PROG.COD");
+  for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.replace(at, 2, "\n");
+  EXPECT_EQ(o.printed, expected);
+}
+
+TEST_F(ProgramFiles, PrintSaysWhyNothingWasPrinted) {
+  scenario::script unsaved;
+  mvi_a_05_hlt(unsaved);
+  menu_item(unsaved, "File", "Print");
+  EXPECT_EQ(run(unsaved, box_text).report, "Nothing Saved Yet To Print");
+
+  scenario::script no_spooler;
+  mvi_a_05_hlt(no_spooler).ext_key(SCAN_F2);
+  name(no_spooler, "prog").key(ESC).wait(100);
+  menu_item(no_spooler, "File", "Print");
+  const scenario::outcome o = run(no_spooler, box_text, [] { script_backend::current.printer_present = false; });
+  EXPECT_EQ(o.report, "No Printer Spooler Found");
+  EXPECT_EQ(o.printed, "");
+}
