@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "platform/sdl/view.h"
@@ -218,11 +219,13 @@ int print_end() {
 
 int run_shell(const char*) { return SHELL_NO_PROMPT; }
 
-void file_opened(const char* path) { web_file_opened(path); }
-
-void files_changed() { web_sync_files(); }
-
 }  // namespace backend
+
+// The program files live in the browser's storage: each change is saved
+// there, and the file last opened is the one the page offers for download.
+namespace {
+[[maybe_unused]] const bool files_watched = (file_watch = {web_file_opened, web_sync_files}, true);
+}  // namespace
 
 // For the page's tests, which click buttons by caption: the box of the
 // caption last drawn with this text inside the area (0 if none).
