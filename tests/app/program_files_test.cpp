@@ -19,6 +19,7 @@
 #include "shell_script.h"
 #include "support/cod_writer.h"
 #include "support/scenario.h"
+#include "support/slurp.h"
 
 using namespace shell_test;
 namespace fs = std::filesystem;
@@ -44,13 +45,6 @@ scenario::script& menu_item(scenario::script& s, const char* title, const char* 
 
 // Types a name into the file dialog and accepts it.
 scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(ENTER).wait(50); }
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 bool writable(const fs::path& p) {
   struct stat st {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/cod_writer.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ struct outcome {
   int status;
   std::string out, err;
 };
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A path of its own for each test, since tests run side by side.
 std::string scratch(const std::string& name) {

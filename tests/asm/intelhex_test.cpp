@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "asm/keypad_listing.h"
+#include "support/slurp.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Checksums worked out by hand: the two's complement of the record's byte sum.
 TEST(IntelHex, RecordsCarryTheBytesTheHltAndTheEndRecord) {

@@ -12,6 +12,7 @@
 #include "asm/disassemble.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
+#include "support/slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -19,13 +20,6 @@ namespace {
 
 const fs::path SAMPLES = fs::path(SOURCE_DIR) / "samples";
 const fs::path TEXTBOOK = fs::path(SOURCE_DIR) / "tests/asm/textbook";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 }  // namespace
 

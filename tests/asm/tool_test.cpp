@@ -13,6 +13,7 @@
 #include "asm/keypad_listing.h"
 #include "platform/files.h"
 #include "sheets/codwrite.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ struct outcome {
   int status;
   std::string out, err;
 };
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool exists(const std::string& path) {
   struct stat st;

@@ -59,16 +59,31 @@ fi
 
 start_xvfb 1600x1200x24 || fail "no virtual X server"
 
-(cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
+start_simulator() {
+  (cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+}
+start_simulator
 
 # The window shows within a fraction of a second; on a loaded machine it has
 # once taken over 10 s, so the wait is long and a slow start is reported.
-window="" waited=0
+# Under heavy load SDL has, rarely, failed to reach a server that answers
+# xdpyinfo; that start is reported and made once more.
+window="" waited=0 retried=""
 for waited in $(seq 300); do
   window=$(xdotool search --name "8085 Microprocessor Simulator" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || fail "the simulator ended before its window opened"
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=""
+    if [ -z "$retried" ] && grep -q "no display" "$work/sim.err" && xdpyinfo >/dev/null 2>&1; then
+      echo "the simulator found no display on a live server ($(grep "no display" "$work/sim.err")); starting it once more"
+      retried=yes
+      start_simulator
+    else
+      fail "the simulator ended before its window opened"
+    fi
+  fi
   sleep 0.1
 done
 [ -n "$window" ] || fail "no simulator window appeared in 30 s"

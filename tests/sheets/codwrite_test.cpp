@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
+#include "support/slurp.h"
 #include "support/cod_writer.h"
 
 namespace {
@@ -27,13 +28,6 @@ std::string after_header(const std::string& file) {
   for (std::size_t i = COD_HEADER_BYTES; i < file.size(); ++i)
     if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')) text += file[i];
   return text;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CodWrite, TwoInstructionsGiveHeaderThreeLinesAndTheNotice) {
