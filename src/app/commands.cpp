@@ -91,7 +91,7 @@ void dos_prompt() {
     msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "No Terminal To Run A Shell In");
   else if (status == SHELL_NOT_STARTED)
     msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "The Shell Cannot be Started");
-  else if (status == SHELL_ABSENT)
+  else if (status == SHELL_NO_PROMPT)
     msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "No Command Prompt In A Browser");
 }
 

@@ -1,27 +1,25 @@
 // The run engine: one function template, engine<Hooked, Poll>, that
-// threads from handler to handler with computed gotos and runs one stretch
-// of the program: it returns false at the end of a countdown or before a
-// NOP's pause, true at the end of the run. run_program calls it again after
-// looking at the host's events or pausing, so the engine itself waits for
-// nothing (the browser's backend yields to the page there).
+// threads from handler to handler with computed gotos.
 //
 // Labels, in the order they appear:
 //   op_0x00 .. op_0xFF  one handler an opcode (OP(hex) writes the label);
-//                       table[] holds their addresses for the dispatch
-//                       (in WebAssembly, a switch at dispatch does).
+//                       table[] holds their addresses for the dispatch.
 //   look        the countdown ran out: start the next one (or end at the
-//               step limit) and return, so that run_program looks at the
-//               host's events.
+//               step limit), store the registers back and return to
+//               run_program, which looks at the host's events (or takes a
+//               NOP's pause) before it enters the engine again.
 //   escaped     ESC was read before the first instruction.
 //   key         a code is waiting: read it; ESC stops, anything else is kept.
 //   hooks       trace and step calls before an instruction (Hooked only).
+//   dispatch    WebAssembly only: the switch on the opcode that stands in
+//               for table[] there.
 //   limit, halted, ran_off, jumped_off, memory_fault, user_break, done
 //               the ends of a run. Each stores the registers back:
 //               jumped_off (which ran_off falls into) itself, the rest at done.
 //
 // Where the control macros go:
-//   DISPATCH    to hooks when Hooked, else GOTO_OPCODE: straight to the
-//               handler of the opcode at pc.
+//   DISPATCH    to hooks when Hooked, else straight to the handler of the
+//               opcode at pc.
 //   NEXT        to look when the countdown reaches 0, else DISPATCH.
 //   STEP(n)     pc += n; to ran_off past 2FFFH, else NEXT.
 //   JUMP(t)     to jumped_off when t is outside 2000H-2FFFH, else pc = t, NEXT.
@@ -29,7 +27,8 @@
 //   CHECK(a), CHECK2, PUSH, POP_CHECK
 //               to memory_fault, before anything has changed, when an
 //               address lies outside 2000H-3FFFH.
-//   LOOK_NEXT   jumps nowhere: makes the next NEXT go to look.
+//   LOOK_NEXT   jumps nowhere: makes the next NEXT go to look (a NOP does,
+//               so that its pause is taken between two stretches).
 //
 // The key-poll countdown. At every point,
 //   slow.counted + (slow.interval - countdown)
@@ -38,10 +37,10 @@
 // to slow.counted and starts the next one, LOOK_INTERVAL long or shorter to
 // stop exactly at max_steps. LOOK_NEXT shortens the current interval by as
 // much as it takes off countdown, so the sum stays true. Key codes enter the
-// buffer only at look's event poll, during a NOP's delay or by getch, and
-// each of those is followed by a test of codes_waiting before the next
-// instruction: that is what makes one test per countdown worth a kbhit()
-// before every instruction.
+// buffer only at the event poll after look, during a NOP's delay or by
+// getch, and each of those is followed by a test of codes_waiting before the
+// next instruction (on entering the engine, or in key): that is what makes
+// one test per countdown worth a kbhit() before every instruction.
 #include "core/execute.h"
 
 #include <cstddef>

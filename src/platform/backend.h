@@ -25,12 +25,6 @@ int print_char(int c);  // EOF on failure
 int print_end();        // 0 once the job is printed
 int run_shell(const char* name);
 
-// The program files, for a backend that keeps them elsewhere than on a
-// disk (the browser's storage): a file was opened, and a file's contents
-// or attributes have changed and should be kept now.
-void file_opened(const char* path);
-void files_changed();
-
 }  // namespace backend
 
 // Input, as the backends deliver it to the shared driver state.

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/files_testing.h"
 
 namespace {
@@ -28,7 +27,17 @@ const char* last_failure = "";
 long disk_left = DOS_DISK_UNLIMITED;
 unsigned new_names = 0;
 
+void tell_opened(const char* path) {
+  if (file_watch.opened) file_watch.opened(path);
+}
+
+void tell_changed() {
+  if (file_watch.changed) file_watch.changed();
+}
+
 }  // namespace
+
+dos_file_watch file_watch;
 
 struct dos_file {
   dos_file(int handle, bool for_writing) : fd(handle), writing(for_writing) {}
@@ -248,7 +257,7 @@ dos_file* dos_open_write(const char* path) {
     delete f;
     return nullptr;
   }
-  backend::file_opened(path);
+  tell_opened(f->target.c_str());
   return f;
 }
 
@@ -266,7 +275,7 @@ dos_file* dos_open_read(const char* path) {
     close(fd);
     return fail(refused);
   }
-  backend::file_opened(path);
+  tell_opened(name.c_str());
   return new dos_file(fd, false);
 }
 
@@ -300,8 +309,7 @@ int dos_close(dos_file* f) {
   int r = 0;
   if (f->writing) {
     r = close_written(f);
-    // A backend that keeps files elsewhere (the browser's storage) keeps them now.
-    backend::files_changed();
+    if (r == 0) tell_changed();
   } else if (close(f->fd) != 0) {
     fail_errno();
     r = -1;
@@ -332,6 +340,6 @@ int dos_setattr(const char* path, int attr) {
     fail_errno();
     return -1;
   }
-  backend::files_changed();
+  tell_changed();
   return 0;
 }

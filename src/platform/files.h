@@ -31,3 +31,13 @@ enum dos_attributes { DOS_READONLY = 1 };
 int dos_getattr(const char* path);           // attribute bits, or -1 if there is no such file
 // DOS_READONLY takes every write bit away; without it the owner's comes back.
 int dos_setattr(const char* path, int attr); // 0 on success, -1 on failure
+
+// Told of every file opened and of every change that is now in place (a
+// written file closed, an attribute set). A backend that keeps the files
+// elsewhere than on a disk sets it (the browser's saves them in its storage);
+// by default nobody is told.
+struct dos_file_watch {
+  void (*opened)(const char* path) = nullptr;
+  void (*changed)() = nullptr;
+};
+extern dos_file_watch file_watch;

@@ -7,6 +7,7 @@ import {chromium} from 'playwright-core';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -15,8 +16,8 @@ const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build-web
 // The step run's page: build-web/tests/web beside build-web/page.
 const probeDir = path.join(pageDir, '../tests/web');
 const golden = path.join(here, '../golden');
-// The desktop build's listing of MVI A,05H and HLT, saved as WEBTEST.COD.
-const desktopListing = path.join(here, 'desktop/WEBTEST.COD');
+// The desktop build's tool that writes a listing as Save does.
+const desktopAsm = process.env.SIM_ASM || path.join(here, '../../build/src/app/sim8085-asm');
 
 const SCREEN_W = 640, SCREEN_H = 480;
 const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -27,6 +28,8 @@ const IDLE_SECONDS = 10, IDLE_LIMIT = 0.02;
 const REGISTER_KEYPAD = [520, 100, 639, 134];
 const HEX_KEYPAD = [520, 200, 639, 274];
 const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
+const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
+const LIGHTGRAY = 7;
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -207,6 +210,24 @@ async function waitSynced(page, before) {
                              {timeout: 10000});
 }
 
+// F9, then "Program Executed" newly in its box.
+async function runAndSeeExecuted(page) {
+  await moveTo(page, 600, 300);
+  const before = await picture(page);
+  await page.keyboard.press('F9');
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const now = await picture(page);
+    if (differences(before, now, EXECUTED_BOX, []) > 0 && await findText(page, 'Program Executed')) {
+      check(now[(EXECUTED_BOX.top + 25) * SCREEN_W + EXECUTED_BOX.left + 5] === LIGHTGRAY,
+            'no message box at the place of "Program Executed"');
+      return {before, after: now};
+    }
+    check(Date.now() < deadline, '"Program Executed" did not appear');
+    await page.waitForTimeout(100);
+  }
+}
+
 async function typeName(page, name) {
   for (const c of name) await page.keyboard.press(c);
   await page.keyboard.press('Enter');
@@ -307,11 +328,7 @@ try {
     await page.locator('#screen').focus();
   });
 
-  const hasProgram = await findText(page, 'HLT');
-  const noProgram = 'the start screen has no instruction keypad yet (no HLT button), so there is no program to write';
-
   await step('a program written by clicks, saved with F2, survives a reload and runs after F3 and F9', async () => {
-    if (!hasProgram) skip(noProgram);
     await clickCaption(page, 'MVI');
     await clickCaption(page, 'A', REGISTER_KEYPAD);
     await clickCaption(page, '0', HEX_KEYPAD);
@@ -331,42 +348,38 @@ try {
     await page.locator('#screen').focus();
     await page.keyboard.press('F3');
     await typeName(page, 'WEBTEST');
-    await moveTo(page, 600, 300);
-    const before = await picture(page);
-    await page.keyboard.press('F9');
-    await waitForText(page, 'Program Executed');
-    const after = await picture(page);
-    check(after[(EXECUTED_BOX.top + 25) * SCREEN_W + EXECUTED_BOX.left + 5] === PALETTE.indexOf(0xAAAAAA),
-          'no message box at the place of "Program Executed"');
+    const {before, after} = await runAndSeeExecuted(page);
     check(differences(before, after, {left: 0, top: 400, right: 330, bottom: 479}, [CLOCK_BOX]) > 0,
           'the register panel did not change');
   });
 
   await step('step mode with its program counter box (the deepest nesting of waits)', async () => {
-    if (!hasProgram) skip(noProgram);
     await page.keyboard.press('Escape');
     await page.keyboard.press('F7');
-    // The key route's prompt first; the F7 that closes it is the step run's.
     await waitForText(page, 'Press F7 to execute. ESC to abort.');
     await page.keyboard.press('F7');
     await waitForText(page, ' PC = 2000');
-    await page.keyboard.press('Escape');
+    peak = Math.max(peak, (await stats(page)).asyncifyPeak);
+    await page.keyboard.press('F7');  // MVI; then HLT ends the run
     await page.waitForTimeout(300);
   });
 
   await step('the downloaded listing is byte for byte what the desktop build writes', async () => {
-    if (!hasProgram) skip(noProgram);
-    if (!fs.existsSync(desktopListing)) skip(`no desktop listing at ${desktopListing} to compare with`);
+    if (!fs.existsSync(desktopAsm)) skip(`no desktop build of sim8085-asm at ${desktopAsm} to write the listing`);
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sim8085-web-'));
+    fs.writeFileSync(path.join(work, 'webtest.asm'), 'MVI A,05H\nHLT\n');
+    execFileSync(desktopAsm, ['webtest.asm'], {cwd: work});
+    const desktop = fs.readFileSync(path.join(work, 'WEBTEST.COD'));
+    fs.rmSync(work, {recursive: true});
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     const bytes = fs.readFileSync(await download.path());
     check(download.suggestedFilename() === 'WEBTEST.COD', `the download is named ${download.suggestedFilename()}`);
-    check(Buffer.compare(bytes, fs.readFileSync(desktopListing)) === 0, 'the listing differs from the desktop\'s');
+    check(Buffer.compare(bytes, desktop) === 0, 'the listing differs from the desktop\'s');
   });
 
   await step('an uploaded sample opens with F3 and runs', async () => {
-    if (!hasProgram) skip(noProgram);
     const samples = fs.readdirSync(path.join(here, '../../samples')).filter(n => n.endsWith('.COD'));
-    if (!samples.length) skip('no samples/*.COD yet');
+    check(samples.length > 0, 'no samples/*.COD');
     const file = path.join(here, '../../samples', samples[0]);
     await page.setInputFiles('#upload-file', file);
     await page.waitForFunction(n => Module.sim.stats().files.includes(n), samples[0]);
@@ -374,12 +387,10 @@ try {
     await page.keyboard.press('Escape');
     await page.keyboard.press('F3');
     await typeName(page, samples[0].replace(/\.COD$/, ''));
-    await page.keyboard.press('F9');
-    await waitForText(page, 'Program Executed');
+    await runAndSeeExecuted(page);
   });
 
   await step('Print opens the print dialog on the saved listing', async () => {
-    if (!hasProgram) skip(noProgram);
     await page.evaluate(() => {
       const frame = document.getElementById('printout');
       frame.contentWindow.print = () => { window.printed = frame.contentDocument.body.textContent; };
@@ -391,13 +402,27 @@ try {
     const printed = await page.evaluate(() => window.printed);
     const current = (await stats(page)).current;
     const saved = await page.evaluate(p => new TextDecoder().decode(Module.sim.readFile(p)), current);
-    // Read as text, the listing reaches the printer with LF line ends.
+    // The printer gets the listing as text: each CR LF a line end.
     check(printed === saved.replace(/\r\n/g, '\n'), 'the printout is not the saved listing');
+  });
+
+  await step('MS-DOS Prompt says there is no command prompt in the browser, and the program carries on', async () => {
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Escape');
+    await clickCaption(page, 'Exit');
+    await clickCaption(page, 'MS-DOS Prompt');
+    await moveTo(page, 600, 300);
+    await waitForText(page, 'No Command Prompt In A Browser');
+    check(!(await page.evaluate(() => document.body.classList.contains('ended'))), 'the program ended');
+    const now = await picture(page);
+    check(now[(SHELL_BOX.top + 40) * SCREEN_W + SHELL_BOX.left + 5] === LIGHTGRAY, 'no message box at its place');
+    await page.keyboard.press('Escape');
+    await waitForText(page, 'File');
   });
 
   await step('the samples are in the browser on a first visit', async () => {
     const list = fs.readFileSync(path.join(pageDir, 'samples/list.txt'), 'utf8').split('\n').filter(Boolean);
-    if (!list.length) skip('no samples/*.COD in the repository yet');
+    check(list.length > 0, 'no samples in the page');
     const fresh = await browser.newContext();
     const p = await openPage(fresh, server);
     await waitForText(p, 'File', undefined, 30000);

@@ -24,8 +24,4 @@ int print_end() { return host::print_end(); }
 
 int run_shell(const char* name) { return host::run_shell(name); }
 
-void file_opened(const char*) {}
-
-void files_changed() {}
-
 }  // namespace backend

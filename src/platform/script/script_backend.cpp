@@ -70,8 +70,4 @@ int run_shell(const char* name) {
   return current.shell_status;
 }
 
-void file_opened(const char*) {}
-
-void files_changed() {}
-
 }  // namespace backend

@@ -371,10 +371,6 @@ int run_shell(const char* name) {
   return status;
 }
 
-void file_opened(const char*) {}
-
-void files_changed() {}
-
 }  // namespace backend
 
 namespace desktop {

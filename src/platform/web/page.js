@@ -111,6 +111,7 @@ function upload(file) {
     FS.chmod(path, 420);
     Module['sim'].sync();
     setStatus('Stored as ' + name + ': open it with F3.');
+    document.getElementById('screen').focus();
   });
 }
 
@@ -125,6 +126,7 @@ function download() {
   link.download = baseName(path);
   link.click();
   setTimeout(function() { URL.revokeObjectURL(link.href); }, 0);
+  document.getElementById('screen').focus();
 }
 
 if (typeof document != 'undefined') {

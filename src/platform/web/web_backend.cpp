@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "platform/sdl/view.h"
@@ -203,7 +204,6 @@ void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned hz) { web_tone(hz); }
 
-// The browser's own print dialog takes the job: there is always a printer.
 bool print_available() { return true; }
 
 int print_char(int c) {
@@ -212,19 +212,20 @@ int print_char(int c) {
 }
 
 int print_end() {
-  if (p.print_job.empty()) return 0;
-  web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
+  if (!p.print_job.empty()) web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
   p.print_job.clear();
   return 0;
 }
 
-int run_shell(const char*) { return SHELL_ABSENT; }
-
-void file_opened(const char* path) { web_file_opened(path); }
-
-void files_changed() { web_sync_files(); }
+int run_shell(const char*) { return SHELL_NO_PROMPT; }
 
 }  // namespace backend
+
+// The program files live in the browser's storage: each change is saved
+// there, and the file last opened is the one the page offers for download.
+namespace {
+[[maybe_unused]] const bool files_watched = (file_watch = {web_file_opened, web_sync_files}, true);
+}  // namespace
 
 // For the page's tests, which click buttons by caption: the box of the
 // caption last drawn with this text inside the area (0 if none).
