@@ -7,7 +7,6 @@ import {chromium} from 'playwright-core';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -16,8 +15,9 @@ const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build-web
 // The step run's page: build-web/tests/web beside build-web/page.
 const probeDir = path.join(pageDir, '../tests/web');
 const golden = path.join(here, '../golden');
-// The desktop build's tool that writes a listing as Save does.
-const desktopAsm = process.env.SIM_ASM || path.join(here, '../../build/src/app/sim8085-asm');
+// The desktop build's Save of MVI A,05H and HLT as WEBTEST.COD (its own
+// test checks that Save writes exactly these bytes).
+const desktopListing = path.join(here, 'desktop/WEBTEST.COD');
 
 const SCREEN_W = 640, SCREEN_H = 480;
 const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -71,10 +71,8 @@ function serve(dir) {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// --- a small runner: each step passes, fails or is skipped with a reason.
+// --- a small runner: each step passes or fails.
 const results = [];
-class Skip extends Error {}
-function skip(reason) { throw new Skip(reason); }
 async function step(name, body) {
   const start = Date.now();
   try {
@@ -82,13 +80,8 @@ async function step(name, body) {
     results.push(['ok', name]);
     console.log(`ok    ${name} (${Date.now() - start} ms)`);
   } catch (e) {
-    if (e instanceof Skip) {
-      results.push(['skip', name]);
-      console.log(`SKIP  ${name}: ${e.message}`);
-    } else {
-      results.push(['FAIL', name]);
-      console.log(`FAIL  ${name}: ${e.stack || e}`);
-    }
+    results.push(['FAIL', name]);
+    console.log(`FAIL  ${name}: ${e.stack || e}`);
   }
 }
 function check(condition, message) {
@@ -365,12 +358,7 @@ try {
   });
 
   await step('the downloaded listing is byte for byte what the desktop build writes', async () => {
-    if (!fs.existsSync(desktopAsm)) skip(`no desktop build of sim8085-asm at ${desktopAsm} to write the listing`);
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sim8085-web-'));
-    fs.writeFileSync(path.join(work, 'webtest.asm'), 'MVI A,05H\nHLT\n');
-    execFileSync(desktopAsm, ['webtest.asm'], {cwd: work});
-    const desktop = fs.readFileSync(path.join(work, 'WEBTEST.COD'));
-    fs.rmSync(work, {recursive: true});
+    const desktop = fs.readFileSync(desktopListing);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     const bytes = fs.readFileSync(await download.path());
     check(download.suggestedFilename() === 'WEBTEST.COD', `the download is named ${download.suggestedFilename()}`);
@@ -460,5 +448,5 @@ try {
 }
 
 const failed = results.filter(r => r[0] === 'FAIL').length;
-console.log(`${results.length} steps: ${failed} failed, ${results.filter(r => r[0] === 'skip').length} skipped`);
+console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
