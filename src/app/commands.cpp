@@ -17,11 +17,9 @@
 
 namespace {
 
-enum menus { FILE_MENU = 1, RUN_MENU = 2, HELP_MENU = 3, EXIT_MENU = 4 };
-enum file_items { NEW = 1, OPEN = 2, SAVE = 3, SAVE_AS = 4, PRINT = 5 };
-enum run_items { RUN = 1, STEP = 2 };
-enum help_items { ABOUT_SIMULATOR = 1, ABOUT_DEVELOPERS = 2 };
-enum exit_items { DOS_PROMPT = 1, QUIT = 2 };
+// The hot keys close a pull-down of their own menu: F2 and F3 "File", F7
+// and F9 "Run".
+enum menus { FILE_MENU = 1, RUN_MENU = 2 };
 
 enum file_save_modes { SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 enum run_modes { RUN_MODE = 0, STEP_MODE = 1 };
@@ -77,6 +75,16 @@ void about_developers() {
   }
 }
 
+// What the user is told when no shell ran; null when one did.
+const char* shell_outcome(int status) {
+  switch (status) {
+    case SHELL_NO_TERMINAL: return "No Terminal To Run A Shell In";
+    case SHELL_NOT_STARTED: return "The Shell Cannot be Started";
+    case SHELL_NO_PROMPT: return "No Command Prompt In A Browser";
+    default: return nullptr;
+  }
+}
+
 // Program, memory and registers live on through the shell: only the
 // screen is built again.
 void dos_prompt() {
@@ -87,23 +95,24 @@ void dos_prompt() {
   initialise(&mptr, 0);
   sheet1.showcode();
   sheet2.showdata();
-  if (status == SHELL_NO_TERMINAL)
-    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "No Terminal To Run A Shell In");
-  else if (status == SHELL_NOT_STARTED)
-    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "The Shell Cannot be Started");
-  else if (status == SHELL_NO_PROMPT)
-    msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, "No Command Prompt In A Browser");
+  if (const char* why = shell_outcome(status)) msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, why);
 }
 
-bool names_command(int menu_number, int item) {
-  switch (menu_number) {
-    case FILE_MENU: return item >= NEW && item <= PRINT;
-    case RUN_MENU: return item == RUN || item == STEP;
-    case HELP_MENU: return item == ABOUT_SIMULATOR || item == ABOUT_DEVELOPERS;
-    case EXIT_MENU: return item == DOS_PROMPT || item == QUIT;
-    default: return false;
-  }
-}
+void file_new() { sheet1.close(); }
+void file_open() { sheet1.open(); }
+void file_save() { sheet1.file_save(SAVE_MODE); }
+void file_save_as() { sheet1.file_save(SAVE_AS_MODE); }
+void file_print() { sheet1.print(); }
+void step_from_menu() { step_program(STEP_PROMPT_MENU); }
+
+// The command of each item, by menu and item, both from 1; null names none.
+constexpr int MENUS = 4, MOST_ITEMS = 5;
+void (*const commands[MENUS][MOST_ITEMS])() = {
+    {file_new, file_open, file_save, file_save_as, file_print},
+    {run_program_box, step_from_menu},
+    {about_simulator, about_developers},
+    {dos_prompt, quit},
+};
 
 // A hot key closes the pull-down only when it belongs to the key's menu.
 void close_own_menu(int menu_number, int* ctr) {
@@ -114,22 +123,12 @@ void close_own_menu(int menu_number, int* ctr) {
 
 void menu_command(int* ctr) {
   const int menu_number = flag, item = *ctr;
-  if (!names_command(menu_number, item)) return;
-  if (menu_number == EXIT_MENU && item == QUIT) quit();
-  m1[menu_number - 1].menuhide(&flag, ctr);
-
-  switch (menu_number * 10 + item) {
-    case FILE_MENU * 10 + NEW: sheet1.close(); break;
-    case FILE_MENU * 10 + OPEN: sheet1.open(); break;
-    case FILE_MENU * 10 + SAVE: sheet1.file_save(SAVE_MODE); break;
-    case FILE_MENU * 10 + SAVE_AS: sheet1.file_save(SAVE_AS_MODE); break;
-    case FILE_MENU * 10 + PRINT: sheet1.print(); break;
-    case RUN_MENU * 10 + RUN: run_program_box(); break;
-    case RUN_MENU * 10 + STEP: step_program(STEP_PROMPT_MENU); break;
-    case HELP_MENU * 10 + ABOUT_SIMULATOR: about_simulator(); break;
-    case HELP_MENU * 10 + ABOUT_DEVELOPERS: about_developers(); break;
-    case EXIT_MENU * 10 + DOS_PROMPT: dos_prompt(); break;
-  }
+  if (menu_number < 1 || menu_number > MENUS || item < 1 || item > MOST_ITEMS) return;
+  void (*const command)() = commands[menu_number - 1][item - 1];
+  if (!command) return;
+  // Quit leaves at once, pull-down and all.
+  if (command != quit) m1[menu_number - 1].menuhide(&flag, ctr);
+  command();
 }
 
 void key_command(int code, int* ctr) {
