@@ -170,18 +170,23 @@ bool write_hex(const char* path, const std::string& text) {
   return true;
 }
 
+// The file layer writes a new version beside the old one and moves it into
+// place only when complete, so a failure leaves whatever was there.
 bool write_listing(const char* path, const cod_program& program) {
-  // The simulator marks the program files it lets go of read-only, and
-  // refuses to write over them; so does this tool.
-  int attributes = dos_getattr(path);
-  if (attributes >= 0 && (attributes & DOS_READONLY))
-    return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
-  bool remove_on_failure = removable(path);
-  if (cod_write_file(path, program) != cod_write_status::written) {
-    if (remove_on_failure) std::remove(path);
-    return refuse(path, std::string("the file cannot be written (") + dos_failure() + ")");
+  switch (cod_write_file(path, program)) {
+    case cod_write_status::written:
+      return true;
+    case cod_write_status::cannot_create: {
+      // The simulator marks the program files it lets go of read-only.
+      const int attributes = dos_getattr(path);
+      if (attributes >= 0 && (attributes & DOS_READONLY))
+        return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
+      break;
+    }
+    case cod_write_status::failed:
+      break;
   }
-  return true;
+  return refuse(path, std::string("the file cannot be written (") + dos_failure() + ")");
 }
 
 bool flush_stdout() {
