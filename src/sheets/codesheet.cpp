@@ -48,11 +48,29 @@ codesheet::codesheet() {
 
 codesheet::~codesheet() {
   let_go_of_file();
-  while (head) {
-    opcode_list* n = head->next;
-    delete head;
-    head = n;
+  empty_list();
+  delete head;
+}
+
+void codesheet::empty_list() {
+  opcode_list* n = head->next;
+  head->next = nullptr;
+  while (n) {
+    opcode_list* following = n->next;
+    delete n;
+    n = following;
   }
+  curr = showstart = head;
+  showstartno = 1;
+  currno = 0;
+}
+
+void codesheet::append_entry(int opcd, const char* mnemo, const char* operand) {
+  opcode_list* n = new_node(opcd, mnemo);
+  std::snprintf(n->operand, sizeof n->operand, "%s", operand);
+  link(curr, n);
+  curr = n;
+  ++currno;
 }
 
 void codesheet::addmnemo(const char* mnemo) {

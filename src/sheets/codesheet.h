@@ -64,6 +64,12 @@ class codesheet : public sheet {
   void print();              // the file as last saved, to the print spooler
   void let_go_of_file();     // marks the current file read-only, if it exists
 
+  // The list without redrawing, for Open and New: every entry behind the
+  // head released (the origin stays), or one entry added behind curr, the
+  // last one, and made current.
+  void empty_list();
+  void append_entry(int opcd, const char* mnemo, const char* operand);
+
   // The empty sheet: frame, separators and column heads. Leaves the pointer
   // alone.
   void showsheet();

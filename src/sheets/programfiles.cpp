@@ -1,7 +1,6 @@
 // The Coding Sheet's program files: New, Open, Save, Save As and Print,
 // and the read-only marks that keep Save As off files the sheet let go of.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <strings.h>
 
@@ -127,30 +126,13 @@ void codesheet::open() {
   set_name(file_name, name);
   set_read_only(file_name, false);
   head->opcd = r.program.origin;
-  for (const cod_entry& e : r.program.entries) {
-    opcode_list* n = new opcode_list{};
-    n->opcd = e.opcd;
-    std::memcpy(n->mnemonic, e.mnemonic, sizeof n->mnemonic);
-    std::memcpy(n->operand, e.operand, sizeof n->operand);
-    n->prev = curr;
-    curr->next = n;
-    curr = n;
-    ++currno;
-  }
+  for (const cod_entry& e : r.program.entries) append_entry(e.opcd, e.mnemonic, e.operand);
   status(1);
   showcode();
 }
 
 void codesheet::close() {
-  for (opcode_list* n = head->next; n;) {
-    opcode_list* following = n->next;
-    delete n;
-    n = following;
-  }
-  head->next = nullptr;
-  curr = showstart = head;
-  showstartno = 1;
-  currno = 0;
+  empty_list();
   clear();
   let_go_of_file();
   set_name(file_name, NO_NAME);
