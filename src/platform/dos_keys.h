@@ -10,3 +10,15 @@ inline constexpr unsigned char letter_scan[26] = {
 
 // Ctrl with a letter gives the control character 01H (a) to 1AH (z).
 constexpr int ctrl_letter(int letter) { return letter + 1; }
+
+// A key map's answer: one character code, or the extended prefix 00H and a
+// scan code; returns how many codes were written.
+inline int dos_char(unsigned char codes[2], int c) {
+  codes[0] = static_cast<unsigned char>(c);
+  return 1;
+}
+inline int dos_extended(unsigned char codes[2], unsigned char scan) {
+  codes[0] = 0;
+  codes[1] = scan;
+  return 2;
+}

@@ -34,33 +34,22 @@ constexpr SDL_Keycode keypad_digits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_K
                                          SDLK_KP_4, SDLK_KP_5, SDLK_KP_6, SDLK_KP_7,
                                          SDLK_KP_8, SDLK_KP_9, SDLK_KP_PERIOD};
 
-int one(unsigned char codes[2], int c) {
-  codes[0] = static_cast<unsigned char>(c);
-  return 1;
-}
-
-int two(unsigned char codes[2], unsigned char scan) {
-  codes[0] = 0;
-  codes[1] = scan;
-  return 2;
-}
-
 int keypad_key(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
   if (mod & KMOD_NUM) {
     for (int i = 0; i < 11; ++i) {
-      if (keypad_digits[i] == sym) return one(codes, keypad_chars[i]);
+      if (keypad_digits[i] == sym) return dos_char(codes, keypad_chars[i]);
     }
   } else {
     for (const extended& k : keypad_cursor_keys) {
-      if (k.sym == sym) return two(codes, k.scan);
+      if (k.sym == sym) return dos_extended(codes, k.scan);
     }
   }
   switch (sym) {
-    case SDLK_KP_ENTER: return one(codes, KEY_ENTER);
-    case SDLK_KP_PLUS: return one(codes, '+');
-    case SDLK_KP_MINUS: return one(codes, '-');
-    case SDLK_KP_MULTIPLY: return one(codes, '*');
-    case SDLK_KP_DIVIDE: return one(codes, '/');
+    case SDLK_KP_ENTER: return dos_char(codes, KEY_ENTER);
+    case SDLK_KP_PLUS: return dos_char(codes, '+');
+    case SDLK_KP_MINUS: return dos_char(codes, '-');
+    case SDLK_KP_MULTIPLY: return dos_char(codes, '*');
+    case SDLK_KP_DIVIDE: return dos_char(codes, '/');
     default: return 0;
   }
 }
@@ -69,14 +58,14 @@ int keypad_key(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
 
 int dos_key_codes(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
   for (const extended& k : extended_keys) {
-    if (k.sym == sym) return two(codes, k.scan);
+    if (k.sym == sym) return dos_extended(codes, k.scan);
   }
   switch (sym) {
-    case SDLK_RETURN: return one(codes, KEY_ENTER);
-    case SDLK_ESCAPE: return one(codes, KEY_ESC);
-    case SDLK_BACKSPACE: return one(codes, KEY_BACKSPACE);
-    case SDLK_TAB: return one(codes, 0x09);
-    case SDLK_SPACE: return one(codes, ' ');
+    case SDLK_RETURN: return dos_char(codes, KEY_ENTER);
+    case SDLK_ESCAPE: return dos_char(codes, KEY_ESC);
+    case SDLK_BACKSPACE: return dos_char(codes, KEY_BACKSPACE);
+    case SDLK_TAB: return dos_char(codes, 0x09);
+    case SDLK_SPACE: return dos_char(codes, ' ');
     default: break;
   }
   int keypad = keypad_key(sym, mod, codes);
@@ -85,13 +74,13 @@ int dos_key_codes(SDL_Keycode sym, Uint16 mod, unsigned char codes[2]) {
   bool shift = (mod & KMOD_SHIFT) != 0;
   if (sym >= SDLK_a && sym <= SDLK_z) {
     int letter = sym - SDLK_a;
-    if (mod & KMOD_ALT) return two(codes, letter_scan[letter]);
-    if (mod & KMOD_CTRL) return one(codes, ctrl_letter(letter));
+    if (mod & KMOD_ALT) return dos_extended(codes, letter_scan[letter]);
+    if (mod & KMOD_CTRL) return dos_char(codes, ctrl_letter(letter));
     bool upper = shift != ((mod & KMOD_CAPS) != 0);
-    return one(codes, (upper ? 'A' : 'a') + letter);
+    return dos_char(codes, (upper ? 'A' : 'a') + letter);
   }
   for (int i = 0; unshifted[i]; ++i) {
-    if (sym == static_cast<unsigned char>(unshifted[i])) return one(codes, shift ? shifted[i] : unshifted[i]);
+    if (sym == static_cast<unsigned char>(unshifted[i])) return dos_char(codes, shift ? shifted[i] : unshifted[i]);
   }
   return 0;
 }

@@ -27,7 +27,7 @@ struct named_char {
 };
 
 constexpr named_char control_keys[] = {
-    {"Enter", 0x0D}, {"Escape", 0x1B}, {"Backspace", 0x08}, {"Tab", 0x09},
+    {"Enter", KEY_ENTER}, {"Escape", KEY_ESC}, {"Backspace", KEY_BACKSPACE}, {"Tab", 0x09},
 };
 
 // "KeyA".."KeyZ": the letter key's place, whatever the layout or Alt made of it.
@@ -36,30 +36,19 @@ int letter_of(const char* code) {
   return code[3] - 'A';
 }
 
-int one(unsigned char codes[2], int c) {
-  codes[0] = static_cast<unsigned char>(c);
-  return 1;
-}
-
-int two(unsigned char codes[2], unsigned char scan) {
-  codes[0] = 0;
-  codes[1] = scan;
-  return 2;
-}
-
 }  // namespace
 
 int dom_key_codes(const char* key, const char* code, int modifiers, unsigned char codes[2]) {
   for (const named_key& k : extended_keys) {
-    if (std::strcmp(key, k.key) == 0) return two(codes, k.scan);
+    if (std::strcmp(key, k.key) == 0) return dos_extended(codes, k.scan);
   }
   for (const named_char& k : control_keys) {
-    if (std::strcmp(key, k.key) == 0) return one(codes, k.c);
+    if (std::strcmp(key, k.key) == 0) return dos_char(codes, k.c);
   }
   const int letter = letter_of(code);
-  if (letter >= 0 && (modifiers & DOM_ALT)) return two(codes, letter_scan[letter]);
-  if (letter >= 0 && (modifiers & DOM_CTRL)) return one(codes, ctrl_letter(letter));
+  if (letter >= 0 && (modifiers & DOM_ALT)) return dos_extended(codes, letter_scan[letter]);
+  if (letter >= 0 && (modifiers & DOM_CTRL)) return dos_char(codes, ctrl_letter(letter));
   const auto c = static_cast<unsigned char>(key[0]);
-  if (c >= ' ' && c < 0x7F && key[1] == 0) return one(codes, c);
+  if (c >= ' ' && c < 0x7F && key[1] == 0) return dos_char(codes, c);
   return 0;
 }
