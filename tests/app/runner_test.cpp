@@ -2,7 +2,6 @@
 // test writer makes, as a teacher's script would run it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,17 +10,12 @@
 #include <vector>
 
 #include "support/cod_writer.h"
-#include "support/slurp.h"
+#include "support/tool_run.h"
 
 namespace {
 
 using cod_writer::instruction;
 using program = std::vector<instruction>;
-
-struct outcome {
-  int status;
-  std::string out, err;
-};
 
 // A path of its own for each test, since tests run side by side.
 std::string scratch(const std::string& name) {
@@ -29,17 +23,11 @@ std::string scratch(const std::string& name) {
   return ::testing::TempDir() + "runner_" + info->test_suite_name() + "_" + info->name() + "_" + name;
 }
 
-// redirect, when given, replaces the standard output's file.
-outcome run(const std::string& args, const std::string& redirect = "") {
-  std::string out = scratch("stdout"), err = scratch("stderr");
-  // The time limit turns a runner that blocks into a failed test.
-  std::string command = "timeout 60 " + std::string(RUNNER_PATH) + " " + args + " " +
-                        (redirect.empty() ? ">" + out : redirect) + " 2>" + err + " </dev/null";
-  int raw = std::system(command.c_str());
-  outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return o;
+// redirect, when given, replaces the standard output's file. The time
+// limit turns a runner that blocks into a failed test.
+tool_outcome run(const std::string& args, const std::string& redirect = "") {
+  return run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + args, scratch("stdout"), scratch("stderr"),
+                  redirect);
 }
 
 std::string saved(const program& p, const std::string& name = "prog.cod") {
@@ -100,7 +88,7 @@ TEST(Runner, EachEndHasItsReportAndExitStatus) {
        "3010 A5\n3100 01\n3102 02\n3FFE 7F\n3FFF A5\ninstructions 2\n"},
   };
   for (const row& r : rows) {
-    outcome o = run(r.options + " " + saved(r.code));
+    tool_outcome o = run(r.options + " " + saved(r.code));
     EXPECT_EQ(o.status, r.status) << r.name;
     EXPECT_EQ(o.out, r.report) << r.name;
     EXPECT_EQ(o.err, "") << r.name;
@@ -113,7 +101,7 @@ TEST(Runner, ProgramWithAnotherOriginIsPlacedThereAndStillRunsFrom2000) {
   std::string path = scratch("origin.cod");
   cod_writer::write(path, text);
   // Memory from 2000H holds NOPs (00H), which run to 3000H without a pause.
-  outcome o = run(path);
+  tool_outcome o = run(path);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "3000 3E\n3001 05\n3002 76\n"
                    "instructions 4096\n");
@@ -178,7 +166,7 @@ TEST(Runner, TextbookProgramsGiveTheirKnownResults) {
        "3000 01\n3001 02\n3002 03\n3003 04\n3004 05\n3005 06\n3006 07\n3007 08\n3008 09\n3009 0A\n"},
   };
   for (const row& r : rows) {
-    outcome o = run("--data " + r.data + " " + saved(r.code));
+    tool_outcome o = run("--data " + r.data + " " + saved(r.code));
     EXPECT_EQ(o.status, 0) << r.name << "\n" << o.out << o.err;
     std::size_t data_from = o.out.find('\n', o.out.find("Flag")) + 1, data_to = o.out.find("instructions");
     ASSERT_NE(data_to, std::string::npos) << r.name;
@@ -193,7 +181,7 @@ TEST(Runner, SubroutineKeepsTheCallersFlagsWithPushAndPopPsw) {
       {"PUSH", "PSW", {0xF5}},  // 200A
       {"XRA", "A", {0xAF}}, {"MVI", "B,42H", {0x06, 0x42}}, {"POP", "PSW", {0xF1}}, {"RET", "", {0xC9}},
   };
-  outcome o = run(saved(code));
+  tool_outcome o = run(saved(code));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 84  A 81  B 42  C FF  D FF  E FF  H FF  L FF\n"
                    "3000 81\ninstructions 9\n");
@@ -205,7 +193,7 @@ TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
       {"INR", "A", {0x3C}},  // 2006
       {"RET", "", {0xC9}},
   };
-  outcome o = run("--trace " + saved(code));
+  tool_outcome o = run("--trace " + saved(code));
   EXPECT_EQ(o.status, 0);
   const std::vector<std::string> lines = {
       "2000  3E 05     MVI  A,05H    Flag 00  A FF  B FF  C FF  D FF  E FF  H FF  L FF",
@@ -227,13 +215,13 @@ TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
 
 TEST(Runner, JsonReportHoldsTheSameFacts) {
   const program code = {{"MVI", "A,0AH", {0x3E, 0x0A}}, {"STA", "3000H", {0x32, 0x00, 0x30}}};
-  outcome o = run("--json --data 3FFF=12 " + saved(code));
+  tool_outcome o = run("--json --data 3FFF=12 " + saved(code));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
             "{\"end\":\"halt\",\"pc\":8197,\"sp\":12287,\"flag\":0,\"a\":10,\"b\":255,\"c\":255,\"d\":255,"
             "\"e\":255,\"h\":255,\"l\":255,\"data\":{\"3000\":10,\"3FFF\":18},\"instructions\":2}\n");
 
-  outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
+  tool_outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
   EXPECT_EQ(fault.status, 3);
   EXPECT_EQ(fault.out,
             "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"fault\":16384,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
@@ -282,7 +270,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"--data 3FFE=01,02,03 " + good, "--data 3FFE=01,02,03: the bytes run past 3FFF"},
   };
   for (const row& r : rows) {
-    outcome o = run(r.args);
+    tool_outcome o = run(r.args);
     EXPECT_EQ(o.status, 1) << r.args;
     EXPECT_EQ(o.err, "sim8085-run: " + r.message + "\n") << r.args;
     EXPECT_EQ(o.out, "") << r.args;
@@ -290,7 +278,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
 }
 
 TEST(Runner, HelpListsTheOptionsAndTheMissingNopPause) {
-  outcome o = run("--help");
+  tool_outcome o = run("--help");
   EXPECT_EQ(o.status, 0);
   for (const char* text : {"--data ADDR=BB[,BB...]", "--max-steps N", "--trace", "--json", "10 ms", "NOP"})
     EXPECT_NE(o.out.find(text), std::string::npos) << text;
@@ -307,7 +295,7 @@ TEST(Runner, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   const std::pair<std::string, const char*> cases[] = {
       {fifo, "not a regular file"}, {fifo_source, "not a regular file"}, {folder, "is a folder"}, {"/dev/null", "not a regular file"}};
   for (const auto& [path, why] : cases) {
-    outcome o = run(path);
+    tool_outcome o = run(path);
     EXPECT_EQ(o.status, 1) << path;
     EXPECT_EQ(o.err, "sim8085-run: " + path + ": the file cannot be opened (" + why + ")\n") << path;
   }
@@ -320,7 +308,7 @@ TEST(Runner, AReportThatCannotBeWrittenIsAFailure) {
   std::string halt = saved({{"HLT", "", {0x76}}});
   for (const std::string& args : {halt, "--json " + halt, "--trace " + halt, std::string("--help")})
     for (const char* redirect : {">/dev/full", ">&-"}) {
-      outcome o = run(args, redirect);
+      tool_outcome o = run(args, redirect);
       EXPECT_EQ(o.status, 1) << args << " " << redirect;
       EXPECT_EQ(o.err.rfind("sim8085-run: standard output: the report cannot be written: ", 0), 0u)
           << args << " " << redirect << ": " << o.err;
@@ -347,7 +335,7 @@ TEST(Runner, StepLimitTakesEvery64BitCount) {
        "sim8085-run: --max-steps 99999999999999999999999: the number is larger than 18446744073709551615"},
   };
   for (const row& r : rows) {
-    outcome o = run("--max-steps " + r.count + " " + r.file);
+    tool_outcome o = run("--max-steps " + r.count + " " + r.file);
     EXPECT_EQ(o.status, r.status) << r.count;
     std::string text = r.status == 1 ? o.err : o.out;
     EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), r.end + "\n") << r.count;
@@ -361,7 +349,7 @@ TEST(Runner, DoubleDashEndsTheOptions) {
   std::string command = "cd " + dir + " && " + RUNNER_PATH + " --json -- " + name + " >" + out + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(slurp(out).substr(0, 40), "{\"end\":\"halt\",\"pc\":8194,\"sp\":12287,\"flag");
-  outcome two = run("-- " + dir + name + " --json");
+  tool_outcome two = run("-- " + dir + name + " --json");
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.err, "sim8085-run: --json: only one program file can be run; " + dir + name + " is given already\n");
   std::remove((dir + name).c_str());
@@ -385,7 +373,7 @@ TEST(Runner, EchoedArgumentsAreCutAndShowNoControlCharacters) {
       {"--" + std::string(60, 'v'), "--" + std::string(38, 'v') + "...: unknown option (see --help)"},
   };
   for (const row& r : rows) {
-    outcome o = run(r.args + " " + halt);
+    tool_outcome o = run(r.args + " " + halt);
     EXPECT_EQ(o.status, 1) << r.message;
     EXPECT_EQ(o.err, "sim8085-run: " + r.message + "\n");
   }
@@ -402,20 +390,20 @@ TEST(Runner, AssemblySourceRunsAsIfAssembledFirst) {
                     "        ADD M\n"
                     "        STA RESULT\n"
                     "RESULT  EQU 3002H\n");
-  outcome o = run("--data 3000=05,07 " + source);
+  tool_outcome o = run("--data 3000=05,07 " + source);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 04  A 0C  B FF  C FF  D FF  E FF  H 30  L 01\n"
                    "3000 05\n3001 07\n3002 0C\ninstructions 5\n");
 
   std::string upper = scratch("ORG.ASM");
   cod_writer::write(upper, " ORG 2100H\n MVI A,1\n");  // memory from 2000H holds NOPs up to it
-  outcome moved = run(upper);
+  tool_outcome moved = run(upper);
   EXPECT_EQ(moved.status, 0) << moved.err;
   EXPECT_EQ(moved.out.substr(0, moved.out.find('\n')), "end halt  pc 2102  sp 2FFF");
 
   std::string bad = scratch("bad.asm");
   cod_writer::write(bad, " MVI A,300\n JMP AWAY\n");
-  outcome refused = run(bad);
+  tool_outcome refused = run(bad);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, bad + ":1:8: error: the value 300 (012CH) is out of range for MVI (8 bits)\n" + bad +
                              ":2:6: error: undefined name 'AWAY'\n");

@@ -1,7 +1,6 @@
 // sim8085-asm run as its own process, as a teacher's script would run it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,14 +12,9 @@
 #include "asm/keypad_listing.h"
 #include "platform/files.h"
 #include "sheets/codwrite.h"
-#include "support/slurp.h"
+#include "support/tool_run.h"
 
 namespace {
-
-struct outcome {
-  int status;
-  std::string out, err;
-};
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -38,15 +32,9 @@ std::string folder() {
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs the tool in dir; redirect gives the standard output's target.
-outcome run(const std::string& dir, const std::string& args, const std::string& redirect = "") {
-  std::string out = dir + "stdout.txt", err = dir + "stderr.txt";
-  std::string command = "cd " + dir + " && timeout 20 " + ASM_PATH + " " + args + " " +
-                        (redirect.empty() ? ">" + out : redirect) + " 2>" + err + " </dev/null";
-  int raw = std::system(command.c_str());
-  outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return o;
+tool_outcome run(const std::string& dir, const std::string& args, const std::string& redirect = "") {
+  return run_tool("cd " + dir + " && timeout 20 " + ASM_PATH + " " + args, dir + "stdout.txt", dir + "stderr.txt",
+                  redirect);
 }
 
 const std::string SOURCE =
@@ -70,7 +58,7 @@ TEST(AsmTool, WritesTheListingUnderTheInputsNameInCapitals) {
   for (const row& r : rows) {
     std::string dir = folder();
     put(dir + r.input, SOURCE);
-    outcome o = run(dir, r.input);
+    tool_outcome o = run(dir, r.input);
     EXPECT_EQ(o.status, 0) << r.input << ": " << o.err;
     EXPECT_EQ(o.out + o.err, "") << r.input;
     EXPECT_EQ(slurp(dir + r.listing), cod_write_text(PROGRAM)) << r.input;
@@ -93,7 +81,7 @@ TEST(AsmTool, NameTheSimulatorCannotOpenIsRefusedRatherThanCut) {
   for (const row& r : rows) {
     std::string dir = folder();
     put(dir + r.input, SOURCE);
-    outcome o = run(dir, "'" + r.input + "'");
+    tool_outcome o = run(dir, "'" + r.input + "'");
     EXPECT_EQ(o.status, 1) << r.input;
     EXPECT_EQ(o.err, "sim8085-asm: " + r.input + ": " + r.message + "\n");
     EXPECT_FALSE(exists(dir + "BUBBLESO.COD") || exists(dir + "BUBBLESORT.COD") || exists(dir + "MY-PROG.COD"));
@@ -108,7 +96,7 @@ TEST(AsmTool, ErrorsAreListedLikeACompilersAndNothingIsWritten) {
   std::string dir = folder();
   put(dir + "bad.asm", " MVI A,5\n MOV M,M\n PUSH SP\n JMP NOWHERE\n ORG 3000H\n");
   for (const char* args : {"bad.asm", "bad.asm -o OUT.COD", "bad.asm --hex OUT.HEX -o OUT.COD"}) {
-    outcome o = run(dir, args);
+    tool_outcome o = run(dir, args);
     EXPECT_EQ(o.status, 1) << args;
     EXPECT_EQ(o.err,
               "bad.asm:2:6: error: MOV M,M is no instruction: its code 76H is HLT\n"
@@ -125,7 +113,7 @@ TEST(AsmTool, ListingBackToSourceAndAgainGivesTheSameFile) {
   std::string dir = folder();
   put(dir + "LOOPS.COD", cod_write_text(keypad_program(
                              {{0x0E, 0x03}, {0x0D}, {0xC2, 0x02, 0x30}, {0xCD, 0x09, 0x30}, {0xC9}}, 0x3000)));
-  outcome o = run(dir, "--to-asm LOOPS.COD");
+  tool_outcome o = run(dir, "--to-asm LOOPS.COD");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
             "        ORG  3000H\n        MVI  C,03H\nL3002:  DCR  C\n        JNZ  L3002\n        CALL L3009\n"
@@ -194,7 +182,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"add.asm --hex no/such/dir/x.hex", "no/such/dir/x.hex: the file cannot be created: No such file or directory"},
   };
   for (const row& r : rows) {
-    outcome o = run(dir, r.args);
+    tool_outcome o = run(dir, r.args);
     EXPECT_EQ(o.status, 1) << r.args;
     EXPECT_EQ(o.err, "sim8085-asm: " + r.message + "\n") << r.args;
     EXPECT_EQ(o.out, "") << r.args;
@@ -208,7 +196,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
 TEST(AsmTool, DoubleDashEndsTheOptions) {
   std::string dir = folder();
   put(dir + "-x.asm", SOURCE);
-  outcome o = run(dir, "-o X.COD -- -x.asm");
+  tool_outcome o = run(dir, "-o X.COD -- -x.asm");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(dir + "X.COD"), cod_write_text(PROGRAM));
 }
@@ -217,16 +205,16 @@ TEST(AsmTool, OutputThatCannotBeWrittenIsAnError) {
   std::string dir = folder();
   put(dir + "ADD.COD", cod_write_text(PROGRAM));
   for (const char* redirect : {">/dev/full", ">&-"}) {
-    outcome o = run(dir, "--to-asm ADD.COD", redirect);
+    tool_outcome o = run(dir, "--to-asm ADD.COD", redirect);
     EXPECT_EQ(o.status, 1) << redirect;
     EXPECT_EQ(o.err.rfind("sim8085-asm: standard output: cannot be written: ", 0), 0u) << redirect << ": " << o.err;
   }
-  outcome help = run(dir, "--help", ">/dev/full");
+  tool_outcome help = run(dir, "--help", ">/dev/full");
   EXPECT_EQ(help.status, 1);
 }
 
 TEST(AsmTool, HelpShowsTheUsesAndTheSyntax) {
-  outcome o = run(folder(), "--help");
+  tool_outcome o = run(folder(), "--help");
   EXPECT_EQ(o.status, 0);
   for (const char* text : {"-o OUT.COD", "--hex OUT.hex", "--to-asm", "ORG", "EQU", "END", "0FFH", "11111111B",
                            "FILE:LINE:COLUMN: error: MESSAGE"})
