@@ -40,12 +40,6 @@ void wait_press() {
   } while (mptr.Button == 0);
 }
 
-void click_tone() {
-  sound(CLICK_HZ);
-  delay(CLICK_MS);
-  nosound();
-}
-
 void start_screen() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   setfillstyle(SOLID_FILL, CYAN);
@@ -120,7 +114,7 @@ void main_loop() {
         sheet1.undo();
       else
         instruction_builders[index](index);
-      click_tone();
+      beep(CLICK_HZ, CLICK_MS);
     }
 
     if (sheet2.clicked()) data_entry();

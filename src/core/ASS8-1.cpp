@@ -50,7 +50,5 @@ void compile(int mode) {
     msgbox(FAULT_X1, 424, FAULT_X2, 474, msg);
   }
   if (mode == 0) displayregs();
-  sound(END_BEEP_HZ);
-  delay(END_BEEP_MS);
-  nosound();
+  beep(END_BEEP_HZ, END_BEEP_MS);
 }

@@ -37,12 +37,6 @@ void wait_release() {
 
 int rows_written(int top) { return (datasheet::y1 - top) / SHEET_ROW_HEIGHT; }
 
-void beep(unsigned hz, unsigned ms) {
-  sound(hz);
-  delay(ms);
-  nosound();
-}
-
 }  // namespace
 
 datasheet::datasheet() : datacount(0) {

@@ -52,12 +52,6 @@ const menu_place places[4] = {
 // The screen under the open drop-down; clearptr points here while one is open.
 std::optional<saved_area> under_dropdown;
 
-void click_sound() {
-  sound(highlight_hz);
-  delay(highlight_ms);
-  nosound();
-}
-
 }  // namespace
 
 void menu::setmenu(const char* c, int xx) {
@@ -196,7 +190,7 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
       setcolor(WHITE);
       outtextxy(csx + caption_indent, csy + t.entered_top, children[*ctr - 1]);
       MouseShow();
-      click_sound();
+      beep(highlight_hz, highlight_ms);
     }
     if (entered_another) {
       t.shown_top = t.entered_top;

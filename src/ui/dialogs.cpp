@@ -32,12 +32,6 @@ void field_text_style() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-void refuse() {
-  sound(refusal_hz);
-  delay(refusal_ms);
-  nosound();
-}
-
 // Hundredths of a second since midnight.
 long hundredths_now() {
   time_of_day t;
@@ -223,7 +217,7 @@ int gettext(int posx, int posy, char* x) {
       redraw_field(posx, posy, x);
       ++count;
     } else {
-      refuse();
+      beep(refusal_hz, refusal_ms);
     }
   }
 }
