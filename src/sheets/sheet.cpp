@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "ui/bevel.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
 
@@ -47,15 +48,10 @@ void sheet::drawframe(const int* separators, int separator_count, const column_h
   bar(x, y, right, bottom);
 
   setcolor(BLACK);
-  line(x, bottom, right, bottom);
-  line(right, top, right, bottom);
   for (int i = 0; i < separator_count; ++i) line(x + separators[i], y, x + separators[i], bottom);
   for (int i = 1; i <= SHEET_ROWS; ++i) line(x, y + SHEET_ROW_HEIGHT * i, right, y + SHEET_ROW_HEIGHT * i);
-
-  // Light left and top edges with dark right and bottom ones: raised.
-  setcolor(WHITE);
-  line(x, top, x, bottom);
-  line(x, top, right, top);
+  // After the rules, so that the light left edge runs unbroken.
+  bevel(x, top, right, bottom, true);
 
   setcolor(BLACK);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
