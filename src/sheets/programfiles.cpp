@@ -57,7 +57,10 @@ void set_read_only(const char* name, bool on) {
   dos_setattr(name, on ? attr | DOS_READONLY : attr & ~DOS_READONLY);
 }
 
-void set_name(char* file_name, const char* name) { std::snprintf(file_name, 13, "%s", name); }
+template <std::size_t N>
+void set_name(char (&to)[N], const char* name) {
+  std::snprintf(to, N, "%s", name);
+}
 
 cod_program program_of(const opcode_list* head) {
   cod_program p;
