@@ -48,6 +48,9 @@
 #include "core/alu.h"
 #include "core/memory.h"
 #include "core/reg.h"
+#ifdef __wasm__
+#include "core/translate.h"
+#endif
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
@@ -624,6 +627,48 @@ done:
 #undef DONE_SO_FAR
 }
 
+#ifdef __wasm__
+enum class translated_end {
+  look,         // the countdown has ended: look at the host, then go on
+  interpreter,  // the interpreter goes on to the countdown's end
+  code_changed  // the program wrote into its translated code
+};
+
+// The browser build carries out what it can of the run translated. A
+// countdown may end early, at the start of a block that outlasts it (as
+// LOOK_NEXT ends one, the count staying true); only where the step limit
+// falls does the interpreter take the last instructions.
+translated_end run_translated(bool poll) {
+  if (!translation::intact()) return translated_end::code_changed;
+  if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
+  translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
+                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown,
+                       translation::stop_reason::interpreter};
+  for (;;) {
+    if (!translation::has_block(s.pc) && !translation::add_block(s.pc)) break;
+    translation::run(s);
+    if (s.stop != translation::stop_reason::no_block) break;
+  }
+  A < static_cast<unsigned char>(s.a);
+  A.putFLAG(static_cast<int>(s.f));
+  B < static_cast<unsigned char>(s.bc >> 8);
+  C < static_cast<unsigned char>(s.bc);
+  D < static_cast<unsigned char>(s.de >> 8);
+  E < static_cast<unsigned char>(s.de);
+  H < static_cast<unsigned char>(s.hl >> 8);
+  L < static_cast<unsigned char>(s.hl);
+  slow.pc = s.pc - MEM_BASE;
+  slow.sp = static_cast<std::uint16_t>(s.sp);
+  slow.countdown = s.countdown;
+  if (s.stop != translation::stop_reason::countdown) return translated_end::interpreter;
+  const std::uint64_t done = slow.counted + (slow.interval - slow.countdown);
+  if (slow.o->max_steps - done <= slow.countdown) return translated_end::interpreter;
+  slow.interval -= slow.countdown;
+  slow.countdown = next_countdown();
+  return translated_end::look;
+}
+#endif
+
 }  // namespace
 
 run_result run_program(const run_options& o) {
@@ -635,7 +680,20 @@ run_result run_program(const run_options& o) {
   bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)
                                    : (o.poll_keys ? engine<false, true> : engine<false, false>);
   if (o.poll_keys && kbhit()) slow.opt = getch();
+#ifdef __wasm__
+  bool translated = !hooked && translation::prepare(o.nop_pause);
+#endif
   for (;;) {
+#ifdef __wasm__
+    if (translated) {
+      const translated_end end = run_translated(o.poll_keys);
+      if (end == translated_end::look) {
+        if (looks && !keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
+        continue;
+      }
+      translated = end != translated_end::code_changed;
+    }
+#endif
     const bool over = stretch();
     if (slow.pausing) {
       slow.pausing = false;

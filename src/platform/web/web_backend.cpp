@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/native_code.h"
 #include "platform/screen.h"
 #include "platform/sdl/view.h"
 #include "platform/shell.h"
@@ -226,6 +227,12 @@ int run_shell(const char*) { return SHELL_NO_PROMPT; }
 namespace {
 [[maybe_unused]] const bool files_watched = (file_watch = {web_file_opened, web_sync_files}, true);
 }  // namespace
+
+bool load_native_code(const std::uint8_t* module, std::size_t size) {
+  return web_load_code(module, static_cast<int>(size)) != 0;
+}
+
+void run_native_code(std::uint32_t arg) { web_run_code(arg); }
 
 // For the page's tests, which click buttons by caption: the box of the
 // caption last drawn with this text inside the area (0 if none).

@@ -238,4 +238,22 @@ mergeInto(LibraryManager.library, {
 
   web_sync_files__deps: ['$SIM'],
   web_sync_files: function() { SIM.sync(); },
+
+  // Compiled where it is asked for: small modules compile in a few
+  // milliseconds, and the run that needs one has not started yet.
+  web_load_code__deps: ['$SIM'],
+  web_load_code: function(module, size) {
+    SIM.code = null;
+    try {
+      var compiled = new WebAssembly.Module(HEAPU8.subarray(module, module + size));
+      SIM.code = new WebAssembly.Instance(compiled, {env: {memory: wasmMemory}}).exports.run;
+      return 1;
+    } catch (e) {
+      console.error('The translated program could not be compiled: ' + e);
+      return 0;
+    }
+  },
+
+  web_run_code__deps: ['$SIM'],
+  web_run_code: function(arg) { SIM.code(arg); },
 });

@@ -1,0 +1,802 @@
+// The translator: finds the blocks of the program from 2000H by following
+// its jumps, calls and returns, and writes them as one WebAssembly function
+//
+//   block exit
+//     loop top
+//       dispatch on pc: to block k's code, or to exit when no block starts there
+//       block k: guard (the countdown must outlast it), its instructions, its end
+//   store the registers back
+//
+// with the 8085 registers in locals. The result and flag rules are alu.h's,
+// written again as WebAssembly; DAA and the S, Z and P flags are read from
+// tables made from alu.h itself. Every check that can stop an instruction
+// comes before anything of it is changed, so a stop leaves the state as it
+// was before that instruction and the interpreter carries it out.
+#include "core/translate.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "core/alu.h"
+#include "core/memory.h"
+#include "platform/native_code.h"
+
+namespace translation {
+
+bool enabled = true;
+
+namespace {
+
+constexpr unsigned PROG_SIZE = PROG_END - PROG_START + 1;
+// A longer block only delays the countdown's end a little more; the cap on
+// all blocks (which may overlap) bounds the module for any program.
+constexpr unsigned MAX_BLOCK = 48;
+constexpr unsigned MAX_TRANSLATED = 16384;
+// Entries found only while running: each costs a translation.
+constexpr unsigned MAX_ADDED = 64;
+
+// Tables the generated code reads, in the program's own memory.
+std::uint16_t entry_of[PROG_SIZE];  // 1 + the number of the block starting there; 0: none
+// 1 where a store may go ahead: inside the window and not translated code.
+// One entry more, for the high byte of a word stored at FFFFH.
+std::uint8_t writable[0x10001];
+std::uint16_t daa_of[1024];  // result | flags << 8, by A | CY << 8 | AC << 9
+state shared;                // what run hands the generated code
+
+bool is_code[PROG_SIZE];
+std::uint8_t translated_bytes[PROG_SIZE];
+struct byte_range {
+  unsigned from, to;  // offsets from 2000H, to not included
+};
+std::vector<byte_range> code_ranges;
+bool have_translation = false, translated_nop_pause = false;
+std::vector<unsigned> added_entries;
+
+unsigned address_of(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
+
+// ---- The program's blocks ----
+
+enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl };
+
+struct insn {
+  unsigned addr, length;
+  std::uint8_t op, lo, hi;
+  kind k;
+  unsigned word() const { return lo | hi << 8; }
+};
+
+enum class tail {
+  stop_at,  // the interpreter takes the instruction at next
+  go_to,    // goes on at next
+  none,     // the last instruction always jumps
+};
+
+struct block {
+  unsigned start;
+  std::vector<insn> body;  // the instructions it carries out
+  tail end;
+  unsigned next;
+};
+
+unsigned length_of(std::uint8_t op) {
+  const bool word_operand = (op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A ||
+                            (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD;
+  const bool byte_operand = (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB;
+  return word_operand ? 3 : byte_operand ? 2 : 1;
+}
+
+kind kind_of(std::uint8_t op, bool nop_pause) {
+  if (op == 0x76 || (op == 0x00 && nop_pause)) return kind::stop;  // HLT; NOP's pause
+  if (op == 0xC3) return kind::jump;
+  if (op == 0xCD) return kind::call;
+  if (op == 0xC9) return kind::ret;
+  if (op == 0xE9) return kind::pchl;
+  switch (op & 0xC7) {
+    case 0xC0: return kind::ret_if;
+    case 0xC2: return kind::jump_if;
+    case 0xC4: return kind::call_if;
+    default: return kind::plain;
+  }
+}
+
+insn decode(unsigned addr, bool nop_pause) {
+  insn i{addr, 0, byte_at(addr), 0, 0, kind::stop};
+  i.length = length_of(i.op);
+  // An instruction that steps past 2FFFH ends the run, and one whose operand
+  // lies in the data area can change under it: both are the interpreter's.
+  if (addr + i.length > PROG_END) return i;
+  if (i.length > 1) i.lo = byte_at(addr + 1);
+  if (i.length > 2) i.hi = byte_at(addr + 2);
+  i.k = kind_of(i.op, nop_pause);
+  if ((i.k == kind::jump || i.k == kind::jump_if || i.k == kind::call || i.k == kind::call_if) &&
+      !in_program(i.word()))
+    i.k = kind::stop;  // an illegal jump
+  return i;
+}
+
+class program_blocks {
+ public:
+  std::vector<block> blocks;
+
+  program_blocks(bool nop_pause, const std::vector<unsigned>& entries) : nop_pause_(nop_pause) {
+    std::memset(entry_of, 0, sizeof entry_of);
+    std::memset(is_code, 0, sizeof is_code);
+    std::vector<unsigned> work(entries.rbegin(), entries.rend());
+    work.push_back(PROG_START);
+    unsigned translated = 0;
+    while (!work.empty() && translated < MAX_TRANSLATED) {
+      const unsigned at = work.back();
+      work.pop_back();
+      if (entry_of[at - PROG_START]) continue;
+      blocks.push_back(read_block(at, work));
+      entry_of[at - PROG_START] = static_cast<std::uint16_t>(blocks.size());
+      translated += static_cast<unsigned>(blocks.back().body.size());
+    }
+  }
+
+ private:
+  bool nop_pause_;
+
+  // Targets go on the work list with the block's fall-through last, so that
+  // it is read next and its code can follow this block's without a jump.
+  block read_block(unsigned at, std::vector<unsigned>& work) const {
+    block b{at, {}, tail::go_to, at};
+    unsigned pc = at;
+    for (;;) {
+      if (b.body.size() == MAX_BLOCK || (pc != at && entry_of[pc - PROG_START])) {
+        b.next = pc;
+        work.push_back(pc);
+        return b;
+      }
+      const insn i = decode(pc, nop_pause_);
+      if (i.k == kind::stop) {
+        b.end = tail::stop_at;
+        b.next = pc;
+        // The run goes on after a NOP's pause.
+        if (i.op == 0x00 && pc + 1 <= PROG_END) work.push_back(pc + 1);
+        return b;
+      }
+      b.body.push_back(i);
+      for (unsigned k = 0; k < i.length; ++k) is_code[pc + k - PROG_START] = true;
+      const unsigned after = pc + i.length;
+      switch (i.k) {
+        case kind::plain:
+          pc = after;
+          continue;
+        case kind::jump:
+          work.push_back(i.word());
+          b.end = tail::none;
+          return b;
+        case kind::call:
+          work.push_back(after);
+          work.push_back(i.word());
+          b.end = tail::none;
+          return b;
+        case kind::ret:
+        case kind::pchl:
+          b.end = tail::none;
+          return b;
+        case kind::jump_if:
+        case kind::call_if:
+          work.push_back(i.word());
+          [[fallthrough]];
+        default:  // ret_if
+          b.next = after;
+          work.push_back(after);
+          return b;
+      }
+    }
+  }
+};
+
+// ---- WebAssembly ----
+
+enum : std::uint8_t {
+  OP_BLOCK = 0x02, OP_LOOP = 0x03, OP_IF = 0x04, OP_END = 0x0B, OP_BR = 0x0C, OP_BR_IF = 0x0D,
+  OP_BR_TABLE = 0x0E, OP_GET = 0x20, OP_SET = 0x21, OP_TEE = 0x22, OP_LOAD = 0x28, OP_LOAD8 = 0x2D,
+  OP_LOAD16 = 0x2F, OP_STORE = 0x36, OP_STORE8 = 0x3A, OP_CONST = 0x41, OP_EQZ = 0x45, OP_EQ = 0x46,
+  OP_LE_U = 0x4D, OP_GE_U = 0x4F, OP_ADD = 0x6A, OP_SUB = 0x6B, OP_AND = 0x71, OP_OR = 0x72,
+  OP_XOR = 0x73, OP_SHL = 0x74, OP_SHR_U = 0x76, TYPE_I32 = 0x7F, TYPE_NONE = 0x40,
+};
+
+// The generated function's parameter and locals.
+enum local : std::uint8_t { STATE, A, F, BC, DE, HL, SP, PC, CD, X, V, R, W, LOCALS_AFTER };
+
+void put_uleb(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  do {
+    std::uint8_t byte = v & 0x7F;
+    v >>= 7;
+    b.push_back(v ? byte | 0x80 : byte);
+  } while (v);
+}
+
+void put_sleb(std::vector<std::uint8_t>& b, std::int32_t v) {
+  for (;;) {
+    std::uint8_t byte = v & 0x7F;
+    v >>= 7;  // arithmetic
+    const bool done = (v == 0 && !(byte & 0x40)) || (v == -1 && (byte & 0x40));
+    b.push_back(done ? byte : byte | 0x80);
+    if (done) return;
+  }
+}
+
+// A function body, with the nesting it is at: a label is the depth just
+// inside the construct it names.
+class body {
+ public:
+  std::vector<std::uint8_t> b;
+
+  void op(std::uint8_t o) { b.push_back(o); }
+  void get(local l) { op(OP_GET), op(l); }
+  void set(local l) { op(OP_SET), op(l); }
+  void tee(local l) { op(OP_TEE), op(l); }
+  void c(std::int32_t v) { op(OP_CONST), put_sleb(b, v); }
+  void mem_op(std::uint8_t o, unsigned align, unsigned offset) { op(o), put_uleb(b, align), put_uleb(b, offset); }
+  void load8(unsigned offset) { mem_op(OP_LOAD8, 0, offset); }
+  void load16(unsigned offset) { mem_op(OP_LOAD16, 1, offset); }
+  void store8(unsigned offset) { mem_op(OP_STORE8, 0, offset); }
+  int open(std::uint8_t construct) {
+    op(construct), op(TYPE_NONE);
+    return ++depth_;
+  }
+  void end() { op(OP_END), --depth_; }
+  void br(int label) { op(OP_BR), put_uleb(b, depth_ - label); }
+  void br_if(int label) { op(OP_BR_IF), put_uleb(b, depth_ - label); }
+
+ private:
+  int depth_ = 0;
+};
+
+class writer {
+ public:
+  writer(const program_blocks& p) : blocks_(p.blocks) {}
+
+  std::vector<std::uint8_t> module() {
+    function_body();
+    std::vector<std::uint8_t> m{0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
+    section(m, 1, {1, 0x60, 1, TYPE_I32, 0});                                    // (func (param i32))
+    section(m, 2, {1, 3, 'e', 'n', 'v', 6, 'm', 'e', 'm', 'o', 'r', 'y', 2, 0, 1});  // env.memory
+    section(m, 3, {1, 0});
+    section(m, 7, {1, 3, 'r', 'u', 'n', 0, 0});
+    std::vector<std::uint8_t> code{1};
+    std::vector<std::uint8_t> f{1};
+    put_uleb(f, LOCALS_AFTER - 1);
+    f.push_back(TYPE_I32);
+    f.insert(f.end(), w_.b.begin(), w_.b.end());
+    put_uleb(code, static_cast<std::uint32_t>(f.size()));
+    code.insert(code.end(), f.begin(), f.end());
+    section(m, 10, code);
+    return m;
+  }
+
+ private:
+  const std::vector<block>& blocks_;
+  body w_;
+  int exit_ = 0, top_ = 0, self_ = 0;
+  const block* b_ = nullptr;
+  unsigned index_ = 0;  // of the instruction being written, in its block
+  const unsigned mem_ = address_of(mem);  // mem[0], address 2000H
+  const unsigned window_ = mem_ - MEM_BASE;  // add an 8085 address inside the window
+  const unsigned szp_ = address_of(alu::szp.data());
+
+  static void section(std::vector<std::uint8_t>& m, std::uint8_t id, const std::vector<std::uint8_t>& content) {
+    m.push_back(id);
+    put_uleb(m, static_cast<std::uint32_t>(content.size()));
+    m.insert(m.end(), content.begin(), content.end());
+  }
+
+  static constexpr local state_field[] = {A, F, BC, DE, HL, SP, PC, CD};
+
+  void function_body() {
+    for (unsigned k = 0; k < 8; ++k) w_.get(STATE), w_.mem_op(OP_LOAD, 2, 4 * k), w_.set(state_field[k]);
+    exit_ = w_.open(OP_BLOCK);
+    top_ = w_.open(OP_LOOP);
+    const unsigned n = static_cast<unsigned>(blocks_.size());
+    for (unsigned k = 0; k <= n; ++k) w_.open(OP_BLOCK);
+    w_.get(PC), w_.c(PROG_START), w_.op(OP_SUB), w_.c(1), w_.op(OP_SHL), w_.load16(address_of(entry_of));
+    w_.op(OP_BR_TABLE), put_uleb(w_.b, n + 1);
+    for (unsigned k = 0; k <= n; ++k) put_uleb(w_.b, k);
+    put_uleb(w_.b, 0);
+    w_.end();
+    stop_for(stop_reason::no_block);
+    for (unsigned k = 0; k < n; ++k) {
+      w_.end();
+      write_block(k);
+    }
+    w_.end();
+    w_.end();
+    for (unsigned k = 0; k < 8; ++k) w_.get(STATE), w_.get(state_field[k]), w_.mem_op(OP_STORE, 2, 4 * k);
+    w_.op(OP_END);
+  }
+
+  // Leaves the run with the reason in the state (the caller puts
+  // stop_reason::interpreter there).
+  void stop_for(stop_reason why) {
+    w_.get(STATE), w_.c(static_cast<std::int32_t>(why)), w_.mem_op(OP_STORE, 2, offsetof(state, stop));
+    w_.br(exit_);
+  }
+
+  bool jumps_to_itself(const block& b) const {
+    for (const insn& i : b.body)
+      if ((i.k == kind::jump || i.k == kind::jump_if || i.k == kind::call || i.k == kind::call_if) &&
+          i.word() == b.start)
+        return true;
+    return false;
+  }
+
+  unsigned count() const { return static_cast<unsigned>(b_->body.size()); }
+
+  void write_block(unsigned k) {
+    b_ = &blocks_[k];
+    const bool loops = jumps_to_itself(*b_);
+    if (loops) self_ = w_.open(OP_LOOP);
+    const unsigned n = count();
+    if (n) {
+      w_.get(CD), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_LE_U), w_.open(OP_IF);
+      w_.c(static_cast<std::int32_t>(b_->start)), w_.set(PC);
+      stop_for(stop_reason::countdown);
+      w_.end();
+      w_.get(CD), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_SUB), w_.set(CD);
+    }
+    for (index_ = 0; index_ < n; ++index_) write(b_->body[index_]);
+    switch (b_->end) {
+      case tail::stop_at:
+        w_.c(static_cast<std::int32_t>(b_->next)), w_.set(PC), w_.br(exit_);
+        break;
+      case tail::go_to:
+        if (k + 1 < blocks_.size() && blocks_[k + 1].start == b_->next) break;  // its code comes next
+        go_to(b_->next);
+        break;
+      case tail::none:
+        break;
+    }
+    if (loops) w_.end();
+  }
+
+  // Hands the current instruction to the interpreter: nothing of it is done,
+  // and the countdown gets back what the block took for it and the rest.
+  void stop() {
+    w_.c(static_cast<std::int32_t>(b_->body[index_].addr)), w_.set(PC);
+    w_.get(CD), w_.c(static_cast<std::int32_t>(count() - index_)), w_.op(OP_ADD), w_.set(CD);
+    w_.br(exit_);
+  }
+  // Stops when the condition on the stack holds.
+  void stop_if() {
+    w_.open(OP_IF);
+    stop();
+    w_.end();
+  }
+
+  void go_to(unsigned target) {
+    if (target == b_->start && jumps_to_itself(*b_)) {
+      w_.br(self_);
+      return;
+    }
+    w_.c(static_cast<std::int32_t>(target)), w_.set(PC), w_.br(top_);
+  }
+
+  // ---- Registers ----
+
+  static local pair_of(unsigned r) { return r < 2 ? BC : r < 4 ? DE : HL; }
+  void get_reg(unsigned r) {
+    if (r == 7) return w_.get(A);
+    w_.get(pair_of(r));
+    if (r % 2 == 0) w_.c(8), w_.op(OP_SHR_U);
+    else w_.c(0xFF), w_.op(OP_AND);
+  }
+  // From the byte on the stack.
+  void set_reg(unsigned r) {
+    if (r == 7) return w_.set(A);
+    const local p = pair_of(r);
+    if (r % 2 == 0) w_.c(8), w_.op(OP_SHL), w_.get(p), w_.c(0xFF);
+    else w_.get(p), w_.c(0xFF00);
+    w_.op(OP_AND), w_.op(OP_OR), w_.set(p);
+  }
+  static local rp_of(unsigned rp) {
+    static constexpr local pairs[] = {BC, DE, HL, SP};
+    return pairs[rp];
+  }
+
+  // ---- Memory ----
+
+  // The byte at the address in l, which must lie inside the window.
+  void read_at(local l) {
+    w_.get(l), w_.c(MEM_BASE), w_.op(OP_SUB), w_.tee(X), w_.c(MEM_SIZE), w_.op(OP_GE_U);
+    stop_if();
+    w_.get(X), w_.load8(mem_);
+  }
+  // X := the address in l, which a store must be able to take; a store is then
+  // X, value, store8(window_).
+  void check_store(local l) {
+    w_.get(l), w_.tee(X), w_.load8(address_of(writable)), w_.op(OP_EQZ);
+    stop_if();
+  }
+  // X := the address of a word held at SP or pushed below it, both bytes checked.
+  void check_word(bool below, bool for_store) {
+    w_.get(SP);
+    if (below) w_.c(2), w_.op(OP_SUB), w_.c(0xFFFF), w_.op(OP_AND);
+    w_.tee(X);
+    if (for_store) {
+      w_.load8(address_of(writable)), w_.get(X), w_.load8(address_of(writable) + 1), w_.op(OP_AND),
+          w_.op(OP_EQZ);
+    } else {
+      w_.c(MEM_BASE), w_.op(OP_SUB), w_.c(MEM_SIZE - 1), w_.op(OP_GE_U);
+    }
+    stop_if();
+  }
+  // Stores the pair's bytes at X (low) and X + 1 (high), then SP := X.
+  void push_pair(local p) {
+    check_word(true, true);
+    w_.get(X), w_.get(p), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
+    w_.get(X), w_.get(p), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_ + 1);
+    w_.get(X), w_.set(SP);
+  }
+  // The word at SP onto the stack; SP after it.
+  void pop_word() {
+    check_word(false, false);
+    w_.get(X), w_.load8(window_), w_.get(X), w_.load8(window_ + 1), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
+  }
+  void sp_up() { w_.get(SP), w_.c(2), w_.op(OP_ADD), w_.c(0xFFFF), w_.op(OP_AND), w_.set(SP); }
+
+  // ---- Flags and the ALU ----
+
+  void szp() { w_.load8(szp_); }
+  // f := (f & CY) | szp[R] | AC where the low digit of R is digit.
+  void inr_dcr_flags(std::int32_t digit) {
+    w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.get(R), szp(), w_.op(OP_OR);
+    w_.get(R), w_.c(0x0F), w_.op(OP_AND), w_.c(digit), w_.op(OP_EQ), w_.c(4), w_.op(OP_SHL), w_.op(OP_OR);
+    w_.set(F);
+  }
+  // R := the byte on the stack plus delta, flags as INR or DCR.
+  void inr_dcr(std::int32_t delta) {
+    w_.c(delta), w_.op(OP_ADD), w_.c(0xFF), w_.op(OP_AND), w_.set(R);
+    inr_dcr_flags(delta > 0 ? 0 : 0x0F);
+  }
+  // ADD ADC SUB SBB ANA XRA ORA CMP on A and the byte on the stack.
+  void alu_op(unsigned k) {
+    w_.set(V);
+    if (k >= 4 && k <= 6) {
+      static constexpr std::uint8_t logic[] = {OP_AND, OP_XOR, OP_OR};
+      w_.get(A), w_.get(V), w_.op(logic[k - 4]), w_.tee(A), szp();
+      if (k == 4) w_.c(alu::FAC), w_.op(OP_OR);
+      w_.set(F);
+      return;
+    }
+    const bool adds = k < 2, carry_in = k == 1 || k == 3;
+    const std::uint8_t o = adds ? OP_ADD : OP_SUB;
+    w_.get(A), w_.get(V), w_.op(o);
+    if (carry_in) w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.op(o);
+    w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.tee(R), szp();
+    w_.get(A), w_.get(V), w_.op(OP_XOR), w_.get(R), w_.op(OP_XOR), w_.c(alu::FAC), w_.op(OP_AND), w_.op(OP_OR);
+    w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.c(1), w_.op(OP_AND), w_.op(OP_OR), w_.set(F);
+    if (k != 7) w_.get(R), w_.set(A);
+  }
+  // The condition NZ Z NC C PO PE P M by its code, as 0 or not.
+  void condition(unsigned cc) {
+    static constexpr std::uint8_t bit[] = {alu::FZ, alu::FCY, alu::FP, alu::FS};
+    w_.get(F), w_.c(bit[cc / 2]), w_.op(OP_AND);
+    if (cc % 2 == 0) w_.op(OP_EQZ);
+  }
+  // A rotation: CY := the bit leaving A (taken before A changes).
+  void rotate(std::uint8_t op) {
+    const bool left = op == 0x07 || op == 0x17, through_carry = op == 0x17 || op == 0x1F;
+    w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.set(W);  // the old CY
+    w_.get(F), w_.c(0xFF ^ alu::FCY), w_.op(OP_AND), w_.get(A);
+    if (left) w_.c(7), w_.op(OP_SHR_U);
+    else w_.c(1), w_.op(OP_AND);
+    w_.op(OP_OR), w_.set(F);
+    // The bit entering A: the old CY, or the bit that left.
+    if (through_carry) w_.get(W);
+    else w_.get(F), w_.c(alu::FCY), w_.op(OP_AND);
+    if (left) w_.get(A), w_.c(1), w_.op(OP_SHL), w_.op(OP_OR), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+    else w_.c(7), w_.op(OP_SHL), w_.get(A), w_.c(1), w_.op(OP_SHR_U), w_.op(OP_OR), w_.set(A);
+  }
+
+  // ---- Control ----
+
+  void call_to(const insn& i) {
+    check_word(true, true);
+    const unsigned back = i.addr + 3;
+    w_.get(X), w_.c(back & 0xFF), w_.store8(window_);
+    w_.get(X), w_.c(back >> 8), w_.store8(window_ + 1);
+    w_.get(X), w_.set(SP);
+    go_to(i.word());
+  }
+  // To the address on the stack, once it is known to be inside the program.
+  void jump_to_w() {
+    w_.tee(W), w_.c(PROG_START), w_.op(OP_SUB), w_.c(PROG_SIZE), w_.op(OP_GE_U);
+    stop_if();
+  }
+  void ret() {
+    pop_word();
+    jump_to_w();
+    sp_up();
+    w_.get(W), w_.set(PC), w_.br(top_);
+  }
+
+  // ---- One instruction ----
+
+  void write(const insn& i) {
+    const std::uint8_t op = i.op;
+    const unsigned d = (op >> 3) & 7, s = op & 7, rp = (op >> 4) & 3;
+    if (op >= 0x40 && op < 0x80) {  // MOV d,s (76H, HLT, never gets here)
+      if (d == 6) {
+        check_store(HL);
+        w_.get(X), get_reg(s), w_.store8(window_);
+      } else if (s == 6) {
+        read_at(HL);
+        set_reg(d);
+      } else if (d != s) {
+        get_reg(s);
+        set_reg(d);
+      }
+      return;
+    }
+    if (op >= 0x80 && op < 0xC0) {
+      if (s == 6) read_at(HL);
+      else get_reg(s);
+      return alu_op(d);
+    }
+    if ((op & 0xC7) == 0xC6) {
+      w_.c(i.lo);
+      return alu_op(d);
+    }
+    if (op < 0x40) return write_low(i, d, rp);
+    return write_high(i, d, rp);
+  }
+
+  // 00H-3FH.
+  void write_low(const insn& i, unsigned d, unsigned rp) {
+    const std::uint8_t op = i.op;
+    switch (op & 0x0F) {
+      case 0x01:  // LXI
+        w_.c(static_cast<std::int32_t>(i.word())), w_.set(rp_of(rp));
+        return;
+      case 0x03:  // INX
+      case 0x0B:  // DCX
+        w_.get(rp_of(rp)), w_.c(1), w_.op(op & 0x08 ? OP_SUB : OP_ADD), w_.c(0xFFFF), w_.op(OP_AND),
+            w_.set(rp_of(rp));
+        return;
+      case 0x09:  // DAD
+        w_.get(HL), w_.get(rp_of(rp)), w_.op(OP_ADD), w_.tee(W), w_.c(0xFFFF), w_.op(OP_AND), w_.set(HL);
+        w_.get(F), w_.c(0xFF ^ alu::FCY), w_.op(OP_AND), w_.get(W), w_.c(16), w_.op(OP_SHR_U), w_.op(OP_OR),
+            w_.set(F);
+        return;
+    }
+    switch (op & 0x07) {
+      case 0x04:  // INR
+      case 0x05:  // DCR
+        if (d == 6) {
+          check_store(HL);
+          w_.get(X), w_.load8(window_);
+          inr_dcr(op & 1 ? -1 : 1);
+          w_.get(X), w_.get(R), w_.store8(window_);
+        } else {
+          get_reg(d);
+          inr_dcr(op & 1 ? -1 : 1);
+          w_.get(R), set_reg(d);
+        }
+        return;
+      case 0x06:  // MVI
+        if (d == 6) {
+          check_store(HL);
+          w_.get(X), w_.c(i.lo), w_.store8(window_);
+        } else {
+          w_.c(i.lo), set_reg(d);
+        }
+        return;
+    }
+    switch (op) {
+      case 0x02:  // STAX B
+      case 0x12:  // STAX D
+        check_store(op == 0x02 ? BC : DE);
+        w_.get(X), w_.get(A), w_.store8(window_);
+        return;
+      case 0x0A:  // LDAX B
+      case 0x1A:  // LDAX D
+        read_at(op == 0x0A ? BC : DE);
+        w_.set(A);
+        return;
+      case 0x07:  // RLC
+      case 0x0F:  // RRC
+      case 0x17:  // RAL
+      case 0x1F:  // RAR
+        return rotate(op);
+      case 0x27:  // DAA
+        w_.get(A), w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
+        w_.get(F), w_.c(alu::FAC), w_.op(OP_AND), w_.c(5), w_.op(OP_SHL), w_.op(OP_OR);
+        w_.c(1), w_.op(OP_SHL), w_.load16(address_of(daa_of)), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+        w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(F);
+        return;
+      case 0x2F:  // CMA
+        w_.get(A), w_.c(0xFF), w_.op(OP_XOR), w_.set(A);
+        return;
+      case 0x37:  // STC
+      case 0x3F:  // CMC
+        w_.get(F), w_.c(alu::FCY), w_.op(op == 0x37 ? OP_OR : OP_XOR), w_.set(F);
+        return;
+      case 0x22:  // SHLD
+      case 0x2A:  // LHLD
+      case 0x32:  // STA
+      case 0x3A:  // LDA
+        return write_direct(i);
+      default:  // NOP without its pause, RIM, SIM, the undefined codes
+        return;
+    }
+  }
+
+  // SHLD, LHLD, STA and LDA: their addresses are known now, and so whether
+  // the interpreter must take them.
+  void write_direct(const insn& i) {
+    const unsigned at = i.word(), at1 = (at + 1) & 0xFFFF;
+    const bool word = i.op == 0x22 || i.op == 0x2A, stores = i.op == 0x22 || i.op == 0x32;
+    const bool fine = stores ? writable[at] && (!word || writable[at1]) : in_window(at) && (!word || in_window(at1));
+    if (!fine) return stop();
+    switch (i.op) {
+      case 0x22:
+        w_.c(static_cast<std::int32_t>(at)), w_.get(HL), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
+        w_.c(static_cast<std::int32_t>(at1)), w_.get(HL), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_);
+        return;
+      case 0x2A:
+        w_.c(static_cast<std::int32_t>(at)), w_.load8(window_);
+        w_.c(static_cast<std::int32_t>(at1)), w_.load8(window_), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR), w_.set(HL);
+        return;
+      case 0x32:
+        w_.c(static_cast<std::int32_t>(at)), w_.get(A), w_.store8(window_);
+        return;
+      default:
+        w_.c(static_cast<std::int32_t>(at)), w_.load8(window_), w_.set(A);
+        return;
+    }
+  }
+
+  // C0H-FFH, the immediate ALU forms apart.
+  void write_high(const insn& i, unsigned cc, unsigned rp) {
+    const std::uint8_t op = i.op;
+    switch (i.k) {
+      case kind::jump:
+        return go_to(i.word());
+      case kind::jump_if:
+        condition(cc);
+        w_.open(OP_IF);
+        go_to(i.word());
+        w_.end();
+        return;
+      case kind::call:
+        return call_to(i);
+      case kind::call_if:
+        condition(cc);
+        w_.open(OP_IF);
+        call_to(i);
+        w_.end();
+        return;
+      case kind::ret:
+        return ret();
+      case kind::ret_if:
+        condition(cc);
+        w_.open(OP_IF);
+        ret();
+        w_.end();
+        return;
+      case kind::pchl:
+        w_.get(HL);
+        jump_to_w();
+        w_.get(W), w_.set(PC), w_.br(top_);
+        return;
+      default:
+        break;
+    }
+    if ((op & 0xCF) == 0xC1) {  // POP
+      pop_word();
+      if (rp == 3) {
+        w_.tee(W), w_.c(alu::FLAG_MASK), w_.op(OP_AND), w_.set(F);
+        w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(A);
+      } else {
+        w_.set(rp_of(rp));
+      }
+      return sp_up();
+    }
+    if ((op & 0xCF) == 0xC5) {  // PUSH
+      if (rp != 3) return push_pair(rp_of(rp));
+      w_.get(A), w_.c(8), w_.op(OP_SHL), w_.get(F), w_.op(OP_OR), w_.set(V);
+      return push_pair(V);
+    }
+    switch (op) {
+      case 0xE3:  // XTHL
+        w_.get(SP), w_.tee(X), w_.load8(address_of(writable)), w_.get(X), w_.load8(address_of(writable) + 1),
+            w_.op(OP_AND), w_.op(OP_EQZ);
+        stop_if();
+        w_.get(X), w_.load8(window_), w_.get(X), w_.load8(window_ + 1), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR),
+            w_.set(W);
+        w_.get(X), w_.get(HL), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
+        w_.get(X), w_.get(HL), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_ + 1);
+        w_.get(W), w_.set(HL);
+        return;
+      case 0xEB:  // XCHG
+        w_.get(HL), w_.get(DE), w_.set(HL), w_.set(DE);
+        return;
+      case 0xF9:  // SPHL
+        w_.get(HL), w_.set(SP);
+        return;
+      default:  // RST, IN, OUT, DI, EI and the undefined codes step over
+        return;
+    }
+  }
+};
+
+void make_daa_table() {
+  for (unsigned k = 0; k < 1024; ++k) {
+    std::uint8_t f = static_cast<std::uint8_t>((k & 0x100 ? alu::FCY : 0) | (k & 0x200 ? alu::FAC : 0));
+    const std::uint8_t r = alu::daa(static_cast<std::uint8_t>(k), f);
+    daa_of[k] = static_cast<std::uint16_t>(r | f << 8);
+  }
+}
+
+void mark_writable() {
+  for (unsigned a = 0; a < 0x10000; ++a)
+    writable[a] = in_window(a) && !(in_program(a) && is_code[a - PROG_START]);
+  writable[0x10000] = 0;
+}
+
+void keep_code_bytes() {
+  code_ranges.clear();
+  for (unsigned k = 0; k < PROG_SIZE; ++k) {
+    if (!is_code[k]) continue;
+    if (!code_ranges.empty() && code_ranges.back().to == k) ++code_ranges.back().to;
+    else code_ranges.push_back({k, k + 1});
+  }
+  std::memcpy(translated_bytes, mem + (PROG_START - MEM_BASE), PROG_SIZE);
+}
+
+}  // namespace
+
+bool intact() {
+  if (!have_translation) return false;
+  for (const byte_range& r : code_ranges)
+    if (std::memcmp(mem + (PROG_START - MEM_BASE) + r.from, translated_bytes + r.from, r.to - r.from)) return false;
+  return true;
+}
+
+namespace {
+
+bool translate(bool nop_pause) {
+  have_translation = false;
+  // The code adds memory offsets that must not be negative.
+  if (address_of(mem) < MEM_BASE) return false;
+  if (!daa_of[0x100]) make_daa_table();  // 00H with CY set gives 60H
+  const program_blocks program(nop_pause, added_entries);
+  mark_writable();
+  keep_code_bytes();
+  const std::vector<std::uint8_t> m = writer(program).module();
+  have_translation = load_native_code(m.data(), m.size());
+  translated_nop_pause = nop_pause;
+  return have_translation;
+}
+
+}  // namespace
+
+bool prepare(bool nop_pause) {
+  if (!enabled) return false;
+  if (have_translation && translated_nop_pause == nop_pause && intact()) return true;
+  added_entries.clear();
+  return translate(nop_pause);
+}
+
+bool has_block(unsigned pc) { return entry_of[pc - PROG_START] != 0; }
+
+bool add_block(unsigned pc) {
+  if (added_entries.size() == MAX_ADDED) return false;
+  added_entries.push_back(pc);
+  return translate(translated_nop_pause);
+}
+
+void run(state& s) {
+  shared = s;
+  shared.stop = stop_reason::interpreter;
+  run_native_code(address_of(&shared));
+  s = shared;
+}
+
+}  // namespace translation

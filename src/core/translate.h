@@ -1,0 +1,46 @@
+// Run mode in the browser build: the program in 2000H-2FFFH translated into
+// WebAssembly, one block of code for each straight run of 8085 instructions,
+// so that a run pays one dispatch a block instead of one an instruction.
+//
+// Only the common path is translated. Whatever the interpreter must decide
+// (HLT, a NOP's pause, a memory fault, an illegal jump, a store into
+// translated code, a jump to code that was not translated, the end of a
+// key-poll countdown) stops the translated run before that instruction,
+// with every register and the count exactly as the interpreter would have
+// left them, and the interpreter goes on from there.
+#pragma once
+#include <cstdint>
+
+namespace translation {
+
+enum class stop_reason : std::uint32_t {
+  interpreter,  // at an instruction the interpreter must carry out
+  countdown,    // at a block that outlasts the countdown
+  no_block,     // at an address where no block starts
+};
+
+// What a translated run starts from and leaves: the registers, the 8085
+// address of the next instruction, the key-poll countdown (a block runs only
+// when the countdown outlasts it) and why it stopped.
+struct state {
+  std::uint32_t a, f, bc, de, hl, sp, pc, countdown;
+  stop_reason stop;
+};
+
+// Translates the program now in memory from 2000H (the last translation is
+// kept while its bytes are unchanged). False when it cannot run translated.
+bool prepare(bool nop_pause);
+// False once a translated byte has been written since prepare (or when
+// nothing is translated).
+bool intact();
+bool has_block(unsigned pc);
+// Translates again with a block starting at pc as well (a return or PCHL
+// went there); false past a few such additions, or if it failed.
+bool add_block(unsigned pc);
+// Runs translated blocks from s.pc until one of the stops above.
+void run(state& s);
+
+// On unless a test turns it off to compare with the interpreter.
+extern bool enabled;
+
+}  // namespace translation
