@@ -2,15 +2,15 @@
 # Builds the simulator's web page with Debian's Emscripten into
 # build-web/page: static files that any web server can host. With --serve
 # it then serves the page on http://127.0.0.1:8085/ for a local try.
-# The bench of the browser build and the browser test's step-run page
-# (build-web/tests/web) are built beside it.
+# The bench of the browser build, the browser test's step-run page and the
+# check of translated run mode (build-web/tests/web) are built beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web_deps.sh
 # Emscripten's own tools find their JavaScript packages through this.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j"$(nproc)" --target sim8085 sim8085-bench sim8085-step-probe
+cmake --build build-web -j"$(nproc)" --target sim8085 sim8085-bench sim8085-step-probe sim8085-engine-check
 
 page=build-web/page
 rm -rf "$page"

@@ -194,7 +194,7 @@ class program_blocks {
 // ---- WebAssembly ----
 
 enum : std::uint8_t {
-  OP_BLOCK = 0x02, OP_LOOP = 0x03, OP_IF = 0x04, OP_END = 0x0B, OP_BR = 0x0C, OP_BR_IF = 0x0D,
+  OP_BLOCK = 0x02, OP_LOOP = 0x03, OP_IF = 0x04, OP_END = 0x0B, OP_BR = 0x0C,
   OP_BR_TABLE = 0x0E, OP_GET = 0x20, OP_SET = 0x21, OP_TEE = 0x22, OP_LOAD = 0x28, OP_LOAD8 = 0x2D,
   OP_LOAD16 = 0x2F, OP_STORE = 0x36, OP_STORE8 = 0x3A, OP_CONST = 0x41, OP_EQZ = 0x45, OP_EQ = 0x46,
   OP_LE_U = 0x4D, OP_GE_U = 0x4F, OP_ADD = 0x6A, OP_SUB = 0x6B, OP_AND = 0x71, OP_OR = 0x72,
@@ -243,7 +243,6 @@ class body {
   }
   void end() { op(OP_END), --depth_; }
   void br(int label) { op(OP_BR), put_uleb(b, depth_ - label); }
-  void br_if(int label) { op(OP_BR_IF), put_uleb(b, depth_ - label); }
 
  private:
   int depth_ = 0;
@@ -251,7 +250,7 @@ class body {
 
 class writer {
  public:
-  writer(const program_blocks& p) : blocks_(p.blocks) {}
+  explicit writer(const program_blocks& p) : blocks_(p.blocks) {}
 
   std::vector<std::uint8_t> module() {
     function_body();
@@ -287,6 +286,7 @@ class writer {
     m.insert(m.end(), content.begin(), content.end());
   }
 
+  // The state's words in order, each 4 bytes on from the one before.
   static constexpr local state_field[] = {A, F, BC, DE, HL, SP, PC, CD};
 
   void function_body() {

@@ -1,0 +1,287 @@
+// The browser build's translated run mode against its interpreter: every
+// program below, and a few thousand random ones, run twice from the same
+// machine state, once translated and once interpreted, and must end alike:
+// the end, the program counter, SP, the count, the fault address, every
+// register and flag, and all of memory. Run with node; prints the
+// differences and exits 1 on any.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/execute.h"
+#include "core/memory.h"
+#include "core/reg.h"
+#include "core/translate.h"
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct machine {
+  std::uint8_t regs[7];  // A B C D E H L
+  std::uint8_t flags;
+  std::uint8_t memory[MEM_SIZE];
+};
+
+reg* const registers[7] = {&A, &B, &C, &D, &E, &H, &L};
+
+void load(const machine& m) {
+  for (int k = 0; k < 7; ++k) *registers[k] < m.regs[k];
+  A.putFLAG(m.flags);
+  std::memcpy(mem, m.memory, MEM_SIZE);
+}
+
+machine read() {
+  machine m{};
+  for (int k = 0; k < 7; ++k) m.regs[k] = static_cast<std::uint8_t>(registers[k]->get());
+  m.flags = static_cast<std::uint8_t>(A.getFLAG());
+  std::memcpy(m.memory, mem, MEM_SIZE);
+  return m;
+}
+
+struct setup {
+  std::string name;
+  machine start;
+  run_options options;
+  std::vector<int> keys;  // waiting when the run starts
+};
+
+struct outcome {
+  run_result result;
+  machine end;
+};
+
+outcome run(const setup& s, bool translated) {
+  translation::enabled = translated;
+  load(s.start);
+  for (int k : s.keys) backend_input::key_code(k);
+  outcome o{run_program(s.options), read()};
+  while (kbhit()) getch();
+  return o;
+}
+
+const char* const end_names[] = {"halt", "illegal_jump", "memory_fault", "user_break", "step_limit"};
+
+int failures = 0;
+
+void compare(const setup& s) {
+  const outcome want = run(s, false), got = run(s, true);
+  std::string diff;
+  char line[160];
+  const run_result &w = want.result, &g = got.result;
+  if (w.end != g.end || w.pc != g.pc || w.sp != g.sp || w.instructions != g.instructions ||
+      w.fault_address != g.fault_address) {
+    std::snprintf(line, sizeof line, "  interpreted %s PC=%04X SP=%04X N=%llu FAULT=%04X\n", end_names[int(w.end)], w.pc,
+                  w.sp, static_cast<unsigned long long>(w.instructions), w.fault_address);
+    diff += line;
+    std::snprintf(line, sizeof line, "  translated  %s PC=%04X SP=%04X N=%llu FAULT=%04X\n", end_names[int(g.end)], g.pc,
+                  g.sp, static_cast<unsigned long long>(g.instructions), g.fault_address);
+    diff += line;
+  }
+  static const char* const reg_names[] = {"A", "B", "C", "D", "E", "H", "L"};
+  for (int k = 0; k < 7; ++k)
+    if (want.end.regs[k] != got.end.regs[k]) {
+      std::snprintf(line, sizeof line, "  %s: %02X, translated %02X\n", reg_names[k], want.end.regs[k], got.end.regs[k]);
+      diff += line;
+    }
+  if (want.end.flags != got.end.flags) {
+    std::snprintf(line, sizeof line, "  flags: %02X, translated %02X\n", want.end.flags, got.end.flags);
+    diff += line;
+  }
+  for (unsigned a = 0; a < MEM_SIZE; ++a)
+    if (want.end.memory[a] != got.end.memory[a]) {
+      std::snprintf(line, sizeof line, "  [%04X]: %02X, translated %02X\n", a + MEM_BASE, want.end.memory[a],
+                    got.end.memory[a]);
+      diff += line;
+    }
+  if (diff.empty()) return;
+  ++failures;
+  std::printf("FAIL %s\n%s", s.name.c_str(), diff.c_str());
+}
+
+machine fresh() {
+  machine m{};
+  std::memset(m.regs, 0xFF, sizeof m.regs);
+  return m;
+}
+
+// Long enough for every program here to end by itself.
+constexpr std::uint64_t PLENTY = 10000000;
+
+setup program(std::string name, const std::vector<std::uint8_t>& code, std::uint64_t max_steps = PLENTY,
+              unsigned at = PROG_START) {
+  setup s{std::move(name), fresh(), {}, {}};
+  std::memcpy(s.start.memory + (at - MEM_BASE), code.data(), code.size());
+  s.options.nop_pause = false;
+  s.options.max_steps = max_steps;
+  return s;
+}
+
+// Programs for each way a translated run stops, and for the countdown.
+std::vector<setup> cases() {
+  // INR A; INR B; DCX H; JMP 2000H: four instructions a pass, for ever.
+  const std::vector<std::uint8_t> endless{0x3C, 0x04, 0x2B, 0xC3, 0x00, 0x20};
+  std::vector<setup> t;
+  for (std::uint64_t limit : {0ull, 1ull, 3ull, 4ull, 5ull, 16383ull, 16384ull, 16385ull, 16386ull, 65537ull, 100003ull})
+    t.push_back(program("step limit " + std::to_string(limit), endless, limit));
+  t.push_back(program("countdown loop to HLT", {
+      0x11, 0x03, 0x00,  // LXI D,0003H
+      0x01, 0xFF, 0x7F,  // LXI B,7FFFH
+      0x0B,              // DCX B
+      0x78,              // MOV A,B
+      0xB1,              // ORA C
+      0xC2, 0x06, 0x20,  // JNZ 2006H
+      0x1B,              // DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x03, 0x20,  // JNZ 2003H
+      0x76}));           // HLT
+  t.push_back(program("subroutine, stack and DAA", {
+      0x21, 0x00, 0x30,  // LXI H,3000H
+      0x06, 0x40,        // MVI B,40H
+      0x7E,              // MOV A,M
+      0xCD, 0x20, 0x20,  // CALL 2020H
+      0x77,              // MOV M,A
+      0x23,              // INX H
+      0x05,              // DCR B
+      0xC2, 0x05, 0x20,  // JNZ 2005H
+      0x76,              // HLT
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0xC5,              // 2020 PUSH B
+      0xF5,              // PUSH PSW
+      0xC6, 0x19,        // ADI 19H
+      0x27,              // DAA
+      0xE3,              // XTHL
+      0xE3,              // XTHL
+      0xC1,              // POP B (the PSW pushed)
+      0x80,              // ADD B
+      0x17,              // RAL
+      0xC1,              // POP B
+      0xC9}));           // RET
+  setup pause = program("NOP pause", {0x06, 0x03, 0x00, 0x05, 0xC2, 0x02, 0x20, 0x76});  // MVI B,3; NOP; DCR B; JNZ; HLT
+  pause.options.nop_pause = true;
+  t.push_back(pause);
+  t.push_back(program("MOV M outside the window", {0x21, 0x00, 0x40, 0x3C, 0x77, 0x76}));  // LXI H,4000H; INR A; MOV M,A
+  t.push_back(program("push below the window", {0x31, 0x01, 0x20, 0x3C, 0xC5, 0x76}));     // LXI SP,2001H; INR A; PUSH B
+  t.push_back(program("pop at 3FFFH", {0x31, 0xFF, 0x3F, 0x3C, 0xD1, 0x76}));              // LXI SP,3FFFH; INR A; POP D
+  t.push_back(program("jump into the data area", {0x3C, 0xC3, 0x00, 0x30}));              // INR A; JMP 3000H
+  t.push_back(program("return to 1000H", {0x21, 0x00, 0x10, 0xE5, 0x3C, 0xC9}));           // LXI H,1000H; PUSH H; INR A; RET
+  t.push_back(program("PCHL into the middle of a block", {
+      0x21, 0x08, 0x20,  // LXI H,2008H
+      0x3C,              // INR A
+      0xE9,              // PCHL
+      0x04,              // INR B
+      0x04,              // INR B
+      0x04,              // INR B
+      0x0C,              // 2008 INR C
+      0x0C,              // INR C
+      0x76}));           // HLT
+  t.push_back(program("running off the end at 2FFFH", {0x3C, 0x3C, 0x3C, 0x3C}, PLENTY, 0x2FFC));
+  setup off_end = program("jump to the last bytes", {0xC3, 0xFC, 0x2F});
+  std::memcpy(off_end.start.memory + (0x2FFC - MEM_BASE), "\x3C\x04\x0C\x14", 4);  // INR A; INR B; INR C; INR D
+  t.push_back(off_end);
+  t.push_back(program("a store into the loop itself", {
+      0x21, 0x0A, 0x20,  // LXI H,200AH
+      0x3C,              // 2003 INR A
+      0xFE, 0x10,        // CPI 10H
+      0xC2, 0x03, 0x20,  // JNZ 2003H
+      0x36, 0x3C,        // MVI M,3CH: 200A becomes INR A...
+      0x3E, 0x00,        // 200B MVI A,00H (its operand at 200C is overwritten next pass)
+      0x23,              // INX H
+      0x36, 0x76,        // MVI M,76H: 200B becomes HLT
+      0xC3, 0x03, 0x20}));  // JMP 2003H
+  t.push_back(program("STA into translated code", {0x3E, 0x76, 0x32, 0x07, 0x20, 0x3C, 0x3C, 0x3C, 0x3C, 0xC3, 0x05, 0x20}));
+  t.push_back(program("the stack over the program", {
+      0x31, 0x0C, 0x20,  // LXI SP,200CH
+      0x3C,              // 2003 INR A
+      0xC5,              // PUSH B: over 200A-200B
+      0xC1,              // POP B
+      0xFE, 0x05,        // CPI 05H
+      0xC2, 0x03, 0x20,  // JNZ 2003H
+      0xE3,              // XTHL over the program's own bytes
+      0x76}));           // HLT
+  setup esc = program("ESC waiting", endless);
+  esc.options.max_steps = 1000000;
+  esc.keys = {KEY_ESC};
+  t.push_back(esc);
+  setup key_then_esc = esc;
+  key_then_esc.name = "a key, then ESC";
+  key_then_esc.keys = {'a', KEY_ESC};
+  t.push_back(key_then_esc);
+  setup keys_kept = program("a key kept", endless, 50000);
+  keys_kept.keys = {'a', 'b'};
+  t.push_back(keys_kept);
+  return t;
+}
+
+// A random program: instructions of every kind, jumps mostly inside it,
+// pointers mostly at the data area and sometimes at the program itself.
+class generator {
+ public:
+  explicit generator(unsigned seed) : rng_(seed) {}
+
+  setup next(unsigned n) {
+    setup s{"random program " + std::to_string(n), {}, {}, {}};
+    machine& m = s.start;
+    for (auto& r : m.regs) r = byte();
+    m.flags = byte() & 0xD5;
+    for (unsigned a = DATA_START - MEM_BASE; a < MEM_SIZE; ++a) m.memory[a] = byte();
+    const unsigned length = 1 + pick(120);
+    unsigned at = 0;
+    while (at < length) {
+      std::uint8_t op = byte();
+      if (op == 0x76 && pick(4)) op = 0x00;  // fewer HLTs, for longer runs
+      m.memory[at++] = op;
+      const unsigned word = address(op, length);
+      if (operand_bytes(op) >= 1) m.memory[at++] = operand_bytes(op) == 2 ? word & 0xFF : byte();
+      if (operand_bytes(op) == 2) m.memory[at++] = static_cast<std::uint8_t>(word >> 8);
+    }
+    s.options.poll_keys = pick(2);
+    s.options.nop_pause = false;
+    static const std::uint64_t limits[] = {7, 100, 5000, 16384, 40000, 200000};
+    s.options.max_steps = limits[pick(6)] + pick(3);
+    return s;
+  }
+
+ private:
+  std::mt19937 rng_;
+
+  unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
+  std::uint8_t byte() { return static_cast<std::uint8_t>(pick(256)); }
+
+  static unsigned operand_bytes(std::uint8_t op) {
+    if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A || (op & 0xC7) == 0xC2 ||
+        (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD)
+      return 2;
+    return (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB;
+  }
+  unsigned address(std::uint8_t op, unsigned length) {
+    const bool control = (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD;
+    const unsigned r = pick(10);
+    if (control) return r < 8 ? PROG_START + pick(length) : pick(0x10000);
+    if (op == 0x31) return r < 5 ? STACK_START - pick(3) : r < 8 ? DATA_START + pick(0x1000) : pick(0x10000);
+    if (r < 6) return DATA_START + pick(0x1000);
+    if (r < 8) return PROG_START + pick(length + 8);
+    return pick(0x10000);
+  }
+};
+
+}  // namespace
+
+int main() {
+  unsigned runs = 0, translated = 0;
+  auto check = [&](const setup& s) {
+    load(s.start);
+    translated += translation::prepare(s.options.nop_pause);
+    compare(s);
+    ++runs;
+  };
+  for (const setup& s : cases()) check(s);
+  generator g(8085);
+  for (unsigned n = 0; n < 3000; ++n) check(g.next(n));
+  std::printf("engine check: %u programs, %u translated, %d differ\n", runs, translated, failures);
+  return failures || translated != runs ? 1 : 0;
+}
