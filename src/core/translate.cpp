@@ -1,5 +1,6 @@
 // The translator: finds the blocks of the program from 2000H by following
-// its jumps, calls and returns, and writes them as one WebAssembly function
+// its jumps and calls (and, during the run, wherever a return or PCHL lands)
+// and writes them as one WebAssembly function
 //
 //   block exit
 //     loop top
@@ -8,10 +9,10 @@
 //   store the registers back
 //
 // with the 8085 registers in locals. The result and flag rules are alu.h's,
-// written again as WebAssembly; DAA and the S, Z and P flags are read from
-// tables made from alu.h itself. Every check that can stop an instruction
-// comes before anything of it is changed, so a stop leaves the state as it
-// was before that instruction and the interpreter carries it out.
+// written again as WebAssembly; S, Z and P come from alu.h's own table, and
+// DAA from a table made with alu::daa. Every check that can stop an
+// instruction comes before anything of it is changed, so a stop leaves the
+// state as it was before that instruction and the interpreter carries it out.
 #include "core/translate.h"
 
 #include <cstddef>
@@ -29,8 +30,8 @@ bool enabled = true;
 namespace {
 
 constexpr unsigned PROG_SIZE = PROG_END - PROG_START + 1;
-// A longer block only delays the countdown's end a little more; the cap on
-// all blocks (which may overlap) bounds the module for any program.
+// A block that outlasts the countdown ends it early, by fewer instructions
+// than this; the cap on all blocks (which may overlap) bounds the module.
 constexpr unsigned MAX_BLOCK = 48;
 constexpr unsigned MAX_TRANSLATED = 16384;
 // Entries found only while running: each costs a translation.
