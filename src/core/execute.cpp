@@ -644,11 +644,7 @@ translated_end run_translated(bool poll) {
   translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
                        D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown,
                        translation::stop_reason::interpreter};
-  for (;;) {
-    if (!translation::has_block(s.pc) && !translation::add_block(s.pc)) break;
-    translation::run(s);
-    if (s.stop != translation::stop_reason::no_block) break;
-  }
+  translation::run(s);
   A < static_cast<unsigned char>(s.a);
   A.putFLAG(static_cast<int>(s.f));
   B < static_cast<unsigned char>(s.bc >> 8);

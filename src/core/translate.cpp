@@ -785,19 +785,21 @@ bool prepare(bool nop_pause) {
   return translate(nop_pause);
 }
 
-bool has_block(unsigned pc) { return entry_of[pc - PROG_START] != 0; }
-
-bool add_block(unsigned pc) {
-  if (added_entries.size() == MAX_ADDED) return false;
-  added_entries.push_back(pc);
-  return translate(translated_nop_pause);
-}
-
 void run(state& s) {
-  shared = s;
-  shared.stop = stop_reason::interpreter;
-  run_native_code(address_of(&shared));
-  s = shared;
+  for (;;) {
+    if (!entry_of[s.pc - PROG_START]) {
+      if (added_entries.size() == MAX_ADDED) break;
+      added_entries.push_back(s.pc);
+      // The cap on translated instructions may leave it out even so.
+      if (!translate(translated_nop_pause) || !entry_of[s.pc - PROG_START]) break;
+    }
+    shared = s;
+    shared.stop = stop_reason::interpreter;
+    run_native_code(address_of(&shared));
+    s = shared;
+    if (s.stop != stop_reason::no_block) return;
+  }
+  s.stop = stop_reason::interpreter;
 }
 
 }  // namespace translation

@@ -16,7 +16,7 @@ namespace translation {
 enum class stop_reason : std::uint32_t {
   interpreter,  // at an instruction the interpreter must carry out
   countdown,    // at a block that outlasts the countdown
-  no_block,     // at an address where no block starts
+  no_block,     // at an address where no block starts (run handles it)
 };
 
 // What a translated run starts from and leaves: the registers, the 8085
@@ -33,11 +33,10 @@ bool prepare(bool nop_pause);
 // False once a translated byte has been written since prepare (or when
 // nothing is translated).
 bool intact();
-bool has_block(unsigned pc);
-// Translates again with a block starting at pc as well (a return or PCHL
-// went there); false past a few such additions, or if it failed.
-bool add_block(unsigned pc);
-// Runs translated blocks from s.pc until one of the stops above.
+// Runs translated blocks from s.pc until the interpreter must go on, or the
+// countdown is over. Where a run (a return or PCHL) reaches an address no
+// block starts at, the program is translated again with a block there too,
+// a few times a translation.
 void run(state& s);
 
 // On unless a test turns it off to compare with the interpreter.
