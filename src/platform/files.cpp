@@ -46,8 +46,12 @@ struct dos_file {
   bool writing;
   bool failed = false;
   std::string target, temp;  // writing: the name taken at close, the new file until then
-  bool keep_mode = false;  // writing over a file: the new version takes its permission bits, mode
+  // Writing over a file: the new version takes its permission bits and,
+  // where the host lets it, its owner and group.
+  bool keep_mode = false;
   mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
   std::size_t pos = 0, len = 0;  // reading: buf[pos, len) is unread; writing: buf[0, len) unwritten
   unsigned char buf[BUFFER_BYTES];
 };
@@ -202,6 +206,10 @@ bool failed_now() {
 
 int close_written(dos_file* f) {
   bool ok = flush(f);
+  // The owner first, since a change of owner clears the set-id bits.
+  if (ok && f->keep_mode && fchown(f->fd, f->owner, f->group) != 0) {
+    // Only a superuser may give a file away: the new version is the writer's.
+  }
   if (ok && f->keep_mode && fchmod(f->fd, f->mode) != 0) ok = failed_now();
   if (ok && fsync(f->fd) != 0) ok = failed_now();
   if (close(f->fd) != 0 && ok) ok = failed_now();
@@ -236,7 +244,12 @@ dos_file* dos_open_write(const char* path) {
   f->target = host_name(path);
   struct stat st;
   if (stat(f->target.c_str(), &st) == 0) {
-    if (const char* why = refusal(st)) {
+    const char* why = refusal(st);
+    // The new version goes into place by a rename, which asks only for the
+    // folder's write permission: the file's own is asked here, as a plain
+    // open for writing would.
+    if (!why && faccessat(AT_FDCWD, f->target.c_str(), W_OK, AT_EACCESS) != 0) why = reason(errno);
+    if (why) {
       delete f;
       return fail(why);
     }
@@ -247,6 +260,8 @@ dos_file* dos_open_write(const char* path) {
     }
     f->keep_mode = true;
     f->mode = st.st_mode & 07777;
+    f->owner = st.st_uid;
+    f->group = st.st_gid;
   } else if (errno != ENOENT) {
     delete f;
     return fail_errno();

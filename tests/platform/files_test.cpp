@@ -265,6 +265,34 @@ TEST_F(DosFiles, ASaveReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(raw(path), "linked");
 }
 
+// A new version goes into place by a rename, which asks only the folder;
+// these are the rules an open for writing over the old file would keep.
+// Both need someone else's file, which only root can set up.
+TEST_F(DosFiles, ASaveKeepsWhoMayWriteTheFileAndWhoOwnsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  write_raw(path, "theirs");
+  ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(save(path, "root's"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, NOBODY);
+  EXPECT_EQ(st.st_gid, NOBODY);
+
+  std::string shared = dir + "SHARED/", mine = dir + "MINE/";
+  fs::create_directory(shared);
+  fs::create_directory(mine);
+  chmod(dir.c_str(), 0755);
+  chmod(shared.c_str(), 0777);
+  write_raw(shared + "ROOTS.COD", "root's");  // root's own, 0644
+  const std::string failures = as_unprivileged([&] {
+    if (save(shared + "ROOTS.COD", "mine") != -2 || std::string(dos_failure()) != "permission denied")
+      return std::string("another user's file was written over");
+    return std::string();
+  }, mine);
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(raw(shared + "ROOTS.COD"), "root's");
+}
+
 TEST_F(DosFiles, AFullDiskLeavesThePreviousVersionByteForByte) {
   const std::string old = "\r\n Address  Mnemonic     Opcode\r\n\r\n   2000   HLT           76  \r\n";
   std::string text;
