@@ -13,6 +13,9 @@
 namespace {
 
 constexpr unsigned END_BEEP_HZ = 700, END_BEEP_MS = 100;
+// The step loop compares the last code read, not the key: F7's scan code
+// is also a typed upper-case A, which therefore steps too.
+constexpr int STEP_KEY = SCAN_F7;
 // Wider than the illegal-jump box, on the same centre, for its longer text.
 constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
 
@@ -29,7 +32,7 @@ int step_box(std::uint16_t pc, int opt) {
   do {
     if (kbhit()) opt = getch();
     showtime();
-  } while (opt != KEY_STEP && opt != KEY_ESC);
+  } while (opt != STEP_KEY && opt != KEY_ESC);
   return opt;
 }
 

@@ -32,11 +32,8 @@ int getch();
 constexpr int key_poll_interval = 16384;
 
 // The plain codes the simulator acts on. KEY_EXTENDED comes before the scan
-// code of a function or cursor key. KEY_STEP steps a step-by-step run: it is
-// F7's scan code and also a typed upper-case A, which therefore steps too.
-enum dos_key_codes {
-  KEY_EXTENDED = 0x00, KEY_BACKSPACE = 0x08, KEY_ENTER = 0x0D, KEY_ESC = 0x1B, KEY_STEP = 0x41
-};
+// code of a function or cursor key.
+enum dos_key_codes { KEY_EXTENDED = 0x00, KEY_BACKSPACE = 0x08, KEY_ENTER = 0x0D, KEY_ESC = 0x1B };
 
 // Scan codes of the extended keys the simulator uses.
 enum dos_scan_codes {
