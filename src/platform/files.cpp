@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,13 +94,6 @@ std::nullptr_t fail_errno() { return fail(reason(errno)); }
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-bool same_ignoring_case(const char* a, const char* b) {
-  auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
-  for (; *a && *b; ++a, ++b)
-    if (lower(*a) != lower(*b)) return false;
-  return *a == *b;
-}
-
 std::size_t folder_end(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;
@@ -118,7 +112,7 @@ std::string host_name(const char* path) {
   if (!d) return name;
   std::string found;
   while (dirent* e = readdir(d))
-    if (same_ignoring_case(e->d_name, path + start) && (found.empty() || found > e->d_name)) found = e->d_name;
+    if (strcasecmp(e->d_name, path + start) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
   closedir(d);
   return found.empty() ? name : name.substr(0, start) + found;
 }
