@@ -31,8 +31,8 @@ char* const SPOOLER_ARGS[] = {const_cast<char*>("lp"), const_cast<char*>("-s"), 
                               const_cast<char*>("8085 Simulator"), nullptr};
 constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";  // what exec uses when PATH is unset
 
-// The job so far; a listing is small, and a spooler missing or failing
-// halfway then loses nothing already printed.
+// The job so far, handed to the spooler whole at the end, so that a spooler
+// missing or failing never gets half a listing.
 std::string job;
 
 std::string on_path(const char* program) {
