@@ -74,7 +74,7 @@ int window_scale() {
 // With no display SDL falls back to drivers that draw into memory or onto
 // the console, and the program would run on unseen. Only these are taken,
 // unless the user named a driver in SDL_VIDEODRIVER.
-constexpr const char* window_drivers[] = {"x11", "wayland", "windows", "cocoa", "emscripten"};
+constexpr const char* window_drivers[] = {"x11", "wayland"};
 
 bool shows_a_window(const char* driver) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
