@@ -65,7 +65,7 @@ inline std::uint8_t dcr(std::uint8_t v, std::uint8_t& f) {
   f = static_cast<std::uint8_t>((f & FCY) | szp[r] | ((r & 0x0F) == 0x0F ? FAC : 0));
   return r;
 }
-inline std::uint8_t daa(std::uint8_t a, std::uint8_t& f) {
+constexpr std::uint8_t daa(std::uint8_t a, std::uint8_t& f) {
   unsigned t1 = a & 0x0F;
   if (t1 > 9 || (f & FAC)) t1 += 6;
   unsigned ac = t1 >= 16;

@@ -15,6 +15,8 @@
 // state as it was before that instruction and the interpreter carries it out.
 #include "core/translate.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -42,8 +44,18 @@ std::uint16_t entry_of[PROG_SIZE];  // 1 + the number of the block starting ther
 // 1 where a store may go ahead: inside the window and not translated code.
 // One entry more, for the high byte of a word stored at FFFFH.
 std::uint8_t writable[0x10001];
-std::uint16_t daa_of[1024];  // result | flags << 8, by A | CY << 8 | AC << 9
-state shared;                // what run hands the generated code
+
+// DAA's result | its flags << 8, by A | CY << 8 | AC << 9 (no other flag counts).
+constexpr std::array<std::uint16_t, 1024> make_daa_of() {
+  std::array<std::uint16_t, 1024> t{};
+  for (unsigned k = 0; k < t.size(); ++k) {
+    std::uint8_t f = static_cast<std::uint8_t>((k & 0x100 ? alu::FCY : 0) | (k & 0x200 ? alu::FAC : 0));
+    const std::uint8_t r = alu::daa(static_cast<std::uint8_t>(k), f);
+    t[k] = static_cast<std::uint16_t>(r | f << 8);
+  }
+  return t;
+}
+constexpr std::array<std::uint16_t, 1024> daa_of = make_daa_of();
 
 bool is_code[PROG_SIZE];
 std::uint8_t translated_bytes[PROG_SIZE];
@@ -88,6 +100,8 @@ unsigned length_of(std::uint8_t op) {
   return word_operand ? 3 : byte_operand ? 2 : 1;
 }
 
+bool has_target(kind k) { return k == kind::jump || k == kind::jump_if || k == kind::call || k == kind::call_if; }
+
 kind kind_of(std::uint8_t op, bool nop_pause) {
   if (op == 0x76 || (op == 0x00 && nop_pause)) return kind::stop;  // HLT; NOP's pause
   if (op == 0xC3) return kind::jump;
@@ -111,9 +125,7 @@ insn decode(unsigned addr, bool nop_pause) {
   if (i.length > 1) i.lo = byte_at(addr + 1);
   if (i.length > 2) i.hi = byte_at(addr + 2);
   i.k = kind_of(i.op, nop_pause);
-  if ((i.k == kind::jump || i.k == kind::jump_if || i.k == kind::call || i.k == kind::call_if) &&
-      !in_program(i.word()))
-    i.k = kind::stop;  // an illegal jump
+  if (has_target(i.k) && !in_program(i.word())) i.k = kind::stop;  // an illegal jump
   return i;
 }
 
@@ -276,6 +288,7 @@ class writer {
   body w_;
   int exit_ = 0, top_ = 0, self_ = 0;
   const block* b_ = nullptr;
+  bool loops_ = false;  // the block is a loop: it jumps to its own start
   unsigned index_ = 0;  // of the instruction being written, in its block
   const unsigned mem_ = address_of(mem);  // mem[0], address 2000H
   const unsigned window_ = mem_ - MEM_BASE;  // add an 8085 address inside the window
@@ -289,9 +302,11 @@ class writer {
 
   // The state's words in order, each 4 bytes on from the one before.
   static constexpr local state_field[] = {A, F, BC, DE, HL, SP, PC, CD};
+  static_assert(offsetof(state, countdown) == 4 * (std::size(state_field) - 1));
 
   void function_body() {
-    for (unsigned k = 0; k < 8; ++k) w_.get(STATE), w_.mem_op(OP_LOAD, 2, 4 * k), w_.set(state_field[k]);
+    for (unsigned k = 0; k < std::size(state_field); ++k)
+      w_.get(STATE), w_.mem_op(OP_LOAD, 2, 4 * k), w_.set(state_field[k]);
     exit_ = w_.open(OP_BLOCK);
     top_ = w_.open(OP_LOOP);
     const unsigned n = static_cast<unsigned>(blocks_.size());
@@ -308,7 +323,8 @@ class writer {
     }
     w_.end();
     w_.end();
-    for (unsigned k = 0; k < 8; ++k) w_.get(STATE), w_.get(state_field[k]), w_.mem_op(OP_STORE, 2, 4 * k);
+    for (unsigned k = 0; k < std::size(state_field); ++k)
+      w_.get(STATE), w_.get(state_field[k]), w_.mem_op(OP_STORE, 2, 4 * k);
     w_.op(OP_END);
   }
 
@@ -319,20 +335,17 @@ class writer {
     w_.br(exit_);
   }
 
-  bool jumps_to_itself(const block& b) const {
-    for (const insn& i : b.body)
-      if ((i.k == kind::jump || i.k == kind::jump_if || i.k == kind::call || i.k == kind::call_if) &&
-          i.word() == b.start)
-        return true;
-    return false;
+  static bool jumps_to_itself(const block& b) {
+    return std::any_of(b.body.begin(), b.body.end(),
+                       [&](const insn& i) { return has_target(i.k) && i.word() == b.start; });
   }
 
   unsigned count() const { return static_cast<unsigned>(b_->body.size()); }
 
   void write_block(unsigned k) {
     b_ = &blocks_[k];
-    const bool loops = jumps_to_itself(*b_);
-    if (loops) self_ = w_.open(OP_LOOP);
+    loops_ = jumps_to_itself(*b_);
+    if (loops_) self_ = w_.open(OP_LOOP);
     const unsigned n = count();
     if (n) {
       w_.get(CD), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_LE_U), w_.open(OP_IF);
@@ -353,7 +366,7 @@ class writer {
       case tail::none:
         break;
     }
-    if (loops) w_.end();
+    if (loops_) w_.end();
   }
 
   // Hands the current instruction to the interpreter: nothing of it is done,
@@ -371,7 +384,7 @@ class writer {
   }
 
   void go_to(unsigned target) {
-    if (target == b_->start && jumps_to_itself(*b_)) {
+    if (target == b_->start && loops_) {
       w_.br(self_);
       return;
     }
@@ -608,7 +621,7 @@ class writer {
       case 0x27:  // DAA
         w_.get(A), w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
         w_.get(F), w_.c(alu::FAC), w_.op(OP_AND), w_.c(5), w_.op(OP_SHL), w_.op(OP_OR);
-        w_.c(1), w_.op(OP_SHL), w_.load16(address_of(daa_of)), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+        w_.c(1), w_.op(OP_SHL), w_.load16(address_of(daa_of.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
         w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(F);
         return;
       case 0x2F:  // CMA
@@ -727,14 +740,6 @@ class writer {
   }
 };
 
-void make_daa_table() {
-  for (unsigned k = 0; k < 1024; ++k) {
-    std::uint8_t f = static_cast<std::uint8_t>((k & 0x100 ? alu::FCY : 0) | (k & 0x200 ? alu::FAC : 0));
-    const std::uint8_t r = alu::daa(static_cast<std::uint8_t>(k), f);
-    daa_of[k] = static_cast<std::uint16_t>(r | f << 8);
-  }
-}
-
 void mark_writable() {
   for (unsigned a = 0; a < 0x10000; ++a)
     writable[a] = in_window(a) && !(in_program(a) && is_code[a - PROG_START]);
@@ -764,9 +769,6 @@ namespace {
 
 bool translate(bool nop_pause) {
   have_translation = false;
-  // The code adds memory offsets that must not be negative.
-  if (address_of(mem) < MEM_BASE) return false;
-  if (!daa_of[0x100]) make_daa_table();  // 00H with CY set gives 60H
   const program_blocks program(nop_pause, added_entries);
   mark_writable();
   keep_code_bytes();
@@ -788,15 +790,16 @@ bool prepare(bool nop_pause) {
 void run(state& s) {
   for (;;) {
     if (!entry_of[s.pc - PROG_START]) {
-      if (added_entries.size() == MAX_ADDED) break;
+      // Once is enough for an address: the cap left it out before.
+      if (added_entries.size() == MAX_ADDED ||
+          std::find(added_entries.begin(), added_entries.end(), s.pc) != added_entries.end())
+        break;
       added_entries.push_back(s.pc);
       // The cap on translated instructions may leave it out even so.
       if (!translate(translated_nop_pause) || !entry_of[s.pc - PROG_START]) break;
     }
-    shared = s;
-    shared.stop = stop_reason::interpreter;
-    run_native_code(address_of(&shared));
-    s = shared;
+    s.stop = stop_reason::interpreter;
+    run_native_code(address_of(&s));
     if (s.stop != stop_reason::no_block) return;
   }
   s.stop = stop_reason::interpreter;
