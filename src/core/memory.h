@@ -3,8 +3,6 @@
 // memory outside the window.
 #pragma once
 
-extern unsigned char mem[8192];
-
 constexpr unsigned MEM_BASE = 0x2000;     // first address of the window
 constexpr unsigned MEM_SIZE = 0x2000;     // bytes in the window
 constexpr unsigned PROG_START = 0x2000;   // programs are loaded and started here
@@ -12,6 +10,8 @@ constexpr unsigned PROG_END = 0x2FFF;     // last address the program counter ma
 constexpr unsigned DATA_START = 0x3000;   // data area, shown by the Data Sheet
 constexpr unsigned DATA_END = 0x3FFF;
 constexpr unsigned STACK_START = 0x2FFF;  // SP at the start of every run
+
+extern unsigned char mem[MEM_SIZE];
 
 // One unsigned subtract and compare: addresses below the window wrap high.
 constexpr bool in_window(unsigned addr) { return ((addr - MEM_BASE) & 0xFFFF) < MEM_SIZE; }
