@@ -195,25 +195,25 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
     countdown = 1;                  \
   } while (0)
 
-// A macro, not a lambda: taking the registers' addresses would keep them
-// out of the host's registers for the whole run.
-#define STORE_BACK                                                                 \
-  do {                                                                             \
-    A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5); \
-    A.putFLAG(f);                                                                  \
-  } while (0)
+// By value, not by reference: taking the registers' addresses would keep
+// them out of the host's registers for the whole run.
+void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl) {
+  A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5);
+  A.putFLAG(f);
+}
+#define STORE_BACK store_registers(a, f, bc, de, hl)
 
 #ifdef __wasm__
 // WebAssembly has no indirect jump: a computed goto becomes a table of
 // label numbers and one switch on the number loaded. A switch on the opcode
 // itself saves that load.
 #define GOTO_OPCODE goto dispatch
-#else
-#define GOTO_OPCODE goto* table[OPCODE]
-#endif
 #define CASE(h, l) case 0x##h##l: goto op_0x##h##l;
 #define CASE_ROW(h) CASE(h, 0) CASE(h, 1) CASE(h, 2) CASE(h, 3) CASE(h, 4) CASE(h, 5) CASE(h, 6) CASE(h, 7) \
                     CASE(h, 8) CASE(h, 9) CASE(h, A) CASE(h, B) CASE(h, C) CASE(h, D) CASE(h, E) CASE(h, F)
+#else
+#define GOTO_OPCODE goto* table[OPCODE]
+#endif
 
 #define OP(hex) op_0x##hex:
 #define ROW(h)                                                                              \
@@ -645,20 +645,14 @@ translated_end run_translated(bool poll) {
                        D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown,
                        translation::stop_reason::interpreter};
   translation::run(s);
-  A < static_cast<unsigned char>(s.a);
-  A.putFLAG(static_cast<int>(s.f));
-  B < static_cast<unsigned char>(s.bc >> 8);
-  C < static_cast<unsigned char>(s.bc);
-  D < static_cast<unsigned char>(s.de >> 8);
-  E < static_cast<unsigned char>(s.de);
-  H < static_cast<unsigned char>(s.hl >> 8);
-  L < static_cast<unsigned char>(s.hl);
+  store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
+                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl));
   slow.pc = s.pc - MEM_BASE;
   slow.sp = static_cast<std::uint16_t>(s.sp);
   slow.countdown = s.countdown;
-  if (s.stop != translation::stop_reason::countdown) return translated_end::interpreter;
-  const std::uint64_t done = slow.counted + (slow.interval - slow.countdown);
-  if (slow.o->max_steps - done <= slow.countdown) return translated_end::interpreter;
+  // A countdown that ends at the step limit must run to its very end.
+  if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
+    return translated_end::interpreter;
   slow.interval -= slow.countdown;
   slow.countdown = next_countdown();
   return translated_end::look;
