@@ -56,6 +56,9 @@ int print_char(int c);
 int print_end();
 bool own_terminal();  // standard input is our controlling terminal, and we are its foreground
 int run_shell(const char* name);
+// Waits for a child process: its exit status, 128 + the signal that ended
+// it (as shells report it), or -1 when there was no such child.
+int wait_child(int pid);
 void sleep_ms(unsigned ms);
 unsigned long long monotonic_ns();
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,15 +67,6 @@ bool feed(int fd, const std::string& text) {
   return ok;
 }
 
-int wait_for(pid_t child) {
-  int raw = 0;
-  pid_t r;
-  do {
-    r = waitpid(child, &raw, 0);
-  } while (r == -1 && errno == EINTR);
-  return r == child && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 }  // namespace
 
 bool print_available() { return !on_path(SPOOLER).empty(); }
@@ -103,7 +93,7 @@ int print_end() {
   bool fed = spawned == 0 && feed(in[1], text);
   close(in[1]);
   if (spawned != 0) return -1;
-  return wait_for(child) == 0 && fed ? 0 : -1;
+  return wait_child(child) == 0 && fed ? 0 : -1;
 }
 
 }  // namespace host

@@ -13,12 +13,6 @@
 
 extern char** environ;
 
-namespace {
-
-constexpr int SIGNALLED = 128;  // a shell ended by a signal reports 128 + its number, as shells do
-
-}  // namespace
-
 int shell_run(const char* name) { return backend::run_shell(name); }
 
 namespace host {
@@ -28,6 +22,17 @@ namespace host {
 bool own_terminal() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 // The DOS name of the command processor means the user's own shell here.
+int wait_child(int pid) {
+  constexpr int SIGNALLED = 128;
+  int raw = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &raw, 0);
+  } while (r == -1 && errno == EINTR);
+  if (r != pid) return -1;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : SIGNALLED + WTERMSIG(raw);
+}
+
 int run_shell(const char*) {
   if (!own_terminal()) return SHELL_NO_TERMINAL;
   const char* shell = std::getenv("SHELL");
@@ -53,14 +58,7 @@ int run_shell(const char*) {
   int status = SHELL_NOT_STARTED;
   pid_t child;
   char* argv[] = {const_cast<char*>(shell), nullptr};
-  if (posix_spawn(&child, shell, nullptr, &attr, argv, environ) == 0) {
-    int raw = 0;
-    pid_t r;
-    do {
-      r = waitpid(child, &raw, 0);
-    } while (r == -1 && errno == EINTR);
-    if (r == child) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : SIGNALLED + WTERMSIG(raw);
-  }
+  if (posix_spawn(&child, shell, nullptr, &attr, argv, environ) == 0) status = wait_child(child);
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
