@@ -25,6 +25,17 @@ bool same_text(const drawn_text& entry, const char* text) {
          std::strncmp(entry.text, text, kept_chars) == 0;
 }
 
+// The text drawn last inside the box, of any text when text is null.
+const drawn_text* newest(const char* text, int left, int top, int right, int bottom) {
+  for (int i = 1; i <= log_count; ++i) {
+    const drawn_text& entry = text_log[(log_next - i + log_capacity) % log_capacity];
+    if (entry.left >= left && entry.top >= top && entry.right <= right && entry.bottom <= bottom &&
+        (!text || same_text(entry, text)))
+      return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::uint8_t* pixels() { return frame; }
@@ -49,21 +60,11 @@ void note_text(const char* text, int left, int top, int right, int bottom) {
 }
 
 const drawn_text* find_text(const char* text, int left, int top, int right, int bottom) {
-  for (int i = 1; i <= log_count; ++i) {
-    const drawn_text& entry = text_log[(log_next - i + log_capacity) % log_capacity];
-    if (entry.left >= left && entry.top >= top && entry.right <= right && entry.bottom <= bottom &&
-        same_text(entry, text))
-      return &entry;
-  }
-  return nullptr;
+  return newest(text, left, top, right, bottom);
 }
 
 const drawn_text* last_text(int left, int top, int right, int bottom) {
-  for (int i = 1; i <= log_count; ++i) {
-    const drawn_text& entry = text_log[(log_next - i + log_capacity) % log_capacity];
-    if (entry.left >= left && entry.top >= top && entry.right <= right && entry.bottom <= bottom) return &entry;
-  }
-  return nullptr;
+  return newest(nullptr, left, top, right, bottom);
 }
 
 }  // namespace screen
