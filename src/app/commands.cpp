@@ -21,7 +21,6 @@ namespace {
 // and F9 "Run".
 enum menus { FILE_MENU = 1, RUN_MENU = 2 };
 
-enum file_save_modes { SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 enum run_modes { RUN_MODE = 0, STEP_MODE = 1 };
 
 // The box after a run sits where step mode shows the program counter.

@@ -59,7 +59,7 @@ class codesheet : public sheet {
   // opens. Open reads the whole file before it changes anything.
   void close();              // New: empties the list, the origin stays
   void open();
-  void file_save(int id);    // 3 Save, 4 Save As
+  void file_save(int id);    // SAVE_MODE or SAVE_AS_MODE
   void save(const char* name);
   void print();              // the file as last saved, to the print spooler
   void let_go_of_file();     // marks the current file read-only, if it exists

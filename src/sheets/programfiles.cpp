@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* NO_NAME = "Noname.cod";
-enum dialog_modes { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 
 // Every file message goes in the same box.
 constexpr int BOX_X1 = 169, BOX_Y1 = 207, BOX_X2 = 469, BOX_Y2 = 289;

@@ -113,9 +113,9 @@ char* modal_window(int* x) {
 
   const char* title = "";
   switch (*x) {
-    case 2: title = "Opening A File"; break;
-    case 3: title = "Saving a File"; break;
-    case 4: title = "Save As..."; break;
+    case OPEN_MODE: title = "Opening A File"; break;
+    case SAVE_MODE: title = "Saving a File"; break;
+    case SAVE_AS_MODE: title = "Save As..."; break;
   }
   setfillstyle(SOLID_FILL, BLUE);
   bar(x1, top, x2, y1);

@@ -7,7 +7,10 @@
 // unread for the caller.
 void msgbox(int x1, int y1, int x2, int y2, const char* msg);
 
-// The file-name window; *x picks the title (2 open, 3 save, 4 save as).
+// What the file-name window is opened for; it picks the window's title.
+enum file_dialog_mode { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
+
+// The file-name window; *x, a file_dialog_mode, picks the title.
 // Returns the accepted name, upper case with ".COD" added, or null when the
 // user cancelled. The name stays valid until the next call.
 char* modal_window(int* x);
