@@ -23,14 +23,11 @@ enum menus { FILE_MENU = 1, RUN_MENU = 2 };
 
 enum run_modes { RUN_MODE = 0, STEP_MODE = 1 };
 
-// The box after a run sits where step mode shows the program counter.
-constexpr int DONE_X1 = 340, DONE_Y1 = 424, DONE_X2 = 492, DONE_Y2 = 474;
 constexpr int STEP_X1 = 170, STEP_Y1 = 200, STEP_X2 = 470, STEP_Y2 = 280;
 // The two routes have always shown slightly different prompts.
 constexpr const char* STEP_PROMPT_MENU = "Press F7 to execute ESC to abort";
 constexpr const char* STEP_PROMPT_KEY = "Press F7 to execute. ESC to abort.";
 constexpr int ABOUT_X1 = 180, ABOUT_Y1 = 122, ABOUT_X2 = 450, ABOUT_Y2 = 340;
-constexpr int SHELL_BOX_X1 = 169, SHELL_BOX_Y1 = 207, SHELL_BOX_X2 = 469, SHELL_BOX_Y2 = 289;
 
 [[noreturn]] void quit() {
   closegraph();
@@ -41,7 +38,7 @@ constexpr int SHELL_BOX_X1 = 169, SHELL_BOX_Y1 = 207, SHELL_BOX_X2 = 469, SHELL_
 void run_program_box() {
   if (!sheet1.execute(RUN_MODE)) return;
   sheet2.showdata();
-  msgbox(DONE_X1, DONE_Y1, DONE_X2, DONE_Y2, "Program Executed");
+  msgbox(PC_BOX, "Program Executed");
 }
 
 void step_program(const char* prompt) {
@@ -94,7 +91,7 @@ void dos_prompt() {
   initialise(&mptr, 0);
   sheet1.showcode();
   sheet2.showdata();
-  if (const char* why = shell_outcome(status)) msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, why);
+  if (const char* why = shell_outcome(status)) msgbox(FILE_MESSAGE_BOX, why);
 }
 
 void file_new() { sheet1.close(); }

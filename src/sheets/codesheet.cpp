@@ -18,8 +18,6 @@ const char* const PROGRAM_TOO_LONG = "Program Too Long, Not Run";
 namespace {
 
 constexpr int CODING_SHEET_X = 15, CODING_SHEET_Y = 80;
-// The box goes where the run's own messages go, as wide as theirs.
-constexpr int REFUSED_X1 = 300, REFUSED_Y1 = 424, REFUSED_X2 = 532, REFUSED_Y2 = 474;
 
 opcode_list* new_node(int opcd, const char* mnemo) {
   opcode_list* n = new opcode_list{};
@@ -194,7 +192,7 @@ bool codesheet::execute(int mode) {
     program.entries.push_back(e);
   }
   if (!load_program(program)) {
-    msgbox(REFUSED_X1, REFUSED_Y1, REFUSED_X2, REFUSED_Y2, PROGRAM_TOO_LONG);
+    msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
     return false;
   }
   compile(mode);

@@ -17,17 +17,15 @@ namespace {
 
 constexpr const char* NO_NAME = "Noname.cod";
 
-// Every file message goes in the same box.
-constexpr int BOX_X1 = 169, BOX_Y1 = 207, BOX_X2 = 469, BOX_Y2 = 289;
 // Room for text in the box at the box's text size, with a margin each side.
-constexpr int BOX_TEXT_ROOM = BOX_X2 - BOX_X1 - 16;
+constexpr int BOX_TEXT_ROOM = FILE_MESSAGE_BOX.x2 - FILE_MESSAGE_BOX.x1 - 16;
 constexpr int BOX_TEXT_SIZE = 5;
 
 // Set by the first Save that has a name: later Saves in the run do not ask
 // again, even for the name a New gave.
 int chm = 0;
 
-void box(const char* text) { msgbox(BOX_X1, BOX_Y1, BOX_X2, BOX_Y2, text); }
+void box(const char* text) { msgbox(FILE_MESSAGE_BOX, text); }
 
 bool fits_box(const std::string& text) {
   settextstyle(SMALL_FONT, HORIZ_DIR, BOX_TEXT_SIZE);
