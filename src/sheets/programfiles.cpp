@@ -6,7 +6,6 @@
 
 #include "core/regpanel.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/printer.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
@@ -17,9 +16,6 @@ namespace {
 
 constexpr const char* NO_NAME = "Noname.cod";
 
-// Room for text in the box at the box's text size, with a margin each side.
-constexpr int BOX_TEXT_ROOM = FILE_MESSAGE_BOX.x2 - FILE_MESSAGE_BOX.x1 - 16;
-constexpr int BOX_TEXT_SIZE = 5;
 
 // Set by the first Save that has a name: later Saves in the run do not ask
 // again, even for the name a New gave.
@@ -27,12 +23,7 @@ int chm = 0;
 
 void box(const char* text) { msgbox(FILE_MESSAGE_BOX, text); }
 
-bool fits_box(const std::string& text) {
-  settextstyle(SMALL_FONT, HORIZ_DIR, BOX_TEXT_SIZE);
-  const bool fits = textwidth(text.c_str()) <= BOX_TEXT_ROOM;
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  return fits;
-}
+bool fits_box(const std::string& text) { return msgbox_fits(FILE_MESSAGE_BOX, text.c_str()); }
 
 // The message with its reason when both fit one line; otherwise the message
 // and then the reason in a box of its own, cut to fit.

@@ -12,6 +12,9 @@ struct msgbox_place {
   int x1, y1, x2, y2;
 };
 inline void msgbox(const msgbox_place& at, const char* msg) { msgbox(at.x1, at.y1, at.x2, at.y2, msg); }
+// Whether msg fits on the line of a box at `at`, with a margin each side,
+// in the text style msgbox writes with. Leaves the usual text style set.
+bool msgbox_fits(const msgbox_place& at, const char* msg);
 
 // Step mode's program counter, and "Program Executed" after a run.
 constexpr msgbox_place PC_BOX = {340, 424, 492, 474};
