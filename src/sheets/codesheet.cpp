@@ -183,15 +183,21 @@ void codesheet::scrollup() {
 
 int codesheet::atoh(const char* s1) { return ::atoh(s1); }
 
-bool codesheet::execute(int mode) {
-  cod_program program;
-  program.origin = head->opcd;
+cod_program codesheet::as_program() const {
+  cod_program p;
+  p.origin = head->opcd;
   for (const opcode_list* n = head->next; n; n = n->next) {
     cod_entry e;
-    e.opcd = n->opcd & 0xFF;
-    program.entries.push_back(e);
+    e.opcd = n->opcd;
+    std::snprintf(e.mnemonic, sizeof e.mnemonic, "%s", n->mnemonic);
+    std::snprintf(e.operand, sizeof e.operand, "%s", n->operand);
+    p.entries.push_back(e);
   }
-  if (!load_program(program)) {
+  return p;
+}
+
+bool codesheet::execute(int mode) {
+  if (!load_program(as_program())) {
     msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
     return false;
   }

@@ -10,6 +10,7 @@
 // is the list's only origin marker, so a byte's address is the origin plus
 // its ordinal less one.
 #pragma once
+#include "sheets/codfile.h"
 #include "sheets/opcodelist.h"
 #include "sheets/sheet.h"
 
@@ -52,6 +53,9 @@ class codesheet : public sheet {
   // refused with a message box, memory untouched, and nothing runs.
   // Returns whether it ran.
   bool execute(int mode);
+
+  // The list as a program: the head's origin and every entry behind it.
+  cod_program as_program() const;
 
   // Program files, with their own dialogs and message boxes. New and Open
   // mark the file the sheet lets go of read-only, so Save As cannot write

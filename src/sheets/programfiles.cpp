@@ -50,19 +50,6 @@ void set_name(char (&to)[N], const char* name) {
   std::snprintf(to, N, "%s", name);
 }
 
-cod_program program_of(const opcode_list* head) {
-  cod_program p;
-  p.origin = head->opcd;
-  for (const opcode_list* n = head->next; n; n = n->next) {
-    cod_entry e;
-    e.opcd = n->opcd;
-    std::snprintf(e.mnemonic, sizeof e.mnemonic, "%s", n->mnemonic);
-    std::snprintf(e.operand, sizeof e.operand, "%s", n->operand);
-    p.entries.push_back(e);
-  }
-  return p;
-}
-
 }  // namespace
 
 void codesheet::let_go_of_file() { set_read_only(file_name, true); }
@@ -82,7 +69,7 @@ void codesheet::file_save(int id) {
 }
 
 void codesheet::save(const char* name) {
-  switch (cod_write_file(name, program_of(head))) {
+  switch (cod_write_file(name, as_program())) {
     case cod_write_status::cannot_create:
       // Mostly a file the sheet let go of earlier, marked read-only.
       box("File Already Exists");
