@@ -115,13 +115,8 @@ void codesheet::undo() {
     --currno;
   }
   link(curr, after);
-  // The window never keeps pointing at a released node.
-  if (currno < showstartno) {
-    showstart = curr;
-    showstartno = currno;
-  }
   clear();
-  showcode();
+  showcode();  // also moves the window off any released node
 }
 
 void codesheet::del() {
