@@ -8,8 +8,9 @@
 #pragma once
 #include "ui/BUTTON.h"
 
-constexpr int INSTRUCTION_BUTTONS = 60;  // 59 instructions and Undo
-constexpr int UNDO_INDEX = 59;
+constexpr int INSTRUCTION_COUNT = 59;  // the instruction buttons before Undo
+constexpr int UNDO_INDEX = INSTRUCTION_COUNT;
+constexpr int INSTRUCTION_BUTTONS = INSTRUCTION_COUNT + 1;
 constexpr int REGISTER_BUTTONS = 8, PAIR_BUTTONS = 5, DIGIT_BUTTONS = 16, CONDITION_BUTTONS = 8;
 
 constexpr int REGISTER_ID = 100, PAIR_ID = 200, DIGIT_ID = 300, CONDITION_ID = 400;
