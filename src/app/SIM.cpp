@@ -8,7 +8,6 @@
 #include "core/regpanel.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"

@@ -3,7 +3,6 @@
 #include "sheets/codesheet.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/ASS8-1.h"
 #include "core/memory.h"

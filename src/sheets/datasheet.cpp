@@ -5,7 +5,6 @@
 #include "core/memory.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/MOUSE.h"

@@ -21,4 +21,3 @@ struct opcode_list {
 inline bool is_origin(const opcode_list* n) { return n->opcd >= OPCD_ORIGIN; }
 // The second or third byte of an instruction.
 inline bool is_continuation(const opcode_list* n) { return !is_origin(n) && n->mnemonic[0] == ' '; }
-inline bool is_instruction(const opcode_list* n) { return !is_origin(n) && n->mnemonic[0] != ' '; }

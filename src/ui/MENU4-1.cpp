@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/bevel.h"
