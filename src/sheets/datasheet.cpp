@@ -1,6 +1,7 @@
 #include "sheets/datasheet.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/memory.h"
 #include "keypad/builders.h"
@@ -46,7 +47,7 @@ datasheet::datasheet() : datacount(0) {
   y1 = y;
 }
 
-void datasheet::showsheet() { drawframe(SEPARATORS, 1, HEADS, 2); }
+void datasheet::showsheet() { drawframe(SEPARATORS, std::size(SEPARATORS), HEADS, std::size(HEADS)); }
 
 void datasheet::showdata() {
   MouseHide();
