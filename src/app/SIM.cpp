@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned CLICK_HZ = 1000, CLICK_MS = 50;
-
 // Presses here continue data entry even between the keys, so a slightly
 // missed key does not end it.
 constexpr int HEX_PAD_LEFT = 520, HEX_PAD_TOP = 200, HEX_PAD_RIGHT = 615, HEX_PAD_BOTTOM = 275;
@@ -113,7 +111,7 @@ void main_loop() {
         sheet1.undo();
       else
         instruction_builders[index](index);
-      beep(CLICK_HZ, CLICK_MS);
+      beep(KEY_CLICK_HZ, KEY_CLICK_MS);
     }
 
     if (sheet2.clicked()) data_entry();

@@ -122,5 +122,5 @@ void datasheet::getdata() {
   const int low = digit(ENTRY_DATA_DX[1]);
   y1 += SHEET_ROW_HEIGHT;
   mem[address - MEM_BASE] = static_cast<unsigned char>(16 * high + low);
-  beep(DATA_ENTERED_HZ, DATA_ENTERED_MS);
+  beep(KEY_CLICK_HZ, KEY_CLICK_MS);
 }
