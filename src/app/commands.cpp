@@ -46,14 +46,19 @@ void step_program(const char* prompt) {
   if (sheet1.execute(STEP_MODE)) sheet2.showdata();
 }
 
-// The help page covers most of the screen, so the screen is drawn anew;
-// the Data Sheet shows its values again at the next run or data entry.
+// The whole screen drawn anew with the listing; the Data Sheet shows its
+// values again at the next run or data entry.
+void redraw_screen() {
+  initialise(&mptr, 1);
+  sheet1.showcode();
+}
+
+// The help page covers most of the screen, so the screen is drawn anew.
 void about_simulator() {
   MouseHide();
   display_help();
   MouseHide();
-  initialise(&mptr, 1);
-  sheet1.showcode();
+  redraw_screen();
 }
 
 void about_developers() {
@@ -66,8 +71,7 @@ void about_developers() {
     MouseShow();
   } else {
     // Nothing could hold the area: the whole screen is drawn anew instead.
-    initialise(&mptr, 1);
-    sheet1.showcode();
+    redraw_screen();
   }
 }
 
