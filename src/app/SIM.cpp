@@ -8,7 +8,6 @@
 #include "core/regpanel.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -17,8 +16,6 @@
 #include "ui/MENU4-1.h"
 
 namespace {
-
-constexpr unsigned CLICK_HZ = 1000, CLICK_MS = 50;
 
 // Presses here continue data entry even between the keys, so a slightly
 // missed key does not end it.
@@ -114,7 +111,7 @@ void main_loop() {
         sheet1.undo();
       else
         instruction_builders[index](index);
-      beep(CLICK_HZ, CLICK_MS);
+      beep(KEY_CLICK_HZ, KEY_CLICK_MS);
     }
 
     if (sheet2.clicked()) data_entry();

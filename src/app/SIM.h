@@ -8,7 +8,7 @@
 // without a mouse driver it prints "Mouse driver not loaded." and ends the
 // program with status 1. Any other icheck: the whole screen drawn anew only;
 // the caller then redraws the listing and, where wanted, the Data Sheet.
-void initialise(mousedata* mptr, int icheck);
+void initialise(mousedata* m, int icheck);
 
 // Runs passes until the exit button is clicked, then returns. Quit and
 // Alt-X end the program from inside a pass with status 1.

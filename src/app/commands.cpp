@@ -21,17 +21,13 @@ namespace {
 // and F9 "Run".
 enum menus { FILE_MENU = 1, RUN_MENU = 2 };
 
-enum file_save_modes { SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 enum run_modes { RUN_MODE = 0, STEP_MODE = 1 };
 
-// The box after a run sits where step mode shows the program counter.
-constexpr int DONE_X1 = 340, DONE_Y1 = 424, DONE_X2 = 492, DONE_Y2 = 474;
 constexpr int STEP_X1 = 170, STEP_Y1 = 200, STEP_X2 = 470, STEP_Y2 = 280;
 // The two routes have always shown slightly different prompts.
 constexpr const char* STEP_PROMPT_MENU = "Press F7 to execute ESC to abort";
 constexpr const char* STEP_PROMPT_KEY = "Press F7 to execute. ESC to abort.";
 constexpr int ABOUT_X1 = 180, ABOUT_Y1 = 122, ABOUT_X2 = 450, ABOUT_Y2 = 340;
-constexpr int SHELL_BOX_X1 = 169, SHELL_BOX_Y1 = 207, SHELL_BOX_X2 = 469, SHELL_BOX_Y2 = 289;
 
 [[noreturn]] void quit() {
   closegraph();
@@ -42,7 +38,7 @@ constexpr int SHELL_BOX_X1 = 169, SHELL_BOX_Y1 = 207, SHELL_BOX_X2 = 469, SHELL_
 void run_program_box() {
   if (!sheet1.execute(RUN_MODE)) return;
   sheet2.showdata();
-  msgbox(DONE_X1, DONE_Y1, DONE_X2, DONE_Y2, "Program Executed");
+  msgbox(PC_BOX, "Program Executed");
 }
 
 void step_program(const char* prompt) {
@@ -50,14 +46,19 @@ void step_program(const char* prompt) {
   if (sheet1.execute(STEP_MODE)) sheet2.showdata();
 }
 
-// The help page covers most of the screen, so the screen is drawn anew;
-// the Data Sheet shows its values again at the next run or data entry.
+// The whole screen drawn anew with the listing; the Data Sheet shows its
+// values again at the next run or data entry.
+void redraw_screen() {
+  initialise(&mptr, 1);
+  sheet1.showcode();
+}
+
+// The help page covers most of the screen, so the screen is drawn anew.
 void about_simulator() {
   MouseHide();
   display_help();
   MouseHide();
-  initialise(&mptr, 1);
-  sheet1.showcode();
+  redraw_screen();
 }
 
 void about_developers() {
@@ -70,8 +71,7 @@ void about_developers() {
     MouseShow();
   } else {
     // Nothing could hold the area: the whole screen is drawn anew instead.
-    initialise(&mptr, 1);
-    sheet1.showcode();
+    redraw_screen();
   }
 }
 
@@ -95,7 +95,7 @@ void dos_prompt() {
   initialise(&mptr, 0);
   sheet1.showcode();
   sheet2.showdata();
-  if (const char* why = shell_outcome(status)) msgbox(SHELL_BOX_X1, SHELL_BOX_Y1, SHELL_BOX_X2, SHELL_BOX_Y2, why);
+  if (const char* why = shell_outcome(status)) msgbox(FILE_MESSAGE_BOX, why);
 }
 
 void file_new() { sheet1.close(); }

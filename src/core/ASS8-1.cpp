@@ -27,7 +27,7 @@ int step_box(std::uint16_t pc, int opt) {
   std::snprintf(s1, sizeof s1, "%X", static_cast<unsigned>(pc));
   std::snprintf(msg, sizeof msg, " PC = %s", s1);
   displayregs();
-  msgbox(340, 424, 492, 474, msg);
+  msgbox(PC_BOX, msg);
   // The key that closed the box is still waiting and is read here.
   do {
     if (kbhit()) opt = getch();
@@ -46,11 +46,11 @@ void compile(int mode) {
   const run_result r = run_program(o);
 
   if (r.end == run_end::user_break) userbreak();
-  if (r.end == run_end::illegal_jump) msgbox(300, 424, 532, 474, "Illegal Jump, Program Halted");
+  if (r.end == run_end::illegal_jump) msgbox(RUN_REFUSED_BOX, "Illegal Jump, Program Halted");
   if (r.end == run_end::memory_fault) {
     char msg[40];
     std::snprintf(msg, sizeof msg, "Memory Fault at %04XH, Program Halted", static_cast<unsigned>(r.fault_address));
-    msgbox(FAULT_X1, 424, FAULT_X2, 474, msg);
+    msgbox(FAULT_X1, RUN_REFUSED_BOX.y1, FAULT_X2, RUN_REFUSED_BOX.y2, msg);
   }
   if (mode == 0) displayregs();
   beep(END_BEEP_HZ, END_BEEP_MS);

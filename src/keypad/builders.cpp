@@ -14,8 +14,9 @@ enum instruction_index {
 };
 
 // The first opcode of each instruction's family: the opcode with every
-// operand code 0. The table holds all 59 so that each builder reads it alike.
-constexpr unsigned char BASE[59] = {
+// operand code 0. The table holds every instruction so that each builder
+// reads it alike.
+constexpr unsigned char BASE[INSTRUCTION_COUNT] = {
     0x40, 0x06, 0x3A, 0x32, 0x2A, 0x22, 0x0A, 0x02, 0x01, 0xEB,  // MOV .. XCHG
     0x76, 0x00, 0x80, 0xC6, 0x88, 0xCE, 0x90, 0xD6, 0x98, 0xDE,  // HLT .. SBI
     0x04, 0x05, 0x03, 0x0B, 0x09, 0x27, 0xA0, 0xE6, 0xA8, 0xEE,  // INR .. XRI
@@ -201,7 +202,7 @@ void insmsc(int id) {
 }
 
 // Which builder serves each button.
-void (*const instruction_builders[59])(int index) = {
+void (*const instruction_builders[INSTRUCTION_COUNT])(int index) = {
     insRR,  insD8,  insA16, insA16, insA16, insA16, insmsc, insmsc, insA16, ins,    // MOV .. XCHG
     ins,    ins,    insR,   insD8,  insR,   insD8,  insR,   insD8,  insR,   insD8,  // HLT .. SBI
     insR,   insR,   insRP,  insRP,  insRP,  ins,    insR,   insD8,  insR,   insD8,  // INR .. XRI

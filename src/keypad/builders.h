@@ -4,6 +4,7 @@
 // entry per byte. Each is entered and returns with the instruction keypad
 // enabled and the operand keypads disabled.
 #pragma once
+#include "keypad/keypad.h"
 
 void ins(int id);     // no operand
 void insR(int id);    // one register
@@ -19,6 +20,6 @@ void insmsc(int id);  // LDAX, STAX, Rc, RST
 // first, so no tap is lost between two stages. No way out but a click.
 int getclickedvalue(int gr_id);
 
-// The builder of each instruction button; index 59, Undo, has none (the
-// main loop calls sheet1.undo()).
-extern void (*const instruction_builders[59])(int index);
+// The builder of each instruction button; Undo, at UNDO_INDEX, has none
+// (the main loop calls sheet1.undo()).
+extern void (*const instruction_builders[INSTRUCTION_COUNT])(int index);

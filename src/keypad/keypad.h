@@ -8,9 +8,14 @@
 #pragma once
 #include "ui/BUTTON.h"
 
-constexpr int INSTRUCTION_BUTTONS = 60;  // 59 instructions and Undo
-constexpr int UNDO_INDEX = 59;
+constexpr int INSTRUCTION_COUNT = 59;  // the instruction buttons before Undo
+constexpr int UNDO_INDEX = INSTRUCTION_COUNT;
+constexpr int INSTRUCTION_BUTTONS = INSTRUCTION_COUNT + 1;
 constexpr int REGISTER_BUTTONS = 8, PAIR_BUTTONS = 5, DIGIT_BUTTONS = 16, CONDITION_BUTTONS = 8;
+
+// The click that says a keypad input was taken: a button of the instruction
+// keypad, or the last digit of a data entry.
+constexpr unsigned KEY_CLICK_HZ = 1000, KEY_CLICK_MS = 50;
 
 constexpr int REGISTER_ID = 100, PAIR_ID = 200, DIGIT_ID = 300, CONDITION_ID = 400;
 constexpr int REG_M_ID = 106, REG_A_ID = 107;

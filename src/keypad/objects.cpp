@@ -1,7 +1,8 @@
-// The screen's global objects, in one file so that they are constructed in
-// this order (the registers come first, from the processor model): each
-// default-made button takes the next button number, so the exit button is
-// 1 and the keypads 2 to 98.
+// The screen's global objects, in one file so that their order is fixed:
+// built in this order before main, destroyed in the reverse. The IDs are
+// showbutton's to give; construction only counts the buttons, so
+// button::button_count stands at 98 when showbutton first runs and becomes
+// the exit button's ID.
 #include "keypad/keypad.h"
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"

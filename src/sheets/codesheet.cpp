@@ -3,7 +3,6 @@
 #include "sheets/codesheet.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/ASS8-1.h"
 #include "core/memory.h"
@@ -18,8 +17,6 @@ const char* const PROGRAM_TOO_LONG = "Program Too Long, Not Run";
 namespace {
 
 constexpr int CODING_SHEET_X = 15, CODING_SHEET_Y = 80;
-// The box goes where the run's own messages go, as wide as theirs.
-constexpr int REFUSED_X1 = 300, REFUSED_Y1 = 424, REFUSED_X2 = 532, REFUSED_Y2 = 474;
 
 opcode_list* new_node(int opcd, const char* mnemo) {
   opcode_list* n = new opcode_list{};
@@ -117,13 +114,8 @@ void codesheet::undo() {
     --currno;
   }
   link(curr, after);
-  // The window never keeps pointing at a released node.
-  if (currno < showstartno) {
-    showstart = curr;
-    showstartno = currno;
-  }
   clear();
-  showcode();
+  showcode();  // also moves the window off any released node
 }
 
 void codesheet::del() {
@@ -185,16 +177,22 @@ void codesheet::scrollup() {
 
 int codesheet::atoh(const char* s1) { return ::atoh(s1); }
 
-bool codesheet::execute(int mode) {
-  cod_program program;
-  program.origin = head->opcd;
+cod_program codesheet::as_program() const {
+  cod_program p;
+  p.origin = head->opcd;
   for (const opcode_list* n = head->next; n; n = n->next) {
     cod_entry e;
-    e.opcd = n->opcd & 0xFF;
-    program.entries.push_back(e);
+    e.opcd = n->opcd;
+    std::snprintf(e.mnemonic, sizeof e.mnemonic, "%s", n->mnemonic);
+    std::snprintf(e.operand, sizeof e.operand, "%s", n->operand);
+    p.entries.push_back(e);
   }
-  if (!load_program(program)) {
-    msgbox(REFUSED_X1, REFUSED_Y1, REFUSED_X2, REFUSED_Y2, PROGRAM_TOO_LONG);
+  return p;
+}
+
+bool codesheet::execute(int mode) {
+  if (!load_program(as_program())) {
+    msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
     return false;
   }
   compile(mode);

@@ -10,6 +10,7 @@
 // is the list's only origin marker, so a byte's address is the origin plus
 // its ordinal less one.
 #pragma once
+#include "sheets/codfile.h"
 #include "sheets/opcodelist.h"
 #include "sheets/sheet.h"
 
@@ -53,13 +54,16 @@ class codesheet : public sheet {
   // Returns whether it ran.
   bool execute(int mode);
 
+  // The list as a program: the head's origin and every entry behind it.
+  cod_program as_program() const;
+
   // Program files, with their own dialogs and message boxes. New and Open
   // mark the file the sheet lets go of read-only, so Save As cannot write
   // over it until it is opened again; Open clears the mark of the file it
   // opens. Open reads the whole file before it changes anything.
   void close();              // New: empties the list, the origin stays
   void open();
-  void file_save(int id);    // 3 Save, 4 Save As
+  void file_save(int id);    // SAVE_MODE or SAVE_AS_MODE
   void save(const char* name);
   void print();              // the file as last saved, to the print spooler
   void let_go_of_file();     // marks the current file read-only, if it exists

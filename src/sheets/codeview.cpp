@@ -1,6 +1,7 @@
 // The Coding Sheet's listing: the ruled table and the window of 20 rows
 // that always holds the highlighted entry.
 #include <cstdio>
+#include <iterator>
 
 #include "platform/graphics.h"
 #include "sheets/codesheet.h"
@@ -15,7 +16,7 @@ constexpr int ADDR_DX = 5, MNEMO_DX = 37, OPERAND_DX = 77, OPCD_DX = 130;
 
 }  // namespace
 
-void codesheet::showsheet() { drawframe(SEPARATORS, 3, HEADS, 4); }
+void codesheet::showsheet() { drawframe(SEPARATORS, std::size(SEPARATORS), HEADS, std::size(HEADS)); }
 
 void codesheet::clear() {
   MouseHide();

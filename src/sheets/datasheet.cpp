@@ -1,11 +1,11 @@
 #include "sheets/datasheet.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/memory.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/MOUSE.h"
@@ -47,7 +47,7 @@ datasheet::datasheet() : datacount(0) {
   y1 = y;
 }
 
-void datasheet::showsheet() { drawframe(SEPARATORS, 1, HEADS, 2); }
+void datasheet::showsheet() { drawframe(SEPARATORS, std::size(SEPARATORS), HEADS, std::size(HEADS)); }
 
 void datasheet::showdata() {
   MouseHide();
@@ -122,5 +122,5 @@ void datasheet::getdata() {
   const int low = digit(ENTRY_DATA_DX[1]);
   y1 += SHEET_ROW_HEIGHT;
   mem[address - MEM_BASE] = static_cast<unsigned char>(16 * high + low);
-  beep(DATA_ENTERED_HZ, DATA_ENTERED_MS);
+  beep(KEY_CLICK_HZ, KEY_CLICK_MS);
 }

@@ -7,7 +7,6 @@
 // Entries accepted in one run; the next is refused with a low beep.
 constexpr int DATA_ENTRY_LIMIT = 20;
 constexpr unsigned DATA_REFUSED_HZ = 500, DATA_REFUSED_MS = 150;
-constexpr unsigned DATA_ENTERED_HZ = 1000, DATA_ENTERED_MS = 50;
 // Shown in the last row when the data area holds more non-zero bytes than
 // the sheet has rows; the first 19 are listed above it.
 extern const char* const DATA_MORE;

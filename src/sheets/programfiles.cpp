@@ -6,7 +6,6 @@
 
 #include "core/regpanel.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/printer.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
@@ -16,26 +15,15 @@
 namespace {
 
 constexpr const char* NO_NAME = "Noname.cod";
-enum dialog_modes { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 
-// Every file message goes in the same box.
-constexpr int BOX_X1 = 169, BOX_Y1 = 207, BOX_X2 = 469, BOX_Y2 = 289;
-// Room for text in the box at the box's text size, with a margin each side.
-constexpr int BOX_TEXT_ROOM = BOX_X2 - BOX_X1 - 16;
-constexpr int BOX_TEXT_SIZE = 5;
 
 // Set by the first Save that has a name: later Saves in the run do not ask
 // again, even for the name a New gave.
 int chm = 0;
 
-void box(const char* text) { msgbox(BOX_X1, BOX_Y1, BOX_X2, BOX_Y2, text); }
+void box(const char* text) { msgbox(FILE_MESSAGE_BOX, text); }
 
-bool fits_box(const std::string& text) {
-  settextstyle(SMALL_FONT, HORIZ_DIR, BOX_TEXT_SIZE);
-  const bool fits = textwidth(text.c_str()) <= BOX_TEXT_ROOM;
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  return fits;
-}
+bool fits_box(const std::string& text) { return msgbox_fits(FILE_MESSAGE_BOX, text.c_str()); }
 
 // The message with its reason when both fit one line; otherwise the message
 // and then the reason in a box of its own, cut to fit.
@@ -62,19 +50,6 @@ void set_name(char (&to)[N], const char* name) {
   std::snprintf(to, N, "%s", name);
 }
 
-cod_program program_of(const opcode_list* head) {
-  cod_program p;
-  p.origin = head->opcd;
-  for (const opcode_list* n = head->next; n; n = n->next) {
-    cod_entry e;
-    e.opcd = n->opcd;
-    std::snprintf(e.mnemonic, sizeof e.mnemonic, "%s", n->mnemonic);
-    std::snprintf(e.operand, sizeof e.operand, "%s", n->operand);
-    p.entries.push_back(e);
-  }
-  return p;
-}
-
 }  // namespace
 
 void codesheet::let_go_of_file() { set_read_only(file_name, true); }
@@ -94,7 +69,7 @@ void codesheet::file_save(int id) {
 }
 
 void codesheet::save(const char* name) {
-  switch (cod_write_file(name, program_of(head))) {
+  switch (cod_write_file(name, as_program())) {
     case cod_write_status::cannot_create:
       // Mostly a file the sheet let go of earlier, marked read-only.
       box("File Already Exists");

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/bevel.h"
@@ -14,7 +13,6 @@ const char* c3[2] = {"About Simulator", "About Developers"};
 const char* c4[2] = {"MS-DOS Prompt", "Quit Simulator"};
 int flag;
 saved_area* clearptr;
-item_tracking tracking;
 
 namespace {
 
@@ -51,6 +49,20 @@ const menu_place places[4] = {
 
 // The screen under the open drop-down; clearptr points here while one is open.
 std::optional<saved_area> under_dropdown;
+
+// What the tracker (showbars) remembers from one pass to the next. It is
+// for one menu at a time: when another menu is tracked it starts afresh and
+// the highlighted item number goes back to 0. Band offsets are from the
+// drop-down's top (csy).
+struct item_tracking {
+  int menu_number = 0;                      // the menu this state is for
+  int entered_top = 0, entered_bottom = 0;  // band of the item last entered
+  bool highlight_due = false;               // that item is still to be highlighted
+  bool shown = false;                       // an item is drawn highlighted:
+  int shown_top = 0, shown_bottom = 0;      //   its band
+  int shown_item = 0;                       //   and its number
+};
+item_tracking tracking;
 
 }  // namespace
 

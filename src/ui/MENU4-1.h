@@ -53,20 +53,6 @@ extern const char* c4[2];
 extern int flag;
 extern saved_area* clearptr;  // the screen saved under the open drop-down, null when none is
 
-// What the tracker (showbars) remembers from one pass to the next. It is
-// for one menu at a time: when another menu is tracked it starts afresh and
-// the highlighted item number goes back to 0. Band offsets are from the
-// drop-down's top (csy).
-struct item_tracking {
-  int menu_number = 0;                      // the menu this state is for
-  int entered_top = 0, entered_bottom = 0;  // band of the item last entered
-  bool highlight_due = false;               // that item is still to be highlighted
-  bool shown = false;                       // an item is drawn highlighted:
-  int shown_top = 0, shown_bottom = 0;      //   its band
-  int shown_item = 0;                       //   and its number
-};
-extern item_tracking tracking;
-
 // ischecked's answer for a point in no title's press zone.
 constexpr int no_zone = 100;
 

@@ -26,6 +26,8 @@ constexpr int blink_on = 50, blink_period = 100;
 constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
 
 void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
+void message_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 5); }
+constexpr int message_margin = 8;  // each side of a message's line
 
 void field_text_style() {
   settextjustify(LEFT_TEXT, CENTER_TEXT);
@@ -79,7 +81,7 @@ void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
   bevel(x1, y1, x2, y2, true);
 
   setcolor(BLACK);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  message_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy((x1 + x2) / 2, (y1 + y2) / 2 + 5, msg);
   MouseShow();
@@ -101,6 +103,13 @@ void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
   MouseShow();
 }
 
+bool msgbox_fits(const msgbox_place& at, const char* msg) {
+  message_text_style();
+  const bool fits = textwidth(msg) <= at.x2 - at.x1 - 2 * message_margin;
+  usual_text_style();
+  return fits;
+}
+
 char* modal_window(int* x) {
   static char file_name[13];
 
@@ -113,9 +122,9 @@ char* modal_window(int* x) {
 
   const char* title = "";
   switch (*x) {
-    case 2: title = "Opening A File"; break;
-    case 3: title = "Saving a File"; break;
-    case 4: title = "Save As..."; break;
+    case OPEN_MODE: title = "Opening A File"; break;
+    case SAVE_MODE: title = "Saving a File"; break;
+    case SAVE_AS_MODE: title = "Save As..."; break;
   }
   setfillstyle(SOLID_FILL, BLUE);
   bar(x1, top, x2, y1);

@@ -7,7 +7,26 @@
 // unread for the caller.
 void msgbox(int x1, int y1, int x2, int y2, const char* msg);
 
-// The file-name window; *x picks the title (2 open, 3 save, 4 save as).
+// The places message boxes share, so that related messages come up alike.
+struct msgbox_place {
+  int x1, y1, x2, y2;
+};
+inline void msgbox(const msgbox_place& at, const char* msg) { msgbox(at.x1, at.y1, at.x2, at.y2, msg); }
+// Whether msg fits on the line of a box at `at`, with a margin each side,
+// in the text style msgbox writes with. Leaves the usual text style set.
+bool msgbox_fits(const msgbox_place& at, const char* msg);
+
+// Step mode's program counter, and "Program Executed" after a run.
+constexpr msgbox_place PC_BOX = {340, 424, 492, 474};
+// A run refused or halted: wider than PC_BOX, on the same line.
+constexpr msgbox_place RUN_REFUSED_BOX = {300, 424, 532, 474};
+// The program files' messages, and why no shell ran.
+constexpr msgbox_place FILE_MESSAGE_BOX = {169, 207, 469, 289};
+
+// What the file-name window is opened for; it picks the window's title.
+enum file_dialog_mode { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
+
+// The file-name window; *x, a file_dialog_mode, picks the title.
 // Returns the accepted name, upper case with ".COD" added, or null when the
 // user cancelled. The name stays valid until the next call.
 char* modal_window(int* x);
