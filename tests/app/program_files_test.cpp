@@ -19,6 +19,7 @@
 #include "shell_script.h"
 #include "support/cod_writer.h"
 #include "support/scenario.h"
+#include "support/scratch_folder.h"
 #include "support/slurp.h"
 
 using namespace shell_test;
@@ -61,21 +62,10 @@ std::string box_text() {
 // program, keeps its files in the current folder.
 class ProgramFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sim8085-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    for (const auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-
   scenario::outcome run(const scenario::script& s, std::function<std::string()> report = listing_and_name,
                         std::function<void()> before = [] {}) {
-    const std::string folder = dir;
-    return scenario::run(s, [folder, before] {
-      if (chdir(folder.c_str()) != 0) std::abort();
+    return scenario::run(s, [this, before] {
+      if (!scratch.enter()) std::abort();
       before();
       whole_program();
     }, report);
@@ -89,7 +79,8 @@ class ProgramFiles : public testing::Test {
     return names;
   }
 
-  fs::path dir;
+  const scratch_folder scratch;
+  const fs::path& dir = scratch.path();
 };
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "sample_programs.h"
 #include "sheets/codesheet.h"
 #include "shell_script.h"
+#include "support/cod_writer.h"
+#include "support/scratch_folder.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -82,7 +85,7 @@ class SampleRun : public testing::TestWithParam<run_case> {};
 TEST_P(SampleRun, GivesTheKnownResult) {
   const run_case& c = GetParam();
   scratch_folder dir;
-  write_bytes(dir.file(cod_file_name(c.sample)), read_bytes(sample_path(c.sample)));
+  cod_writer::write(dir.file(cod_file_name(c.sample)), slurp(sample_path(c.sample)));
 
   scenario::script s;
   open_with_f3(s, c.sample).ext_key(SCAN_F9);
