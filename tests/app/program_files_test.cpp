@@ -125,20 +125,24 @@ TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
 }
 
 // The sheet keeps its program whatever is wrong with the file; only a file
-// that cannot be opened at all resets the name.
+// that cannot be opened at all resets the name. The message is followed, once
+// it is closed, by the reason, which the box may cut short with "...".
 TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
   const std::string good = cod_writer::file_text({{"INR", "A", {0x3C}}});
   struct bad_case {
     const char* file;
     std::string contents;  // empty: no such file; "/" a folder
     const char* name_after;
+    const char* reason;  // how the reason box begins
   };
   const bad_case cases[] = {
-      {"MISSING", "", "Noname.cod"},
-      {"FOLDER", "/", "Noname.cod"},
-      {"NOEND", good.substr(0, 35 + 31), "PROG.COD"},
-      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD"},
-      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD"},
+      {"MISSING", "", "Noname.cod", "the file cannot be opened (no"},
+      {"FOLDER", "/", "Noname.cod", "the file cannot be opened (is"},
+      {"NOEND", good.substr(0, 35 + 31), "PROG.COD", "the file ends before its"},
+      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD",
+       "line 4: the opcode \"3G\" is"},
+      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD",
+       "its lines do not end in CR LF"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -148,15 +152,17 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
     scenario::script s;
     mvi_a_05_hlt(s).ext_key(SCAN_F2);
     name(s, "prog").key(ESC).wait(100).ext_key(SCAN_F9).wait(300).key(ESC).wait(100).ext_key(SCAN_F3);
-    name(s, c.file);
+    name(s, c.file).key(ESC).wait(100);
     const scenario::outcome o = run(s, [] {
       const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                          FILE_BOX.bottom) ||
-                        screen::find_text("File Cannot be Opened:", 0, 0, 639, 479);
-      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]);
+                                          FILE_BOX.bottom);
+      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]) + "\n" + box_text();
     });
     ASSERT_EQ(o.error, "");
-    EXPECT_EQ(o.report, std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+    const std::size_t end = o.report.find('\n');
+    EXPECT_EQ(o.report.substr(0, end), std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+    const std::string reason_box = end == std::string::npos ? "" : o.report.substr(end + 1);
+    EXPECT_EQ(reason_box.rfind(c.reason, 0), 0u) << "the reason box shows \"" << reason_box << "\"";
   }
 }
 
