@@ -179,8 +179,8 @@ TEST(Listing, ScrollsByWholeInstructionsKeepingTheCursorRowAtMost18) {
     }
   }, [&] { return seen + " start=" + std::to_string(sheet1.showstartno); });
   ASSERT_TRUE(o.returned);
-  // 60 bytes: the window starts at the 15th instruction, byte 43, and the
-  // last one fills rows 15-17.
+  // 60 bytes: the window starts at byte 43, the 22nd instruction (the INR A
+  // after seven rounds of 1 + 2 + 3 bytes), and the last one fills rows 15-17.
   EXPECT_EQ(o.report, " start=43");
   EXPECT_TRUE(row_ink(o, 17, BLACK));
   EXPECT_FALSE(row_ink(o, 18, BLACK));
