@@ -61,7 +61,10 @@ reg* register_named(char letter) {
     case 'D': return &D;
     case 'E': return &E;
     case 'H': return &H;
-    default: return &L;
+    case 'L': return &L;
+    default:
+      ADD_FAILURE() << "no register named " << letter;
+      return &A;  // the case has failed already: any register will do
   }
 }
 
