@@ -13,6 +13,7 @@
 #include "platform/script/script_backend.h"
 #include "sheets/codesheet.h"
 #include "shell_script.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "platform/shell.h"
@@ -46,15 +47,7 @@ scenario::script& counting_program(scenario::script& s) {
 
 std::string count_at_3000() { return std::to_string(mem[0x3000 - MEM_BASE]); }
 
-// Pixels that differ between two pictures, the clock left out.
-int differing(const scenario::outcome& a, const scenario::outcome& b, const area& within = {0, 0, 639, 479}) {
-  int n = 0;
-  for (int y = within.top; y <= within.bottom; ++y)
-    for (int x = within.left; x <= within.right; ++x) {
-      n += !clock_box::contains(x, y) && a.pixel(x, y) != b.pixel(x, y);
-    }
-  return n;
-}
+using picture::differing;
 
 }  // namespace
 

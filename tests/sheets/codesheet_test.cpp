@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "support/desk.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -105,10 +106,8 @@ constexpr int COLUMN_LEFT[] = {1, 33, 71, 121}, COLUMN_RIGHT[] = {31, 69, 119, 1
 int cell_top(int row) { return 80 + 16 * (row + 1) + 1; }
 
 bool ink(const scenario::outcome& o, int row, column c, int colour) {
-  for (int y = cell_top(row); y < cell_top(row) + 15; ++y)
-    for (int x = 15 + COLUMN_LEFT[c]; x <= 15 + COLUMN_RIGHT[c]; ++x)
-      if (o.pixel(x, y) == colour) return true;
-  return false;
+  const picture::area cell{15 + COLUMN_LEFT[c], cell_top(row), 15 + COLUMN_RIGHT[c], cell_top(row) + 14};
+  return picture::count_colour(o, colour, cell) > 0;
 }
 bool row_ink(const scenario::outcome& o, int row, int colour) {
   return ink(o, row, ADDR, colour) || ink(o, row, MNEMO, colour) || ink(o, row, OPERAND, colour) ||

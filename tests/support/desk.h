@@ -13,15 +13,14 @@
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"
 #include "sheets/mnemonics.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/MOUSE.h"
 
 namespace desk {
 
 // The keypads' areas on screen, for clicks by caption.
-struct area {
-  int left, top, right, bottom;
-};
+using picture::area;
 constexpr area INSTRUCTIONS{340, 100, 492, 394};
 constexpr area REGISTERS{520, 100, 615, 134};
 constexpr area PAIRS{545, 150, 615, 184};
