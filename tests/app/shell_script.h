@@ -17,6 +17,14 @@ using desk::INSTRUCTIONS;
 using desk::PAIRS;
 using desk::REGISTERS;
 
+// The menus, the sheet and the boxes the commands draw.
+using desk::DATA_SHEET;
+using desk::DONE_BOX;
+using desk::MENU_BAR;
+using desk::STEP_BOX;
+using desk::menu_item;
+using desk::shown;
+
 inline scenario::script& on(scenario::script& s, const area& a, const char* caption) { return desk::click(s, caption, a); }
 
 // Clicks the buttons named by the words of text, each word a keypad letter

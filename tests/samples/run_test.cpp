@@ -102,7 +102,7 @@ TEST_P(SampleRun, GivesTheKnownResult) {
         shell_test::whole_program();
       },
       [&] {
-        const bool done = screen::find_text("Program Executed", 340, 424, 492, 474) != nullptr;
+        const bool done = shell_test::shown("Program Executed", shell_test::DONE_BOX);
         return std::string(sheet1.file_name) + (done ? " ran " : " did not run ") + result(c);
       });
   ASSERT_EQ(o.error, "");
