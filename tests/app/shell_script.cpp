@@ -1,29 +1,12 @@
 #include "shell_script.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "app/SIM.h"
 #include "keypad/keypad.h"
 #include "sheets/codesheet.h"
 
 namespace shell_test {
-
-scenario::script& clicks(scenario::script& s, const std::string& text) {
-  std::istringstream words(text);
-  std::string w;
-  while (words >> w) {
-    const std::string caption = w.substr(2);
-    switch (w[0]) {
-      case 'i': on(s, INSTRUCTIONS, caption.c_str()); break;
-      case 'r': on(s, REGISTERS, caption.c_str()); break;
-      case 'p': on(s, PAIRS, caption.c_str()); break;
-      case 'd': on(s, DIGITS, caption.c_str()); break;
-      case 'c': on(s, CONDITIONS, caption.c_str()); break;
-    }
-  }
-  return s;
-}
 
 scenario::script& mvi_a_05_hlt(scenario::script& s) { return clicks(s, "i:MVI r:A d:0 d:5 i:HLT"); }
 

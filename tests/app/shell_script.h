@@ -27,10 +27,8 @@ using desk::shown;
 
 inline scenario::script& on(scenario::script& s, const area& a, const char* caption) { return desk::click(s, caption, a); }
 
-// Clicks the buttons named by the words of text, each word a keypad letter
-// and a caption: i instructions, r registers, p pairs, d digits,
-// c conditions. "i:MVI r:A d:0 d:5" builds MVI A,05H.
-scenario::script& clicks(scenario::script& s, const std::string& text);
+// Clicks by keypad letter and caption: "i:MVI r:A d:0 d:5" builds MVI A,05H.
+using desk::clicks;
 
 // MVI A,05H then HLT, clicked.
 scenario::script& mvi_a_05_hlt(scenario::script& s);

@@ -1,5 +1,5 @@
 // The programs shipped in samples/, each as the clicks that build it on the
-// keypads (the words of shell_test::clicks), and the file a test folder
+// keypads (the words of desk::clicks), and the file a test folder
 // gives them: made with F2, opened with F3.
 #pragma once
 #include <ostream>

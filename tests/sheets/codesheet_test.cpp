@@ -225,9 +225,7 @@ TEST(Listing, UpAboveTheWindowRestartsItAtTheCursor) {
 TEST(Listing, APendingInstructionShowsItsOperandSoFarAndNoOpcode) {
   scenario::script s;
   s.wait(20);
-  desk::click(s, "MVI", desk::INSTRUCTIONS);
-  desk::click(s, "B", desk::REGISTERS);
-  desk::click(s, "7", desk::DIGITS);
+  desk::clicks(s, "i:MVI r:B d:7");
   const scenario::outcome o = scenario::run(s, desk::run, [] {
     return desk::listing() + shown(0, MNEMO, "MVI") + shown(0, OPERAND, "B,7");
   });

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "app/SIM.h"
@@ -63,6 +64,25 @@ inline scenario::script& tap(scenario::script& s, const char* caption, area a) {
   move.bottom = a.bottom;
   s.steps.push_back(move);
   return s.press(1).release().wait(30);
+}
+
+// Clicks the buttons named by the words of text, each word a keypad letter
+// and a caption: i instructions, r registers, p pairs, d digits,
+// c conditions. "i:MVI r:A d:0 d:5" builds MVI A,05H.
+inline scenario::script& clicks(scenario::script& s, const std::string& text) {
+  std::istringstream words(text);
+  std::string w;
+  while (words >> w) {
+    const std::string caption = w.substr(2);
+    switch (w[0]) {
+      case 'i': click(s, caption.c_str(), INSTRUCTIONS); break;
+      case 'r': click(s, caption.c_str(), REGISTERS); break;
+      case 'p': click(s, caption.c_str(), PAIRS); break;
+      case 'd': click(s, caption.c_str(), DIGITS); break;
+      case 'c': click(s, caption.c_str(), CONDITIONS); break;
+    }
+  }
+  return s;
 }
 
 // A menu's item chosen by clicks: its title, then the item.
