@@ -13,6 +13,7 @@
 #include "platform/script/script_backend.h"
 #include "sheets/codesheet.h"
 #include "shell_script.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "platform/shell.h"
@@ -22,21 +23,6 @@ using namespace shell_test;
 
 namespace {
 
-constexpr area MENU_BAR{0, 10, 300, 35};
-constexpr area PULL_DOWNS{0, 32, 330, 140};
-
-scenario::script& menu_item(scenario::script& s, const char* title, const char* item) {
-  on(s, MENU_BAR, title);
-  return on(s, PULL_DOWNS, item);
-}
-
-bool shown(const char* text, const area& a = {0, 0, 639, 479}) {
-  return screen::find_text(text, a.left, a.top, a.right, a.bottom) != nullptr;
-}
-
-constexpr area DONE_BOX{340, 424, 492, 474};
-constexpr area STEP_BOX{170, 200, 470, 280};
-constexpr area DATA_SHEET{200, 62, 262, 416};
 constexpr area SHEETS{15, 62, 262, 416};
 
 // LDA 3000H, INR A, STA 3000H: every run counts one up at 3000H.
@@ -46,15 +32,7 @@ scenario::script& counting_program(scenario::script& s) {
 
 std::string count_at_3000() { return std::to_string(mem[0x3000 - MEM_BASE]); }
 
-// Pixels that differ between two pictures, the clock left out.
-int differing(const scenario::outcome& a, const scenario::outcome& b, const area& within = {0, 0, 639, 479}) {
-  int n = 0;
-  for (int y = within.top; y <= within.bottom; ++y)
-    for (int x = within.left; x <= within.right; ++x) {
-      n += !clock_box::contains(x, y) && a.pixel(x, y) != b.pixel(x, y);
-    }
-  return n;
-}
+using picture::differing;
 
 }  // namespace
 
@@ -163,7 +141,7 @@ TEST(Commands, HelpScreensLeaveTheScreenAsItWas) {
 TEST(Commands, HelpPageEmptiesTheDataSheetUntilTheNextRun) {
   const scenario::outcome fresh = scenario::run(scenario::script(), whole_program);
   scenario::script s;
-  counting_program(s).ext_key(SCAN_F9).wait(300).key(0x1B);
+  counting_program(s).ext_key(SCAN_F9).wait(300).key(KEY_ESC);
   menu_item(s, "Help", "About Simulator").click(579, 58);
   const scenario::outcome o = scenario::run(s, whole_program);
   ASSERT_EQ(o.error, "");
@@ -172,7 +150,7 @@ TEST(Commands, HelpPageEmptiesTheDataSheetUntilTheNextRun) {
 
 TEST(Commands, DosPromptKeepsProgramAndMemory) {
   scenario::script before;
-  counting_program(before).ext_key(SCAN_F9).wait(300).key(0x1B);
+  counting_program(before).ext_key(SCAN_F9).wait(300).key(KEY_ESC);
   const scenario::outcome plain = scenario::run(before, whole_program);
 
   scenario::script s = before;

@@ -17,10 +17,6 @@ using namespace shell_test;
 
 namespace {
 
-bool shown(const char* text, int left, int top, int right, int bottom) {
-  return screen::find_text(text, left, top, right, bottom) != nullptr;
-}
-
 constexpr int DATA_SHEET_X = 230, DATA_SHEET_Y = 200;
 
 }  // namespace
@@ -40,7 +36,7 @@ TEST(MainLoop, ClickedProgramRunsWithF9) {
   mvi_a_05_hlt(s).ext_key(SCAN_F9);
   const scenario::outcome o = scenario::run(s, whole_program, [] {
     return listing() + " / A " + std::to_string(A.get()) +
-           (shown("Program Executed", 340, 424, 492, 474) ? " / box" : "");
+           (shown("Program Executed", DONE_BOX) ? " / box" : "");
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / A 5 / box");
@@ -89,7 +85,7 @@ TEST(MainLoop, KeyTable) {
     mvi_a_05_hlt(s).type(c.keys.c_str());
     const char* box = c.box;
     const scenario::outcome o = scenario::run(s, whole_program, [box] {
-      return listing() + (box && shown(box, 0, 0, 639, 479) ? " / box" : "");
+      return listing() + (box && shown(box) ? " / box" : "");
     });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.exit_status, c.exit_status);
@@ -107,7 +103,7 @@ TEST(MainLoop, ExtendedKeysActAsTheirCodes) {
   scenario::script step;
   mvi_a_05_hlt(step).ext_key(SCAN_F7);
   const scenario::outcome o = scenario::run(step, whole_program, [] {
-    return std::string(shown("Press F7 to execute. ESC to abort.", 170, 200, 470, 280) ? "prompt" : "none");
+    return std::string(shown("Press F7 to execute. ESC to abort.", STEP_BOX) ? "prompt" : "none");
   });
   EXPECT_EQ(o.report, "prompt");
 }
@@ -138,7 +134,7 @@ TEST(MainLoop, DataEntryStoresAndListsTheByte) {
   s.click(300, 300).click(DATA_SHEET_X, DATA_SHEET_Y);
   const scenario::outcome o = scenario::run(s, whole_program, [] {
     return std::to_string(mem[0x3050 - MEM_BASE]) + " " + keypad_states() +
-           (shown("3050", 200, 80, 262, 416) && shown("7F", 200, 80, 262, 416) ? " listed" : "");
+           (shown("3050", {200, 80, 262, 416}) && shown("7F", {200, 80, 262, 416}) ? " listed" : "");
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "127 but 0 reg 0 pair 0 digit 16 cond 0 exit 1 listed");

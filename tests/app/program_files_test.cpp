@@ -19,6 +19,7 @@
 #include "shell_script.h"
 #include "support/cod_writer.h"
 #include "support/scenario.h"
+#include "support/scratch_folder.h"
 #include "support/slurp.h"
 
 using namespace shell_test;
@@ -26,10 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr area MENU_BAR{0, 10, 300, 35};
-constexpr area PULL_DOWNS{0, 32, 330, 140};
 constexpr area FILE_BOX{169, 207, 469, 289};
-constexpr int ENTER = 0x0D, ESC = 0x1B;
 
 // The listing of MVI A,05H and HLT, as every Save must write it.
 const std::string MVI_HLT_FILE = std::string("\r\n Address  Mnemonic     Opcode\r\n\r\n") +
@@ -38,13 +36,8 @@ const std::string MVI_HLT_FILE = std::string("\r\n Address  Mnemonic     Opcode\
                                  "   2002   HLT            76  \r\n" +
                                  "\r\n Cop";
 
-scenario::script& menu_item(scenario::script& s, const char* title, const char* item) {
-  on(s, MENU_BAR, title);
-  return on(s, PULL_DOWNS, item);
-}
-
 // Types a name into the file dialog and accepts it.
-scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(ENTER).wait(50); }
+scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(KEY_ENTER).wait(50); }
 
 bool writable(const fs::path& p) {
   struct stat st {};
@@ -61,21 +54,10 @@ std::string box_text() {
 // program, keeps its files in the current folder.
 class ProgramFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sim8085-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    for (const auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-
   scenario::outcome run(const scenario::script& s, std::function<std::string()> report = listing_and_name,
                         std::function<void()> before = [] {}) {
-    const std::string folder = dir;
-    return scenario::run(s, [folder, before] {
-      if (chdir(folder.c_str()) != 0) std::abort();
+    return scenario::run(s, [this, before] {
+      if (!scratch.enter()) std::abort();
       before();
       whole_program();
     }, report);
@@ -89,7 +71,8 @@ class ProgramFiles : public testing::Test {
     return names;
   }
 
-  fs::path dir;
+  const scratch_folder scratch;
+  const fs::path& dir = scratch.path();
 };
 
 }  // namespace
@@ -110,7 +93,7 @@ TEST_F(ProgramFiles, SaveWritesTheListingAndOpenTakesItBack) {
   // A Save of the opened program asks nothing and writes the same bytes.
   scenario::script open;
   open.ext_key(SCAN_F3);
-  name(open, "prog").ext_key(SCAN_F2).wait(100).key(ESC);
+  name(open, "prog").ext_key(SCAN_F2).wait(100).key(KEY_ESC);
   const scenario::outcome opened = run(open);
   ASSERT_EQ(opened.error, "");
   EXPECT_EQ(opened.report, "MVI  A,05H   3E | 05 | HLT          76 / PROG.COD");
@@ -134,20 +117,24 @@ TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
 }
 
 // The sheet keeps its program whatever is wrong with the file; only a file
-// that cannot be opened at all resets the name.
+// that cannot be opened at all resets the name. The message is followed, once
+// it is closed, by the reason, which the box may cut short with "...".
 TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
   const std::string good = cod_writer::file_text({{"INR", "A", {0x3C}}});
   struct bad_case {
     const char* file;
     std::string contents;  // empty: no such file; "/" a folder
     const char* name_after;
+    const char* reason;  // how the reason box begins
   };
   const bad_case cases[] = {
-      {"MISSING", "", "Noname.cod"},
-      {"FOLDER", "/", "Noname.cod"},
-      {"NOEND", good.substr(0, 35 + 31), "PROG.COD"},
-      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD"},
-      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD"},
+      {"MISSING", "", "Noname.cod", "the file cannot be opened (no"},
+      {"FOLDER", "/", "Noname.cod", "the file cannot be opened (is"},
+      {"NOEND", good.substr(0, 35 + 31), "PROG.COD", "the file ends before its"},
+      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD",
+       "line 4: the opcode \"3G\" is"},
+      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD",
+       "its lines do not end in CR LF"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -156,16 +143,18 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
     else if (!c.contents.empty()) cod_writer::write(p.string(), c.contents);
     scenario::script s;
     mvi_a_05_hlt(s).ext_key(SCAN_F2);
-    name(s, "prog").key(ESC).wait(100).ext_key(SCAN_F9).wait(300).key(ESC).wait(100).ext_key(SCAN_F3);
-    name(s, c.file);
+    name(s, "prog").key(KEY_ESC).wait(100).ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100).ext_key(SCAN_F3);
+    name(s, c.file).key(KEY_ESC).wait(100);
     const scenario::outcome o = run(s, [] {
       const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                          FILE_BOX.bottom) ||
-                        screen::find_text("File Cannot be Opened:", 0, 0, 639, 479);
-      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]);
+                                          FILE_BOX.bottom);
+      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]) + "\n" + box_text();
     });
     ASSERT_EQ(o.error, "");
-    EXPECT_EQ(o.report, std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+    const std::size_t end = o.report.find('\n');
+    EXPECT_EQ(o.report.substr(0, end), std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+    const std::string reason_box = end == std::string::npos ? "" : o.report.substr(end + 1);
+    EXPECT_EQ(reason_box.rfind(c.reason, 0), 0u) << "the reason box shows \"" << reason_box << "\"";
   }
 }
 
@@ -176,7 +165,7 @@ TEST_F(ProgramFiles, SaveAsRefusesAFileClosedEarlierUntilItIsOpenedAgain) {
   scenario::script s;
   mvi_a_05_hlt(s);
   menu_item(s, "File", "Save As...");
-  name(s, "a").key(ESC).wait(100);
+  name(s, "a").key(KEY_ESC).wait(100);
   menu_item(s, "File", "New");
   clicks(s, "i:NOP");
   menu_item(s, "File", "Save As...");
@@ -200,7 +189,7 @@ TEST_F(ProgramFiles, SaveAsRefusesAFileClosedEarlierUntilItIsOpenedAgain) {
 TEST_F(ProgramFiles, QuitMarksTheCurrentFileReadOnly) {
   scenario::script s;
   mvi_a_05_hlt(s).ext_key(SCAN_F2);
-  name(s, "prog").key(ESC).wait(100).key('-');
+  name(s, "prog").key(KEY_ESC).wait(100).key('-');
   const scenario::outcome o = run(s);
   EXPECT_EQ(o.exit_status, 1);
   EXPECT_FALSE(writable(dir / "PROG.COD"));
@@ -208,13 +197,13 @@ TEST_F(ProgramFiles, QuitMarksTheCurrentFileReadOnly) {
 
 TEST_F(ProgramFiles, CancelledDialogs) {
   scenario::script open;
-  mvi_a_05_hlt(open).ext_key(SCAN_F3).wait(50).key(ESC);
+  mvi_a_05_hlt(open).ext_key(SCAN_F3).wait(50).key(KEY_ESC);
   EXPECT_EQ(run(open).report, "MVI A,05H 3E | 05 | HLT 76 / Noname.cod");
 
   // A cancelled Save As leaves no name, and Save then does nothing at all.
   scenario::script save_as;
   mvi_a_05_hlt(save_as);
-  menu_item(save_as, "File", "Save As...").wait(50).key(ESC).wait(50).ext_key(SCAN_F2);
+  menu_item(save_as, "File", "Save As...").wait(50).key(KEY_ESC).wait(50).ext_key(SCAN_F2);
   const scenario::outcome o = run(save_as, [] {
     return listing_and_name() + (screen::find_text("Saving a File") ? " / asked" : "");
   });
@@ -263,7 +252,7 @@ TEST_F(ProgramFiles, LowerCaseFileOpensAndSavesBackToItself) {
 TEST_F(ProgramFiles, PrintSendsTheSavedListing) {
   scenario::script s;
   mvi_a_05_hlt(s).ext_key(SCAN_F2);
-  name(s, "prog").key(ESC).wait(100);
+  name(s, "prog").key(KEY_ESC).wait(100);
   clicks(s, "i:NOP");  // not saved: not printed
   menu_item(s, "File", "Print");
   const scenario::outcome o = run(s);
@@ -281,7 +270,7 @@ TEST_F(ProgramFiles, PrintSaysWhyNothingWasPrinted) {
 
   scenario::script no_spooler;
   mvi_a_05_hlt(no_spooler).ext_key(SCAN_F2);
-  name(no_spooler, "prog").key(ESC).wait(100);
+  name(no_spooler, "prog").key(KEY_ESC).wait(100);
   menu_item(no_spooler, "File", "Print");
   const scenario::outcome o = run(no_spooler, box_text, [] { script_backend::current.printer_present = false; });
   EXPECT_EQ(o.report, "No Printer Spooler Found");

@@ -103,14 +103,29 @@ left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
 root_x() { echo $((left + $1 * scale + scale / 2)); }
 root_y() { echo $((top + $1 * scale + scale / 2)); }
 
+# The colour of screen pixel (x, y) as the root window shows it, as #RRGGBB.
+colour_at() {
+  import -window root -crop "1x1+$(root_x "$1")+$(root_y "$2")" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-F]\{6\}' | head -n1 || true
+}
+
+# Waits until screen pixel (x, y) is (is, or isnot, by the third argument)
+# the given colour, trying for at most the given tenths of a second.
+await_colour() {
+  local n colour
+  for n in $(seq "$5"); do
+    colour=$(colour_at "$1" "$2")
+    if [ "$3" = is ]; then [ "$colour" = "$4" ] && return 0; else [ "$colour" != "$4" ] && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+blue="#0000AA"
+
 # A window can be found before it is mapped, and input sent then is lost:
 # wait until the Coding Sheet's blue title bar shows on the root window.
-for _ in $(seq 150); do
-  colour=$(import -window root -crop "1x1+$(root_x 160)+$(root_y 64)" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1 || true)
-  [ "$colour" = "#0000AA" ] && break
-  sleep 0.1
-done
-[ "$colour" = "#0000AA" ] || fail "the start screen did not show within 15 s"
+await_colour 160 64 is "$blue" 150 || fail "the start screen did not show within 15 s"
 sleep 0.5  # the keypads' resting state follows the sheets at once
 
 shot() { import -window root "$work/$1.png"; }
@@ -181,37 +196,49 @@ case $check in
       tap "$1" "$2"
     done
     if [ "$check" = files ]; then
+      # A key typed before the file dialog is up goes to the main loop, so
+      # the name waits for the dialog's title strip; where it shows, the
+      # desk underneath is never blue.
       xdotool key F2
-      sleep 0.5
+      await_colour 320 192 is "$blue" 100 || fail "F2 opened no file dialog within 10 s"
       xdotool type prog
       xdotool key Return
-      sleep 0.5
-      xdotool key Escape  # closes "File Saved Successfully"
-      sleep 0.3
+      for _ in $(seq 100); do
+        [ -f "$work/PROG.COD" ] && break
+        sleep 0.1
+      done
+      [ -f "$work/PROG.COD" ] || fail "no PROG.COD was written"
+      # "File Saved Successfully": its title strip, then closed by Escape.
+      await_colour 320 215 is "$blue" 100 || fail "no message box followed the save within 10 s"
+      xdotool key Escape
+      await_colour 320 215 isnot "$blue" 100 || fail "Escape did not close the message box within 10 s"
       expected=$'\r\n Address  Mnemonic     Opcode\r\n\r\n'
       expected+=$'   2000   MVI   A,05H    3E  \r\n   2001                  05  \r\n'
       expected+=$'   2002   HLT            76  \r\n\r\n Cop'
-      [ -f "$work/PROG.COD" ] || fail "no PROG.COD was written"
       [ "$(head -c ${#expected} "$work/PROG.COD")" = "$expected" ] || fail "PROG.COD is not the listing of the program"
       [ "$(tail -c +$((${#expected} + 1)) "$work/PROG.COD" | tr -d -c '\r\n')" = "" ] || fail "the notice line has a line end"
       tap 18 23  # File
       tap 45 45  # New
       xdotool key F3
-      sleep 0.5
+      await_colour 320 192 is "$blue" 100 || fail "F3 opened no file dialog within 10 s"
       xdotool type prog
       xdotool key Return
-      sleep 0.5
+      await_colour 320 192 isnot "$blue" 100 || fail "the file dialog did not close within 10 s"
     fi
     xdotool key F9
-    sleep 1
-    shot executed
     # Back to 640x480, one sample a screen pixel, to compare with the picture
-    # the scripted run of the same clicks draws.
-    convert "$work/executed.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \
-      -sample 640x480 "$work/screen.png"
+    # the scripted run of the same clicks draws; the run is waited for until
+    # both regions match, for at most 10 s.
     golden=$(dirname "$0")/../golden/app_after_f9.png
     region() { compare -metric AE "$work/screen.png[$1]" "$golden[$1]" null: 2>&1 || true; }
-    panel=$(region 201x51+15+424) box=$(region 153x51+340+424)
+    for _ in $(seq 50); do
+      sleep 0.2
+      shot executed
+      convert "$work/executed.png" -crop "$((640 * scale))x$((480 * scale))+$left+$top" +repage \
+        -sample 640x480 "$work/screen.png"
+      panel=$(region 201x51+15+424) box=$(region 153x51+340+424)
+      [ "${box%%.*}" = 0 ] && [ "${panel%%.*}" = 0 ] && break
+    done
     echo "pixels unlike the scripted run: $panel in the register panel, $box in the box"
     [ "${box%%.*}" -eq 0 ] || fail "\"Program Executed\" is not shown as in the scripted run"
     [ "${panel%%.*}" -eq 0 ] || fail "the register panel does not show A 05 as in the scripted run"

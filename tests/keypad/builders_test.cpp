@@ -171,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(AllButtons, Builder, testing::ValuesIn(CASES),
 TEST(Builder, TakesATapThatArrivesWithTheReleaseOfThePreviousButton) {
   scenario::script s;
   s.wait(20);
-  desk::click(s, "MVI", desk::INSTRUCTIONS);
-  desk::click(s, "A", desk::REGISTERS);
-  desk::click(s, "3", desk::DIGITS);
+  desk::clicks(s, "i:MVI r:A d:3");
   // Replace the plain click's release with the quick sequence.
   s.steps.resize(s.steps.size() - 2);
   s.release();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/desk.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ TEST(Keypad, ButtonsAreNumberedInTheirOrderOfConstruction) {
 // Whether the caption area inside the edges of MOV, the first button,
 // holds this colour.
 bool ink(const scenario::outcome& o, int colour) {
-  for (int x = 342; x < 371; ++x)
-    for (int y = 102; y < 113; ++y)
-      if (o.pixel(x, y) == colour) return true;
-  return false;
+  return picture::count_colour(o, colour, {342, 102, 370, 112}) > 0;
 }
 
 struct placed {

@@ -10,6 +10,9 @@
 
 #include "sample_programs.h"
 #include "shell_script.h"
+#include "support/cod_writer.h"
+#include "support/scratch_folder.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -50,13 +53,13 @@ TEST_P(MadeInSimulator, ClickingTheScriptGivesTheCommittedFile) {
   });
   ASSERT_EQ(o.error, "");
 
-  const std::string made = read_bytes(dir.file(cod_file_name(p.name)));
+  const std::string made = slurp(dir.file(cod_file_name(p.name)));
   ASSERT_FALSE(made.empty()) << "F2 saved no " << cod_file_name(p.name);
   if (writing_samples()) {
-    write_bytes(sample_path(p.name), made);
+    cod_writer::write(sample_path(p.name), made);
     return;
   }
-  EXPECT_EQ(first_difference(made, read_bytes(sample_path(p.name))), "")
+  EXPECT_EQ(first_difference(made, slurp(sample_path(p.name))), "")
       << "SAMPLES_WRITE=1 writes " << sample_path(p.name);
 }
 

@@ -11,6 +11,9 @@
 #include "platform/keyboard.h"
 #include "sample_programs.h"
 #include "shell_script.h"
+#include "support/cod_writer.h"
+#include "support/scratch_folder.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ constexpr int RUN_BOX_X = 416, RUN_BOX_Y = 449;        // inside "Program Execut
 
 TEST(MainScreen, ScreenshotShowsAdditionRun) {
   scratch_folder dir;
-  write_bytes(dir.file(cod_file_name("ADDITION")), read_bytes(sample_path("ADDITION")));
+  cod_writer::write(dir.file(cod_file_name("ADDITION")), slurp(sample_path("ADDITION")));
 
   scenario::script s;
   open_with_f3(s, "addition");

@@ -15,6 +15,9 @@
 #include "sample_programs.h"
 #include "sheets/codesheet.h"
 #include "shell_script.h"
+#include "support/cod_writer.h"
+#include "support/scratch_folder.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -58,7 +61,10 @@ reg* register_named(char letter) {
     case 'D': return &D;
     case 'E': return &E;
     case 'H': return &H;
-    default: return &L;
+    case 'L': return &L;
+    default:
+      ADD_FAILURE() << "no register named " << letter;
+      return &A;  // the case has failed already: any register will do
   }
 }
 
@@ -82,7 +88,7 @@ class SampleRun : public testing::TestWithParam<run_case> {};
 TEST_P(SampleRun, GivesTheKnownResult) {
   const run_case& c = GetParam();
   scratch_folder dir;
-  write_bytes(dir.file(cod_file_name(c.sample)), read_bytes(sample_path(c.sample)));
+  cod_writer::write(dir.file(cod_file_name(c.sample)), slurp(sample_path(c.sample)));
 
   scenario::script s;
   open_with_f3(s, c.sample).ext_key(SCAN_F9);
@@ -96,7 +102,7 @@ TEST_P(SampleRun, GivesTheKnownResult) {
         shell_test::whole_program();
       },
       [&] {
-        const bool done = screen::find_text("Program Executed", 340, 424, 492, 474) != nullptr;
+        const bool done = shell_test::shown("Program Executed", shell_test::DONE_BOX);
         return std::string(sheet1.file_name) + (done ? " ran " : " did not run ") + result(c);
       });
   ASSERT_EQ(o.error, "");

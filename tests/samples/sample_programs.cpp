@@ -1,13 +1,6 @@
 #include "sample_programs.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <string>
 
 #include "platform/keyboard.h"
 
@@ -123,28 +116,4 @@ scenario::script& save_with_f2(scenario::script& s, const char* name) {
 
 scenario::script& open_with_f3(scenario::script& s, const char* name) {
   return s.ext_key(SCAN_F3).wait(DIALOG_OPENS_MS).type(name).key(KEY_ENTER).wait(DIALOG_OPENS_MS);
-}
-
-scratch_folder::scratch_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sim8085-samples-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder: " + std::string(std::strerror(errno)));
-  path_ = pattern;
-}
-
-scratch_folder::~scratch_folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-bool scratch_folder::enter() const { return chdir(path_.c_str()) == 0; }
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }

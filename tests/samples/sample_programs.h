@@ -1,5 +1,5 @@
 // The programs shipped in samples/, each as the clicks that build it on the
-// keypads (the words of shell_test::clicks), and the file a test folder
+// keypads (the words of desk::clicks), and the file a test folder
 // gives them: made with F2, opened with F3.
 #pragma once
 #include <ostream>
@@ -27,23 +27,3 @@ std::string cod_file_name(const char* name);
 scenario::script& save_with_f2(scenario::script& s, const char* name);
 // F3, the name, Enter.
 scenario::script& open_with_f3(scenario::script& s, const char* name);
-
-// A folder of its own for one test (an exception when none can be made),
-// removed with its files at the end; a scenario's program changes into it,
-// so the files it saves and opens live there.
-class scratch_folder {
- public:
-  scratch_folder();
-  ~scratch_folder();
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  bool enter() const;  // in the scenario's child: makes it the working folder
-
- private:
-  std::string path_;
-};
-
-std::string read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const std::string& bytes);

@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "support/desk.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -105,10 +106,8 @@ constexpr int COLUMN_LEFT[] = {1, 33, 71, 121}, COLUMN_RIGHT[] = {31, 69, 119, 1
 int cell_top(int row) { return 80 + 16 * (row + 1) + 1; }
 
 bool ink(const scenario::outcome& o, int row, column c, int colour) {
-  for (int y = cell_top(row); y < cell_top(row) + 15; ++y)
-    for (int x = 15 + COLUMN_LEFT[c]; x <= 15 + COLUMN_RIGHT[c]; ++x)
-      if (o.pixel(x, y) == colour) return true;
-  return false;
+  const picture::area cell{15 + COLUMN_LEFT[c], cell_top(row), 15 + COLUMN_RIGHT[c], cell_top(row) + 14};
+  return picture::count_colour(o, colour, cell) > 0;
 }
 bool row_ink(const scenario::outcome& o, int row, int colour) {
   return ink(o, row, ADDR, colour) || ink(o, row, MNEMO, colour) || ink(o, row, OPERAND, colour) ||
@@ -179,8 +178,8 @@ TEST(Listing, ScrollsByWholeInstructionsKeepingTheCursorRowAtMost18) {
     }
   }, [&] { return seen + " start=" + std::to_string(sheet1.showstartno); });
   ASSERT_TRUE(o.returned);
-  // 60 bytes: the window starts at the 15th instruction, byte 43, and the
-  // last one fills rows 15-17.
+  // 60 bytes: the window starts at byte 43, the 22nd instruction (the INR A
+  // after seven rounds of 1 + 2 + 3 bytes), and the last one fills rows 15-17.
   EXPECT_EQ(o.report, " start=43");
   EXPECT_TRUE(row_ink(o, 17, BLACK));
   EXPECT_FALSE(row_ink(o, 18, BLACK));
@@ -226,9 +225,7 @@ TEST(Listing, UpAboveTheWindowRestartsItAtTheCursor) {
 TEST(Listing, APendingInstructionShowsItsOperandSoFarAndNoOpcode) {
   scenario::script s;
   s.wait(20);
-  desk::click(s, "MVI", desk::INSTRUCTIONS);
-  desk::click(s, "B", desk::REGISTERS);
-  desk::click(s, "7", desk::DIGITS);
+  desk::clicks(s, "i:MVI r:B d:7");
   const scenario::outcome o = scenario::run(s, desk::run, [] {
     return desk::listing() + shown(0, MNEMO, "MVI") + shown(0, OPERAND, "B,7");
   });

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sheets/codfile.h"
 #include "support/cod_writer.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -145,16 +144,9 @@ TEST(CodRead, AtohWeighsEachCharacterByItsPlace) {
   EXPECT_EQ(atoh("1G"), 32);
 }
 
-// A folder of the test's own: other builds may run the same tests at once.
-std::string own_folder() {
-  std::string pattern = ::testing::TempDir() + "codread_XXXXXX";
-  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-  return pattern + "/";
-}
-
 TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
-  std::string dir = own_folder();
-  std::string saved = dir + "codread_saved.cod";
+  const scratch_folder dir;
+  std::string saved = dir.file("codread_saved.cod");
   cod_writer::write(saved, cod_writer::file_text(SAMPLE));
   cod_read r = cod_read_file(saved.c_str());
   ASSERT_TRUE(r.ok) << r.reason;
@@ -180,31 +172,27 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
       {"over 1 MiB", huge, "the file is too long for a program listing (over 1 MiB)"},
   };
   for (const bad& c : cases) {
-    std::string path = dir + "codread_bad.cod";
+    std::string path = dir.file("codread_bad.cod");
     cod_writer::write(path, c.bytes);
     cod_read b = cod_read_file(path.c_str());
     EXPECT_FALSE(b.ok) << c.name;
     EXPECT_NE(b.reason.find(c.reason), std::string::npos) << c.name << ": got \"" << b.reason << "\"";
-    std::remove(path.c_str());
   }
   // What follows the closing line is never looked at, however long.
-  std::string trailing = dir + "codread_trailing.cod";
+  std::string trailing = dir.file("codread_trailing.cod");
   cod_writer::write(trailing, cod_writer::file_text(SAMPLE) + huge);
   EXPECT_TRUE(cod_read_file(trailing.c_str()).ok);
-  std::remove(trailing.c_str());
-  std::remove(saved.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(CodRead, AFileThatCannotBeOpenedOrReadIsRefusedWithTheReason) {
-  std::string dir = own_folder();
+  const scratch_folder dir;
   struct row {
     std::string path;
     const char* reason;
   };
   for (const row& r : std::vector<row>{
-           {dir + "no_such_program.cod", "the file cannot be opened (no such file)"},
-           {dir, "the file cannot be opened (is a folder)"},
+           {dir.file("no_such_program.cod"), "the file cannot be opened (no such file)"},
+           {dir.path().string() + "/", "the file cannot be opened (is a folder)"},
            {"/dev/null", "the file cannot be opened (not a regular file)"},
            {"/proc/self/mem", "the file cannot be read (input/output error)"},
        }) {
@@ -212,7 +200,6 @@ TEST(CodRead, AFileThatCannotBeOpenedOrReadIsRefusedWithTheReason) {
     EXPECT_FALSE(b.ok) << r.path;
     EXPECT_EQ(b.reason, r.reason) << r.path;
   }
-  rmdir(dir.c_str());
 }
 
 }  // namespace

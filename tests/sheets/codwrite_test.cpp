@@ -9,8 +9,9 @@
 #include "platform/files.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
-#include "support/slurp.h"
 #include "support/cod_writer.h"
+#include "support/scratch_folder.h"
+#include "support/slurp.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ TEST(CodWrite, WhatTheReaderGivesIsWrittenBackByteForByte) {
 }
 
 TEST(CodWrite, FileOnDiskHoldsTheTextAndAReadOnlyFileIsRefused) {
-  std::string path = ::testing::TempDir() + "codwrite_test.cod";
-  dos_setattr(path.c_str(), 0);
-  std::remove(path.c_str());
+  const scratch_folder dir;
+  const std::string path = dir.file("codwrite_test.cod");
   cod_program p;
   p.entries = {entry(0x3C, "INR", "A")};
   ASSERT_EQ(cod_write_file(path.c_str(), p), cod_write_status::written);
@@ -98,10 +98,8 @@ TEST(CodWrite, FileOnDiskHoldsTheTextAndAReadOnlyFileIsRefused) {
   p.entries.push_back(entry(0x3C, "INR", "A"));
   EXPECT_EQ(cod_write_file(path.c_str(), p), cod_write_status::cannot_create);
   EXPECT_EQ(slurp(path).size(), cod_write_text(p).size() - 31) << "the old file stays";
-  dos_setattr(path.c_str(), 0);
-  std::remove(path.c_str());
 
-  EXPECT_EQ(cod_write_file((::testing::TempDir() + "no-such-dir/x.cod").c_str(), p), cod_write_status::cannot_create);
+  EXPECT_EQ(cod_write_file(dir.file("no-such-dir/x.cod").c_str(), p), cod_write_status::cannot_create);
 }
 
 }  // namespace

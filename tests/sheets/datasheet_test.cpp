@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "platform/screen.h"
 #include "support/desk.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -49,14 +50,9 @@ bool row_shows(int row, int left_dx, int right_dx, const char* text) {
                            SHEET_Y + 16 * (row + 2) + 2) != nullptr;
 }
 
-bool ink(const scenario::outcome& o, int left, int top, int right, int bottom, int colour) {
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
-      if (o.pixel(x, y) == colour) return true;
-  return false;
-}
 bool data_cell_ink(const scenario::outcome& o, int row) {
-  return ink(o, SHEET_X + 37, SHEET_Y + 16 * (row + 1) + 1, SHEET_X + 61, SHEET_Y + 16 * (row + 2) - 1, BLACK);
+  const picture::area cell{SHEET_X + 37, SHEET_Y + 16 * (row + 1) + 1, SHEET_X + 61, SHEET_Y + 16 * (row + 2) - 1};
+  return picture::count_colour(o, BLACK, cell) > 0;
 }
 
 std::string byte_at(unsigned address) {
@@ -156,8 +152,8 @@ TEST(DataSheetListing, MoreBytesThanRowsStayInsideTheSheet) {
   });
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.report, "3012 more 01");
-  EXPECT_FALSE(ink(o, SHEET_X, 417, SHEET_X + 62, 423, BLACK));
-  EXPECT_FALSE(ink(o, SHEET_X, 417, SHEET_X + 62, 423, LIGHTGRAY));
+  EXPECT_EQ(picture::count_colour(o, BLACK, {SHEET_X, 417, SHEET_X + 62, 423}), 0);
+  EXPECT_EQ(picture::count_colour(o, LIGHTGRAY, {SHEET_X, 417, SHEET_X + 62, 423}), 0);
   EXPECT_TRUE(data_cell_ink(o, 19)) << "the entry takes the last row";
 }
 

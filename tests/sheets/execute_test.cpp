@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/reg.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "support/desk.h"
 
@@ -59,7 +60,7 @@ int nonzero_bytes() {
 
 TEST(Execute, AProgramWhoseHltWouldPass3FFFIsRefusedAndNothingRuns) {
   scenario::script s;
-  s.wait(500).key(0x0D);
+  s.wait(500).key(KEY_ENTER);
   bool ran = true;
   const scenario::outcome o = scenario::run(s, [&] {
     desk::draw();

@@ -4,24 +4,25 @@
 #pragma once
 #include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "app/SIM.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
 #include "platform/graphics.h"
+#include "platform/screen.h"
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"
 #include "sheets/mnemonics.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/MOUSE.h"
 
 namespace desk {
 
 // The keypads' areas on screen, for clicks by caption.
-struct area {
-  int left, top, right, bottom;
-};
+using picture::area;
 constexpr area INSTRUCTIONS{340, 100, 492, 394};
 constexpr area REGISTERS{520, 100, 615, 134};
 constexpr area PAIRS{545, 150, 615, 184};
@@ -29,6 +30,12 @@ constexpr area DIGITS{520, 200, 615, 274};
 constexpr area CONDITIONS{570, 290, 615, 364};
 constexpr area CODING_SHEET{15, 62, 165, 416};
 constexpr area DATA_SHEET{200, 62, 262, 416};
+// The menu titles and the pull-downs under them.
+constexpr area MENU_BAR{0, 10, 300, 35};
+constexpr area PULL_DOWNS{0, 32, 330, 140};
+// Where "Program Executed" shows after a run, and the step run's prompt.
+constexpr area DONE_BOX{340, 424, 492, 474};
+constexpr area STEP_BOX{170, 200, 470, 280};
 
 // The whole screen as start-up draws it, the keypads at rest.
 inline void draw() { initialise(&mptr, 1); }
@@ -57,6 +64,37 @@ inline scenario::script& tap(scenario::script& s, const char* caption, area a) {
   move.bottom = a.bottom;
   s.steps.push_back(move);
   return s.press(1).release().wait(30);
+}
+
+// Clicks the buttons named by the words of text, each word a keypad letter
+// and a caption: i instructions, r registers, p pairs, d digits,
+// c conditions. "i:MVI r:A d:0 d:5" builds MVI A,05H.
+inline scenario::script& clicks(scenario::script& s, const std::string& text) {
+  std::istringstream words(text);
+  std::string w;
+  while (words >> w) {
+    const std::string caption = w.substr(2);
+    switch (w[0]) {
+      case 'i': click(s, caption.c_str(), INSTRUCTIONS); break;
+      case 'r': click(s, caption.c_str(), REGISTERS); break;
+      case 'p': click(s, caption.c_str(), PAIRS); break;
+      case 'd': click(s, caption.c_str(), DIGITS); break;
+      case 'c': click(s, caption.c_str(), CONDITIONS); break;
+    }
+  }
+  return s;
+}
+
+// A menu's item chosen by clicks: its title, then the item.
+inline scenario::script& menu_item(scenario::script& s, const char* title, const char* item) {
+  click(s, title, MENU_BAR);
+  return click(s, item, PULL_DOWNS);
+}
+
+// Whether the text has been drawn inside the area, checked in the child
+// where the text log is.
+inline bool shown(const char* text, const area& a = picture::WHOLE_SCREEN) {
+  return screen::find_text(text, a.left, a.top, a.right, a.bottom) != nullptr;
 }
 
 // Which buttons take clicks now: the instruction keypad as "all", "none" or

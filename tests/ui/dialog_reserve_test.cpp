@@ -22,7 +22,7 @@ TEST(DialogWithoutHeap, MessageBoxStillRestoresTheScreen) {
       s,
       [&] {
         ui_test::paint_pattern();
-        const auto before = ui_test::snapshot();
+        const auto before = picture::snapshot();
         heap_refuses = true;
         msgbox(169, 207, 469, 289, "Nothing To Save");
         heap_refuses = false;
@@ -42,7 +42,7 @@ TEST(DialogWithoutHeap, FileNameDialogStillRestoresTheScreen) {
       s,
       [&] {
         ui_test::paint_pattern();
-        const auto before = ui_test::snapshot();
+        const auto before = picture::snapshot();
         heap_refuses = true;
         int command = 3;
         const char* name = modal_window(&command);

@@ -27,7 +27,7 @@ struct dialog_probe {
   std::string seen;
   void run(int command = 3) {
     ui_test::paint_pattern();
-    const auto before = ui_test::snapshot();
+    const auto before = picture::snapshot();
     const char* name = modal_window(&command);
     seen = std::string(name ? name : "null") + " changed=" +
            std::to_string(ui_test::changed_pixels(before));
@@ -167,8 +167,7 @@ TEST(FileNameWindow, DrawnAsARaisedWindowWithASunkenField) {
 // The cursor cell just before the first character, clear of the field's
 // sunken edges: black pixels there are the cursor.
 int cursor_pixels(const scenario::outcome& o) {
-  return ui_test::count_colour(o, BLACK, field_left + 1, field_top + 1, field_left + 13,
-                               field_bottom);
+  return picture::count_colour(o, BLACK, {field_left + 1, field_top + 1, field_left + 13, field_bottom});
 }
 
 struct blink_case {

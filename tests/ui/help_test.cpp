@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/BUTTON.h"
 #include "ui/MENU4-1.h"
@@ -24,16 +25,12 @@ namespace {
 constexpr int about_simulator_x = 140, about_simulator_y = 45;
 constexpr int about_developers_x = 140, about_developers_y = 62;
 
-struct rect { int left, top, right, bottom; };
+using rect = picture::area;
 constexpr rect help_window = {50, 50, 589, 421};
 constexpr rect help_close = {573, 52, 586, 65};
 constexpr rect about_window = {189, 122, 449, 339};
 constexpr rect about_ok = {289, 307, 349, 324};
 constexpr rect about_saved = {180, 122, 450, 340};  // what the About Developers command keeps
-
-bool inside(const rect& r, int x, int y) {
-  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
 
 std::vector<std::uint8_t> before;
 std::string keys_left;
@@ -87,13 +84,9 @@ void about_command() {
 // Whether the screen closed, the keys left waiting, the pixels changed in
 // all and outside the help window (the clock's corner aside).
 std::string report() {
-  int changed_outside_help = 0, changed = 0;
-  for (int y = 0; y < screen::height; y++)
-    for (int x = 0; x < screen::width; x++) {
-      if (clock_box::contains(x, y) || screen::pixel(x, y) == before[y * screen::width + x]) continue;
-      changed++;
-      if (!inside(help_window, x, y)) changed_outside_help++;
-    }
+  const picture::frame now = picture::snapshot();
+  const int changed = picture::differing(before, now);
+  const int changed_outside_help = changed - picture::differing(before, now, help_window);
   return std::string(returned ? "closed" : "open") + "|" + keys_left + "|" + std::to_string(changed) +
          "|" + std::to_string(changed_outside_help);
 }

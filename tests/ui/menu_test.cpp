@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/screen.h"
 #include "refusing_heap.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
@@ -103,21 +104,16 @@ constexpr int bars_last_row = 31;
 constexpr const char* title_damage =
     "the flattened title differs from the one drawn at first: its caption lost the pixels "
     "that the sunken box's edges (rows 16 and 30) were drawn over";
-int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int first,
-              int last) {
-  int n = 0;
-  for (int y = first; y <= last; y++)
-    for (int x = 0; x < screen::width; x++)
-      if (!clock_box::contains(x, y) && a[y * screen::width + x] != b[y * screen::width + x]) n++;
-  return n;
-}
+constexpr picture::area BARS{0, 0, screen::width - 1, bars_last_row};
+constexpr picture::area BELOW_BARS{0, bars_last_row + 1, screen::width - 1, screen::height - 1};
+using picture::differing;
 
 std::string report() {
   heap_refuses = false;
   std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::width * screen::height);
   return std::to_string(flag) + "." + std::to_string(main_ctr) + "|" + trace + "|" + chosen + "|" +
-         std::to_string(differing(before, now, 0, bars_last_row)) + "|" +
-         std::to_string(differing(before, now, bars_last_row + 1, screen::height - 1)) + "|" +
+         std::to_string(differing(before, now, BARS)) + "|" +
+         std::to_string(differing(before, now, BELOW_BARS)) + "|" +
          std::to_string(refusals);
 }
 
@@ -305,8 +301,8 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
       result fresh = run_menus(open_menu(c.to));
       EXPECT_EQ(switched.state, pair(c.to, 0));
       EXPECT_EQ(fresh.state, pair(c.to, 0));
-      EXPECT_EQ(differing(switched.frame, fresh.frame, 0, bars_last_row), 0) << title_damage;
-      EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+      EXPECT_EQ(differing(switched.frame, fresh.frame, BARS), 0) << title_damage;
+      EXPECT_EQ(differing(switched.frame, fresh.frame, BELOW_BARS), 0);
     }
   }
 }
@@ -396,7 +392,7 @@ TEST(MenuOpenPress, PressesThatNeitherCloseNorChangeTheItem) {
     EXPECT_EQ(pressed.state, pair(c.menu, item));
     // With an item highlighted, the press is what makes the main loop run it.
     EXPECT_EQ(pressed.chosen, c.highlighted ? pair(c.menu, 1) : "");
-    EXPECT_EQ(differing(pressed.frame, unpressed.frame, 0, screen::height - 1), 0);
+    EXPECT_EQ(differing(pressed.frame, unpressed.frame), 0);
   }
 }
 
@@ -453,7 +449,7 @@ TEST(MenuReserve, WithoutHeapTheMenusStillOpenSwitchAndClose) {
   result fresh = run_menus(open_menu(2));
   EXPECT_EQ(switched.refusals, 2);
   EXPECT_EQ(switched.state, pair(2, 0));
-  EXPECT_EQ(differing(switched.frame, fresh.frame, bars_last_row + 1, screen::height - 1), 0);
+  EXPECT_EQ(differing(switched.frame, fresh.frame, BELOW_BARS), 0);
 
   result r = run_menus(closed, menu_loop_without_heap);
   EXPECT_EQ(r.refusals, 2);

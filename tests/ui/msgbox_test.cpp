@@ -22,7 +22,7 @@ struct box_probe {
   std::string seen;
   void run() {
     ui_test::paint_pattern();
-    const auto before = ui_test::snapshot();
+    const auto before = picture::snapshot();
     msgbox(x1, y1, x2, y2, "File Saved Successfully");
     seen = "changed=" + std::to_string(ui_test::changed_pixels(before));
     seen += kbhit() ? " key=" + std::to_string(getch()) : std::string(" no-key");

@@ -44,10 +44,10 @@ TEST(SavedAreaReserve, NestedWindowsEachPutBackWhatTheyCovered) {
   for (const nesting& c : cases) {
     SCOPED_TRACE(c.name);
     without_heap([&] {
-      const auto original = ui_test::snapshot();
+      const auto original = picture::snapshot();
       saved_area outer(c.outer.left, c.outer.top, c.outer.right, c.outer.bottom);
       fill(c.outer, RED);
-      const auto with_outer = ui_test::snapshot();
+      const auto with_outer = picture::snapshot();
       {
         saved_area inner(c.inner.left, c.inner.top, c.inner.right, c.inner.bottom);
         EXPECT_TRUE(inner.saved());
@@ -66,7 +66,7 @@ TEST(SavedAreaReserve, NestedWindowsEachPutBackWhatTheyCovered) {
 TEST(SavedAreaReserve, ACopyReleasedEarlyLeavesTheLaterOneIntact) {
   without_heap([] {
     const rect kept{300, 300, 500, 400};
-    const auto original = ui_test::snapshot();
+    const auto original = picture::snapshot();
     std::optional<saved_area> first(std::in_place, 0, 0, 200, 200);
     saved_area second(kept.left, kept.top, kept.right, kept.bottom);
     first.reset();
@@ -85,7 +85,7 @@ TEST(SavedAreaReserve, ACopyReleasedEarlyLeavesTheLaterOneIntact) {
 // and the outer one still comes back whole.
 TEST(SavedAreaReserve, WhatNoLongerFitsIsNotSavedAndSpoilsNothing) {
   without_heap([] {
-    const auto original = ui_test::snapshot();
+    const auto original = picture::snapshot();
     {
       saved_area whole(0, 0, 639, 479);
       EXPECT_TRUE(whole.saved());

@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/clockbox.h"
 
@@ -25,27 +26,8 @@ inline void paint_pattern() {
     }
 }
 
-inline std::vector<std::uint8_t> snapshot() {
-  return {screen::pixels(), screen::pixels() + screen::width * screen::height};
-}
-
-// Pixels that differ from the snapshot, outside the clock box.
-inline int changed_pixels(const std::vector<std::uint8_t>& before) {
-  int changed = 0;
-  for (int y = 0; y < screen::height; ++y)
-    for (int x = 0; x < screen::width; ++x) {
-      if (!clock_box::contains(x, y) && screen::pixel(x, y) != before[y * screen::width + x]) ++changed;
-    }
-  return changed;
-}
-
-inline int count_colour(const scenario::outcome& o, int colour, int left, int top, int right,
-                        int bottom) {
-  int n = 0;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) n += o.pixel(x, y) == colour;
-  return n;
-}
+// Pixels that differ from the snapshot now, outside the clock box.
+inline int changed_pixels(const picture::frame& before) { return picture::differing(before, picture::snapshot()); }
 
 inline std::string tones_text(const std::vector<scenario::tone>& tones) {
   std::string s;
