@@ -6,6 +6,7 @@
 
 #include "core/regpanel.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
@@ -34,6 +35,9 @@ void box_with_reason(const char* message, const std::string& reason) {
     return;
   }
   box(message);
+  // The key that closed the message stays waiting, and would close the
+  // reason's box the moment it opened.
+  if (kbhit() && getch() == KEY_EXTENDED) getch();
   std::string cut = reason;
   while (!cut.empty() && !fits_box(cut + "...")) cut.pop_back();
   box((cut.size() == reason.size() ? cut : cut + "...").c_str());

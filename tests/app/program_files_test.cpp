@@ -148,11 +148,14 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
     const scenario::outcome o = run(s, [] {
       const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
                                           FILE_BOX.bottom);
-      return listing_and_name() + (told ? " / told" : "") + " / " + std::to_string(mem[0]) + "\n" + box_text();
+      // The key that closed the message must leave the reason up to be read.
+      const bool up = screen::pixels()[(FILE_BOX.top + 2) * 640 + FILE_BOX.left + 10] == BLUE;
+      return listing_and_name() + (told ? " / told" : "") + (up ? " / reason up" : "") + " / " +
+             std::to_string(mem[0]) + "\n" + box_text();
     });
     ASSERT_EQ(o.error, "");
     const std::size_t end = o.report.find('\n');
-    EXPECT_EQ(o.report.substr(0, end), std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / 62");
+    EXPECT_EQ(o.report.substr(0, end), std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / reason up / 62");
     const std::string reason_box = end == std::string::npos ? "" : o.report.substr(end + 1);
     EXPECT_EQ(reason_box.rfind(c.reason, 0), 0u) << "the reason box shows \"" << reason_box << "\"";
   }
