@@ -150,15 +150,15 @@ bool read_listing(const char* path, cod_program& program) {
   return true;
 }
 
-// A half-written file is removed; what was not a plain file (a device, a
-// folder) before the write is left alone.
+// Whether a failed run may remove the file at path once it has written it:
+// asked before the write, as a device or a folder stays whatever happens.
 bool removable(const char* path) {
   struct stat st;
   return stat(path, &st) != 0 || S_ISREG(st.st_mode);
 }
 
-bool write_hex(const char* path, const std::string& text) {
-  bool remove_on_failure = removable(path);
+// A half-written file is removed when remove_on_failure allows it.
+bool write_hex(const char* path, const std::string& text, bool remove_on_failure) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return refuse(path, std::string("the file cannot be created: ") + std::strerror(errno));
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -221,9 +221,10 @@ int main(int argc, char** argv) {
     std::fputs(text.text.c_str(), stdout);
     if (!flush_stdout()) return 1;
   }
-  if (args.hex_out && !write_hex(args.hex_out, intel_hex_text(program))) return 1;
+  const bool hex_removable = args.hex_out && removable(args.hex_out);
+  if (args.hex_out && !write_hex(args.hex_out, intel_hex_text(program), hex_removable)) return 1;
   if (args.cod_out && !write_listing(args.cod_out, program)) {
-    if (args.hex_out) std::remove(args.hex_out);
+    if (hex_removable) std::remove(args.hex_out);
     return 1;
   }
   return 0;
