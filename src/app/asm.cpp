@@ -142,8 +142,6 @@ bool assemble_file(const char* path, cod_program& program) {
 }
 
 bool read_listing(const char* path, cod_program& program) {
-  std::string why = input_problem(path);
-  if (!why.empty()) return refuse(path, why);
   cod_read r = cod_read_file(path);
   if (!r.ok) return refuse(path, r.reason);
   program = r.program;

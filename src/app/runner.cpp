@@ -242,12 +242,6 @@ bool load(const char* path, cod_program& program) {
     program = r.program;
     return r.ok;
   }
-  // Checked first, as reading a FIFO with no writer would never return.
-  std::string why = input_problem(path);
-  if (!why.empty()) {
-    fail(path, why);
-    return false;
-  }
   cod_read read = cod_read_file(path);
   if (!read.ok) {
     fail(path, read.reason);

@@ -14,13 +14,6 @@ std::string cannot_open() { return std::string("the file cannot be opened (") + 
 
 }  // namespace
 
-std::string input_problem(const char* path) {
-  dos_file* f = dos_open_read(path);
-  if (!f) return cannot_open();
-  dos_close(f);
-  return "";
-}
-
 std::string read_input(const char* path, std::string& text) {
   dos_file* f = dos_open_read(path);
   if (!f) return cannot_open();

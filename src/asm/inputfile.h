@@ -4,8 +4,5 @@
 #pragma once
 #include <string>
 
-// Empty when path names a regular file that can be opened, else why not.
-std::string input_problem(const char* path);
-
 // Reads the whole file; empty when it was read, else why not.
 std::string read_input(const char* path, std::string& text);
