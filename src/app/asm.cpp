@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "asm/assemble.h"
 #include "asm/disassemble.h"
 #include "asm/inputfile.h"
 #include "asm/intelhex.h"
@@ -65,13 +64,6 @@ bool refuse(const std::string& what, const std::string& why) {
   return false;
 }
 
-bool ends_with_cod(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& ch : tail) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  return tail == ".COD";
-}
-
 int parse(int argc, char** argv, arguments& a) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
@@ -96,7 +88,7 @@ int parse(int argc, char** argv, arguments& a) {
   }
   if (a.help) return 0;
   if (!a.input) return fail("IN.asm", "no input file given (see --help)");
-  bool listing = ends_with_cod(a.input);
+  bool listing = has_suffix(a.input, ".COD");
   if (listing && a.cod_out) return fail(a.input, "-o writes a listing, and the input is one already");
   if (listing && !a.to_asm && !a.hex_out) return fail(a.input, "a .COD listing is read with --to-asm or --hex");
   if (!listing && a.to_asm) return fail(a.input, "--to-asm reads a .COD listing");
@@ -131,21 +123,11 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   return true;
 }
 
-bool assemble_file(const char* path, cod_program& program) {
-  std::string source;
-  std::string why = read_input(path, source);
-  if (!why.empty()) return refuse(path, why);
-  asm_result r = assemble(source);
-  for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
-  program = r.program;
-  return r.ok;
-}
-
-bool read_listing(const char* path, cod_program& program) {
-  cod_read r = cod_read_file(path);
-  if (!r.ok) return refuse(path, r.reason);
-  program = r.program;
-  return true;
+bool read_in(const char* path, bool listing, cod_program& program) {
+  std::string why;
+  if (read_program(path, !listing, program, why)) return true;
+  if (!why.empty()) refuse(path, why);
+  return false;
 }
 
 // Whether a failed run may remove the file at path once it has written it:
@@ -202,7 +184,7 @@ int main(int argc, char** argv) {
     return flush_stdout() ? 0 : 1;
   }
 
-  bool listing = ends_with_cod(args.input);
+  bool listing = has_suffix(args.input, ".COD");
   std::string cod_name;
   if (!listing && !args.cod_out && !args.hex_out) {
     std::string why;
@@ -211,7 +193,7 @@ int main(int argc, char** argv) {
   }
 
   cod_program program;
-  if (!(listing ? read_listing(args.input, program) : assemble_file(args.input, program))) return 1;
+  if (!read_in(args.input, listing, program)) return 1;
 
   if (args.to_asm) {
     asm_listing text = listing_to_asm(program);
