@@ -47,9 +47,6 @@ const op_form FORMS[] = {
     {"SIM", form::none, 0x30},     {"CMA", form::none, 0x2F},
 };
 
-// In the order of their 3-bit codes.
-const char* const CONDITIONS[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-const char* const REGISTERS[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
 constexpr int REG_M = 6;
 
 // The conditional jump, call and return: the letter and a condition.
@@ -65,22 +62,23 @@ std::optional<op_form> find_form(const std::string& name) {
     if (name == f.name) return f;
   for (const conditional& c : CONDITIONALS)
     for (int code = 0; code < 8; ++code)
-      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITIONS[code])
+      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITION_NAME[code])
         return op_form{nullptr, c.kind, static_cast<unsigned char>(c.base + 8 * code)};
   return std::nullopt;
 }
 
 int register_code(const std::string& name) {
   for (int code = 0; code < 8; ++code)
-    if (name == REGISTERS[code]) return code;
+    if (name == REGISTER_NAME[code]) return code;
   return -1;
 }
 
 bool is_directive(const std::string& name) { return name == "ORG" || name == "EQU" || name == "END"; }
 
-bool is_reserved(const std::string& name) {
-  return register_code(name) >= 0 || name == "SP" || name == "PSW" || is_directive(name) || find_form(name);
-}
+// A register, or a pair's name that no single register has.
+bool is_register_name(const std::string& name) { return register_code(name) >= 0 || name == "SP" || name == "PSW"; }
+
+bool is_reserved(const std::string& name) { return is_register_name(name) || is_directive(name) || find_form(name); }
 
 std::string upper(std::string s) {
   for (char& ch : s)
@@ -396,7 +394,7 @@ class assembler {
       } else if (term.kind == tok::character) {
         value = term.value;
       } else if (term.kind == tok::word) {
-        if (register_code(term.text) >= 0 || term.text == "SP" || term.text == "PSW") {
+        if (is_register_name(term.text)) {
           err.add(term.column, quoted(term.text) + " is a register, not a value");
           return std::nullopt;
         }
