@@ -99,11 +99,6 @@ shape shape_of(unsigned char op) {
 
 }  // namespace
 
-int instruction_length(unsigned char opcode) {
-  operand_kind kind = shape_of(opcode).kind;
-  return kind == WORD ? 3 : kind == BYTE ? 2 : 1;
-}
-
 instr_text instruction_text(unsigned char opcode, unsigned char low, unsigned char high) {
   shape s = shape_of(opcode);
   // Wide enough for any composition; the texts themselves fit their fields.
