@@ -181,6 +181,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"add.asm add.asm", "add.asm: only one input file can be given; add.asm is given already"},
       {"--verbose add.asm", "--verbose: unknown option (see --help)"},
       {long_option + " add.asm", long_option.substr(0, 40) + ": unknown option (see --help)"},
+      {"'--a\x1b[2J\tb' add.asm", "--a?[2J?b: unknown option (see --help)"},
       {"add.asm -o", "-o: expected a file name"},
       {"add.asm --hex", "--hex: expected a file name"},
       {"ADD.COD", "ADD.COD: a .COD listing is read with --to-asm or --hex"},
