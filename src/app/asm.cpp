@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "asm/assemble.h"
 #include "asm/disassemble.h"
 #include "asm/inputfile.h"
 #include "asm/intelhex.h"
@@ -22,6 +21,8 @@ namespace {
 const char* const PROGRAM = "sim8085-asm";
 // The simulator's file-name dialog takes at most 8 letters and digits.
 constexpr std::size_t DOS_NAME_CHARS = 8;
+// Arguments echoed in messages are cut here: a script may pass anything.
+constexpr std::size_t SHOWN_ARGUMENT_CHARS = 40;
 
 const char* const HELP =
     "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] IN.asm\n"
@@ -65,11 +66,13 @@ bool refuse(const std::string& what, const std::string& why) {
   return false;
 }
 
-bool ends_with_cod(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& ch : tail) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  return tail == ".COD";
+// An argument as a message shows it: cut short, control characters as '?',
+// as sim8085-run shows them.
+std::string shown(const std::string& arg) {
+  std::string out;
+  for (char ch : arg.substr(0, SHOWN_ARGUMENT_CHARS))
+    out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
+  return out;
 }
 
 int parse(int argc, char** argv, arguments& a) {
@@ -87,7 +90,7 @@ int parse(int argc, char** argv, arguments& a) {
       if (!has_value) return fail(arg, "expected a file name");
       (arg == "-o" ? a.cod_out : a.hex_out) = argv[++i];
     } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return fail(arg.substr(0, 40), "unknown option (see --help)");
+      return fail(shown(arg), "unknown option (see --help)");
     } else if (a.input) {
       return fail(arg, std::string("only one input file can be given; ") + a.input + " is given already");
     } else {
@@ -96,7 +99,7 @@ int parse(int argc, char** argv, arguments& a) {
   }
   if (a.help) return 0;
   if (!a.input) return fail("IN.asm", "no input file given (see --help)");
-  bool listing = ends_with_cod(a.input);
+  bool listing = has_suffix(a.input, ".COD");
   if (listing && a.cod_out) return fail(a.input, "-o writes a listing, and the input is one already");
   if (listing && !a.to_asm && !a.hex_out) return fail(a.input, "a .COD listing is read with --to-asm or --hex");
   if (!listing && a.to_asm) return fail(a.input, "--to-asm reads a .COD listing");
@@ -131,34 +134,22 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   return true;
 }
 
-bool assemble_file(const char* path, cod_program& program) {
-  std::string source;
-  std::string why = read_input(path, source);
-  if (!why.empty()) return refuse(path, why);
-  asm_result r = assemble(source);
-  for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
-  program = r.program;
-  return r.ok;
+bool read_in(const char* path, bool listing, cod_program& program) {
+  std::string why;
+  if (read_program(path, !listing, program, why)) return true;
+  if (!why.empty()) refuse(path, why);
+  return false;
 }
 
-bool read_listing(const char* path, cod_program& program) {
-  std::string why = input_problem(path);
-  if (!why.empty()) return refuse(path, why);
-  cod_read r = cod_read_file(path);
-  if (!r.ok) return refuse(path, r.reason);
-  program = r.program;
-  return true;
-}
-
-// A half-written file is removed; what was not a plain file (a device, a
-// folder) before the write is left alone.
+// Whether a failed run may remove the file at path once it has written it:
+// asked before the write, as a device or a folder stays whatever happens.
 bool removable(const char* path) {
   struct stat st;
   return stat(path, &st) != 0 || S_ISREG(st.st_mode);
 }
 
-bool write_hex(const char* path, const std::string& text) {
-  bool remove_on_failure = removable(path);
+// A half-written file is removed when remove_on_failure allows it.
+bool write_hex(const char* path, const std::string& text, bool remove_on_failure) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return refuse(path, std::string("the file cannot be created: ") + std::strerror(errno));
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -204,7 +195,7 @@ int main(int argc, char** argv) {
     return flush_stdout() ? 0 : 1;
   }
 
-  bool listing = ends_with_cod(args.input);
+  bool listing = has_suffix(args.input, ".COD");
   std::string cod_name;
   if (!listing && !args.cod_out && !args.hex_out) {
     std::string why;
@@ -213,7 +204,7 @@ int main(int argc, char** argv) {
   }
 
   cod_program program;
-  if (!(listing ? read_listing(args.input, program) : assemble_file(args.input, program))) return 1;
+  if (!read_in(args.input, listing, program)) return 1;
 
   if (args.to_asm) {
     asm_listing text = listing_to_asm(program);
@@ -221,9 +212,10 @@ int main(int argc, char** argv) {
     std::fputs(text.text.c_str(), stdout);
     if (!flush_stdout()) return 1;
   }
-  if (args.hex_out && !write_hex(args.hex_out, intel_hex_text(program))) return 1;
+  const bool hex_removable = args.hex_out && removable(args.hex_out);
+  if (args.hex_out && !write_hex(args.hex_out, intel_hex_text(program), hex_removable)) return 1;
   if (args.cod_out && !write_listing(args.cod_out, program)) {
-    if (args.hex_out) std::remove(args.hex_out);
+    if (hex_removable) std::remove(args.hex_out);
     return 1;
   }
   return 0;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "asm/assemble.h"
 #include "asm/inputfile.h"
 #include "core/execute.h"
 #include "core/memory.h"
@@ -222,39 +221,12 @@ void report_json(const run_result& r) {
   std::printf("},\"instructions\":%" PRIu64 "}\n", r.instructions);
 }
 
-bool is_source(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& ch : tail) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return tail == ".asm";
-}
-
 // The program of a listing, or of a source as the assembler gives it.
 bool load(const char* path, cod_program& program) {
-  if (is_source(path)) {
-    std::string source, why = read_input(path, source);
-    if (!why.empty()) {
-      fail(path, why);
-      return false;
-    }
-    asm_result r = assemble(source);
-    for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
-    program = r.program;
-    return r.ok;
-  }
-  // Checked first, as reading a FIFO with no writer would never return.
-  std::string why = input_problem(path);
-  if (!why.empty()) {
-    fail(path, why);
-    return false;
-  }
-  cod_read read = cod_read_file(path);
-  if (!read.ok) {
-    fail(path, read.reason);
-    return false;
-  }
-  program = read.program;
-  return true;
+  std::string why;
+  if (read_program(path, has_suffix(path, ".asm"), program, why)) return true;
+  if (!why.empty()) fail(path, why);
+  return false;
 }
 
 // The report is the runner's result: failing to write it is a failure.

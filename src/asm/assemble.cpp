@@ -12,6 +12,9 @@ namespace {
 
 constexpr long WINDOW_END = MEM_BASE + MEM_SIZE;  // one past 3FFFH
 constexpr long LITERAL_MAX = 0xFFFF;
+// What a word operand takes, and so what a name may hold.
+constexpr long SYMBOL_MIN = -0x8000;
+constexpr long SYMBOL_MAX = 0xFFFF;
 
 // How an instruction's operands are encoded into its opcode and bytes.
 enum class form { none, reg, reg_x8, mov, mvi, pair_sp, pair_bd, pair_psw, lxi, byte, word, rst };
@@ -44,9 +47,6 @@ const op_form FORMS[] = {
     {"SIM", form::none, 0x30},     {"CMA", form::none, 0x2F},
 };
 
-// In the order of their 3-bit codes.
-const char* const CONDITIONS[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-const char* const REGISTERS[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
 constexpr int REG_M = 6;
 
 // The conditional jump, call and return: the letter and a condition.
@@ -62,22 +62,23 @@ std::optional<op_form> find_form(const std::string& name) {
     if (name == f.name) return f;
   for (const conditional& c : CONDITIONALS)
     for (int code = 0; code < 8; ++code)
-      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITIONS[code])
+      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITION_NAME[code])
         return op_form{nullptr, c.kind, static_cast<unsigned char>(c.base + 8 * code)};
   return std::nullopt;
 }
 
 int register_code(const std::string& name) {
   for (int code = 0; code < 8; ++code)
-    if (name == REGISTERS[code]) return code;
+    if (name == REGISTER_NAME[code]) return code;
   return -1;
 }
 
 bool is_directive(const std::string& name) { return name == "ORG" || name == "EQU" || name == "END"; }
 
-bool is_reserved(const std::string& name) {
-  return register_code(name) >= 0 || name == "SP" || name == "PSW" || is_directive(name) || find_form(name);
-}
+// A register, or a pair's name that no single register has.
+bool is_register_name(const std::string& name) { return register_code(name) >= 0 || name == "SP" || name == "PSW"; }
+
+bool is_reserved(const std::string& name) { return is_register_name(name) || is_directive(name) || find_form(name); }
 
 std::string upper(std::string s) {
   for (char& ch : s)
@@ -93,6 +94,9 @@ std::string hex(long v) {
   std::snprintf(s, sizeof s, "%04lXH", v);
   return s;
 }
+
+// A value in a message: decimal, and hexadecimal too when they differ.
+std::string shown_value(long v) { return std::to_string(v) + (v > 9 ? " (" + hex(v) + ")" : ""); }
 
 // ---- Tokens of one line ----
 
@@ -288,7 +292,14 @@ class assembler {
       if (!label) {
         err.add(head.column, "EQU needs a name before it");
       } else if (one_operand(head, operands, err)) {
-        if (auto v = early_value(operands[0], err)) define(label->text, *v, *label, err);
+        if (auto v = early_value(operands[0], err)) {
+          // Every name holds 16 bits, so no sum of names can grow without bound.
+          if (*v < SYMBOL_MIN || *v > SYMBOL_MAX) {
+            err.add(operands[0].column, "the value " + shown_value(*v) + " is out of range for EQU (16 bits)");
+            *v = 0;  // still defined, so that its uses add no errors of their own
+          }
+          define(label->text, *v, *label, err);
+        }
       }
     } else if (head.text == "ORG") {
       if (org_line_) {
@@ -352,7 +363,9 @@ class assembler {
     return v;
   }
 
-  // When missing is given, an unknown name is left to the caller.
+  // When missing is given, an unknown name is left to the caller. Each term
+  // is a literal, a character or a name, none beyond 16 bits, so the total
+  // would pass a long only after 2^47 terms, far more than a line can hold.
   std::optional<long> evaluate(const operand& o, error_sink& err, std::string* missing = nullptr,
                                int* missing_column = nullptr) {
     long total = 0;
@@ -381,7 +394,7 @@ class assembler {
       } else if (term.kind == tok::character) {
         value = term.value;
       } else if (term.kind == tok::word) {
-        if (register_code(term.text) >= 0 || term.text == "SP" || term.text == "PSW") {
+        if (is_register_name(term.text)) {
           err.add(term.column, quoted(term.text) + " is a register, not a value");
           return std::nullopt;
         }
@@ -443,8 +456,7 @@ class assembler {
     auto v = evaluate(o, err);
     if (!v) return std::nullopt;
     if (*v < low || *v > high) {
-      std::string shown = std::to_string(*v) + (*v > 9 ? " (" + hex(*v) + ")" : "");
-      err.add(o.column, "the value " + shown + " is out of range for " + ins.mnemonic + " (" +
+      err.add(o.column, "the value " + shown_value(*v) + " is out of range for " + ins.mnemonic + " (" +
                             (high == 7 ? "0-7" : high == 0xFF ? "8 bits" : "16 bits") + ")");
       return std::nullopt;
     }
@@ -455,7 +467,7 @@ class assembler {
     return ranged(ins, o, -0x80, 0xFF, err);
   }
   std::optional<long> word_operand(const instruction& ins, const operand& o, error_sink& err) {
-    return ranged(ins, o, -0x8000, 0xFFFF, err);
+    return ranged(ins, o, SYMBOL_MIN, SYMBOL_MAX, err);
   }
 
   static int operands_of(form kind) {

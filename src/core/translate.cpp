@@ -23,6 +23,7 @@
 
 #include "core/alu.h"
 #include "core/memory.h"
+#include "core/opcodes.h"
 #include "platform/native_code.h"
 
 namespace translation {
@@ -93,12 +94,7 @@ struct block {
   unsigned next;
 };
 
-unsigned length_of(std::uint8_t op) {
-  const bool word_operand = (op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A ||
-                            (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD;
-  const bool byte_operand = (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB;
-  return word_operand ? 3 : byte_operand ? 2 : 1;
-}
+unsigned length_of(std::uint8_t op) { return static_cast<unsigned>(instruction_length(op)); }
 
 bool has_target(kind k) { return k == kind::jump || k == kind::jump_if || k == kind::call || k == kind::call_if; }
 

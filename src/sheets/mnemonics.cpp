@@ -5,10 +5,8 @@
 
 namespace {
 
-const char* const REGISTER[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
 const char* const PAIR_SP[4] = {"B", "D", "H", "SP"};
 const char* const PAIR_PSW[4] = {"B", "D", "H", "PSW"};
-const char* const CONDITION[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
 const char* const ALU_REG[8] = {"ADD", "ADC", "SUB", "SBB", "ANA", "XRA", "ORA", "CMP"};
 const char* const ALU_IMM[8] = {"ADI", "ACI", "SUI", "SBI", "ANI", "XRI", "ORI", "CPI"};
 // 07H, 0FH, ... 3FH in order.
@@ -40,9 +38,9 @@ shape shape_of(unsigned char op) {
   switch (op >> 6) {
     case 1:
       if (op == 0x76) return make("HLT", "", NONE, false);
-      return make("MOV", joined(REGISTER[ddd], ",", REGISTER[sss]).c_str(), NONE, false);
+      return make("MOV", joined(REGISTER_NAME[ddd], ",", REGISTER_NAME[sss]).c_str(), NONE, false);
     case 2:
-      return make(ALU_REG[ddd], REGISTER[sss], NONE, false);
+      return make(ALU_REG[ddd], REGISTER_NAME[sss], NONE, false);
     case 0:
       switch (sss) {
         case 0:
@@ -61,22 +59,22 @@ shape shape_of(unsigned char op) {
         case 3:
           return make((op & 8) ? "DCX" : "INX", PAIR_SP[rp], NONE, false);
         case 4:
-          return make("INR", REGISTER[ddd], NONE, false);
+          return make("INR", REGISTER_NAME[ddd], NONE, false);
         case 5:
-          return make("DCR", REGISTER[ddd], NONE, false);
+          return make("DCR", REGISTER_NAME[ddd], NONE, false);
         case 6:
-          return make("MVI", joined(REGISTER[ddd], ",").c_str(), BYTE, true);
+          return make("MVI", joined(REGISTER_NAME[ddd], ",").c_str(), BYTE, true);
         default:
           return make(ACC_MISC[ddd], "", NONE, false);
       }
     default:
       switch (sss) {
         case 0:
-          return make(joined("R", CONDITION[ddd]).c_str(), "", NONE, false);
+          return make(joined("R", CONDITION_NAME[ddd]).c_str(), "", NONE, false);
         case 2:
-          return make(joined("J", CONDITION[ddd]).c_str(), "", WORD, true);
+          return make(joined("J", CONDITION_NAME[ddd]).c_str(), "", WORD, true);
         case 4:
-          return make(joined("C", CONDITION[ddd]).c_str(), "", WORD, true);
+          return make(joined("C", CONDITION_NAME[ddd]).c_str(), "", WORD, true);
         case 6:
           return make(ALU_IMM[ddd], "", BYTE, true);
         case 7:
@@ -100,11 +98,6 @@ shape shape_of(unsigned char op) {
 }
 
 }  // namespace
-
-int instruction_length(unsigned char opcode) {
-  operand_kind kind = shape_of(opcode).kind;
-  return kind == WORD ? 3 : kind == BYTE ? 2 : 1;
-}
 
 instr_text instruction_text(unsigned char opcode, unsigned char low, unsigned char high) {
   shape s = shape_of(opcode);

@@ -93,6 +93,8 @@ TEST(Assemble, TextbookSyntaxGivesTheSameBytes) {
        "COUNT EQU 10\nPORT: EQU 0FEH\n MVI B,COUNT\n OUT PORT\n LDA DATA\nDATA EQU 3000H\n",
        {{0x06, 0x0A}, {0xD3, 0xFE}, {0x3A, 0x00, 0x30}}, 0x2000},
       {"EQU in ORG", "BASE EQU 2800H\n ORG BASE+10H\n NOP\n", {{0x00}}, 0x2810},
+      {"EQU at both ends of 16 bits", "LOW EQU -8000H\nHIGH EQU 0FFFFH\n LXI H,LOW\n LXI D,HIGH\n",
+       {{0x21, 0x00, 0x80}, {0x11, 0xFF, 0xFF}}, 0x2000},
       {"every way of writing a number",
        " MVI A,0FFH\n MVI B,255\n MVI C,11111111B\n MVI D,'A'\n MVI E,\"z\"\n MVI H,0ffh\n MVI L,0B\n"
        " LXI H,0\n",
@@ -160,6 +162,11 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {"HERE:\n ORG 2100H\n NOP", {{2, 2, "ORG must come before the first instruction and the first label"}}},
       {" ORG 2100H\n ORG 2200H\n NOP", {{2, 2, "only one ORG is allowed; the first is on line 1"}}},
       {" EQU 5\n NOP", {{1, 2, "EQU needs a name before it"}}},
+      {"X EQU 0FFFFH+1\n MVI A,X", {{1, 7, "the value 65536 (10000H) is out of range for EQU (16 bits)"}}},
+      {"X EQU -8000H-1\n NOP", {{1, 7, "the value -32769 is out of range for EQU (16 bits)"}}},
+      // Doubling names would otherwise pass any integer's range in a few dozen lines.
+      {"X EQU 0FFFFH\nY EQU X+X+X+X\nZ EQU Y+Y+Y+Y\n NOP",
+       {{2, 7, "the value 262140 (3FFFCH) is out of range for EQU (16 bits)"}}},
       {" NOP\n END 5", {{2, 6, "END takes no operand"}}},
       {" ORG 3FFDH\n LXI H,0", {{2, 2, "the program with its closing HLT passes 3FFFH"}}},
       {"; nothing\n", {{1, 1, "the source holds no instruction"}}},

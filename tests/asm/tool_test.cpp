@@ -1,6 +1,7 @@
 // sim8085-asm run as its own process, as a teacher's script would run it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -141,6 +142,23 @@ TEST(AsmTool, IntelHexFromSourceOrListingHoldsTheSameRecords) {
   EXPECT_EQ(slurp(dir + "listing.hex"), hex);
 }
 
+// The listing fails after the hex is written: the hex goes with it, unless
+// it was not a plain file (a link to /dev/null stands in for the device, so
+// that a fault removes only the link).
+TEST(AsmTool, FailedListingTakesTheHexWithItButNoDevice) {
+  std::string dir = folder();
+  put(dir + "add.asm", SOURCE);
+  ASSERT_EQ(symlink("/dev/null", (dir + "null.hex").c_str()), 0);
+  const std::string no_listing = " -o no/such/dir/X.COD add.asm";
+
+  EXPECT_EQ(run(dir, "--hex new.hex" + no_listing).status, 1);
+  EXPECT_FALSE(exists(dir + "new.hex"));
+
+  EXPECT_EQ(run(dir, "--hex null.hex" + no_listing).status, 1);
+  struct stat st;
+  EXPECT_EQ(lstat((dir + "null.hex").c_str(), &st), 0) << "the device's name stays";
+}
+
 TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   std::string dir = folder();
   put(dir + "add.asm", SOURCE);
@@ -163,6 +181,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"add.asm add.asm", "add.asm: only one input file can be given; add.asm is given already"},
       {"--verbose add.asm", "--verbose: unknown option (see --help)"},
       {long_option + " add.asm", long_option.substr(0, 40) + ": unknown option (see --help)"},
+      {"'--a\x1b[2J\tb' add.asm", "--a?[2J?b: unknown option (see --help)"},
       {"add.asm -o", "-o: expected a file name"},
       {"add.asm --hex", "--hex: expected a file name"},
       {"ADD.COD", "ADD.COD: a .COD listing is read with --to-asm or --hex"},

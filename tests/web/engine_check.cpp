@@ -13,6 +13,7 @@
 
 #include "core/execute.h"
 #include "core/memory.h"
+#include "core/opcodes.h"
 #include "core/reg.h"
 #include "core/translate.h"
 #include "platform/backend.h"
@@ -252,12 +253,7 @@ class generator {
   unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
   std::uint8_t byte() { return static_cast<std::uint8_t>(pick(256)); }
 
-  static unsigned operand_bytes(std::uint8_t op) {
-    if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A || (op & 0xC7) == 0xC2 ||
-        (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD)
-      return 2;
-    return (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB;
-  }
+  static unsigned operand_bytes(std::uint8_t op) { return static_cast<unsigned>(instruction_length(op)) - 1; }
   unsigned address(std::uint8_t op, unsigned length) {
     const bool control = (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD;
     const unsigned r = pick(10);
