@@ -21,8 +21,6 @@ namespace {
 const char* const PROGRAM = "sim8085-asm";
 // The simulator's file-name dialog takes at most 8 letters and digits.
 constexpr std::size_t DOS_NAME_CHARS = 8;
-// Arguments echoed in messages are cut here: a script may pass anything.
-constexpr std::size_t SHOWN_ARGUMENT_CHARS = 40;
 
 const char* const HELP =
     "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] IN.asm\n"
@@ -66,15 +64,6 @@ bool refuse(const std::string& what, const std::string& why) {
   return false;
 }
 
-// An argument as a message shows it: cut short, control characters as '?',
-// as sim8085-run shows them.
-std::string shown(const std::string& arg) {
-  std::string out;
-  for (char ch : arg.substr(0, SHOWN_ARGUMENT_CHARS))
-    out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
-  return out;
-}
-
 int parse(int argc, char** argv, arguments& a) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
@@ -90,7 +79,7 @@ int parse(int argc, char** argv, arguments& a) {
       if (!has_value) return fail(arg, "expected a file name");
       (arg == "-o" ? a.cod_out : a.hex_out) = argv[++i];
     } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return fail(shown(arg), "unknown option (see --help)");
+      return fail(shown_argument(arg, false), "unknown option (see --help)");
     } else if (a.input) {
       return fail(arg, std::string("only one input file can be given; ") + a.input + " is given already");
     } else {

@@ -23,8 +23,6 @@ namespace {
 
 const char* const PROGRAM = "sim8085-run";
 constexpr std::uint64_t DEFAULT_MAX_STEPS = 100000000;
-// Arguments echoed in messages are cut here: a script may pass anything.
-constexpr std::size_t SHOWN_ARGUMENT_CHARS = 40;
 
 const char* const HELP =
     "usage: sim8085-run [options] FILE.COD\n"
@@ -84,14 +82,6 @@ end_kind end_of(run_end e) {
 int fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), why.c_str());
   return 1;
-}
-
-// An argument as a message shows it: cut short, control characters as '?'.
-std::string shown(const std::string& arg) {
-  std::string out;
-  for (char ch : arg.substr(0, SHOWN_ARGUMENT_CHARS))
-    out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
-  return arg.size() > SHOWN_ARGUMENT_CHARS ? out + "..." : out;
 }
 
 // Hexadecimal digits, either case, at most max of them.
@@ -156,14 +146,14 @@ int parse(int argc, char** argv, arguments& a) {
       if (!has_value) return fail(arg, "expected ADDR=BB[,BB...]");
       data_bytes d;
       std::string why = parse_data(argv[++i], d);
-      if (!why.empty()) return fail(arg + " " + shown(argv[i]), why);
+      if (!why.empty()) return fail(arg + " " + shown_argument(argv[i], true), why);
       a.data.push_back(d);
     } else if (arg == "--max-steps") {
       if (!has_value) return fail(arg, "expected a number of instructions");
       std::string why = parse_count(argv[++i], a.max_steps);
-      if (!why.empty()) return fail(arg + " " + shown(argv[i]), why);
+      if (!why.empty()) return fail(arg + " " + shown_argument(argv[i], true), why);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return fail(shown(arg), "unknown option (see --help)");
+      return fail(shown_argument(arg, true), "unknown option (see --help)");
     } else if (a.file) {
       return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
     } else {
