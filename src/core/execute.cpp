@@ -196,8 +196,11 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
   } while (0)
 
 // By value, not by reference: taking the registers' addresses would keep
-// them out of the host's registers for the whole run.
-void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl) {
+// them out of the host's registers for the whole run. Out of line, as it
+// runs only where a stretch ends: written into each of the engine's exits,
+// it doubled the size of the browser build's engine.
+[[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
+                                      std::uint16_t hl) {
   A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5);
   A.putFLAG(f);
 }
