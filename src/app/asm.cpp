@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool.h"
 #include "asm/disassemble.h"
 #include "asm/inputfile.h"
 #include "asm/intelhex.h"
@@ -47,51 +48,43 @@ const char* const HELP =
     "Exit status: 0 done, 1 any error (then no file is written).\n";
 
 struct arguments {
+  std::vector<std::string> files;
   const char* input = nullptr;
-  const char* cod_out = nullptr;
-  const char* hex_out = nullptr;
+  std::string cod_out, hex_out;  // empty when not written
   bool to_asm = false;
-  bool help = false;
 };
 
-int fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), why.c_str());
-  return 1;
-}
+// One tool for the whole run: its messages, its options and its flushing.
+tool assembler(PROGRAM, HELP, 1);
 
 bool refuse(const std::string& what, const std::string& why) {
-  fail(what, why);
+  assembler.fail(what, why);
   return false;
 }
 
-int parse(int argc, char** argv, arguments& a) {
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      a.help = true;
-    } else if (options && arg == "--to-asm") {
-      a.to_asm = true;
-    } else if (options && (arg == "-o" || arg == "--hex")) {
-      if (!has_value) return fail(arg, "expected a file name");
-      (arg == "-o" ? a.cod_out : a.hex_out) = argv[++i];
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return fail(shown_argument(arg, false), "unknown option (see --help)");
-    } else if (a.input) {
-      return fail(arg, std::string("only one input file can be given; ") + a.input + " is given already");
-    } else {
-      a.input = argv[i];
-    }
-  }
-  if (a.help) return 0;
-  if (!a.input) return fail("IN.asm", "no input file given (see --help)");
+// False when the tool is done before its work: --help was shown, or the
+// arguments are wrong; assembler.status() is then the exit status.
+bool parse(int argc, char** argv, arguments& a) {
+  assembler.flag("--to-asm", a.to_asm);
+  auto file_name = [](std::string& into) {
+    return [&into](const std::string& text) {
+      into = text;
+      return text.empty() ? std::string("expected a file name") : std::string();
+    };
+  };
+  assembler.value("-o", "a file name", file_name(a.cod_out));
+  assembler.value("--hex", "a file name", file_name(a.hex_out));
+  assembler.files(a.files);
+  return assembler.parse(argc, argv);
+}
+
+// 0 when the options fit the input, else the exit status after the message.
+int refused_combination(const arguments& a) {
   bool listing = has_suffix(a.input, ".COD");
-  if (listing && a.cod_out) return fail(a.input, "-o writes a listing, and the input is one already");
-  if (listing && !a.to_asm && !a.hex_out) return fail(a.input, "a .COD listing is read with --to-asm or --hex");
-  if (!listing && a.to_asm) return fail(a.input, "--to-asm reads a .COD listing");
+  if (listing && !a.cod_out.empty()) return assembler.fail(a.input, "-o writes a listing, and the input is one already");
+  if (listing && !a.to_asm && a.hex_out.empty())
+    return assembler.fail(a.input, "a .COD listing is read with --to-asm or --hex");
+  if (!listing && a.to_asm) return assembler.fail(a.input, "--to-asm reads a .COD listing");
   return 0;
 }
 
@@ -169,27 +162,20 @@ bool write_listing(const char* path, const cod_program& program) {
   return refuse(path, std::string("the file cannot be written (") + dos_failure() + ")");
 }
 
-bool flush_stdout() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  return refuse("standard output", std::string("cannot be written: ") + std::strerror(errno));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   arguments args;
-  if (int status = parse(argc, argv, args)) return status;
-  if (args.help) {
-    std::fputs(HELP, stdout);
-    return flush_stdout() ? 0 : 1;
-  }
+  if (!parse(argc, argv, args)) return assembler.status();
+  if (int status = assembler.one_file(args.files, "IN.asm", "no input file given", "only one input file can be given"))
+    return status;
+  args.input = args.files[0].c_str();
+  if (int status = refused_combination(args)) return status;
 
   bool listing = has_suffix(args.input, ".COD");
-  std::string cod_name;
-  if (!listing && !args.cod_out && !args.hex_out) {
+  if (!listing && args.cod_out.empty() && args.hex_out.empty()) {
     std::string why;
-    if (!default_listing_name(args.input, cod_name, why)) return fail(args.input, why);
-    args.cod_out = cod_name.c_str();
+    if (!default_listing_name(args.input, args.cod_out, why)) return assembler.fail(args.input, why);
   }
 
   cod_program program;
@@ -197,14 +183,15 @@ int main(int argc, char** argv) {
 
   if (args.to_asm) {
     asm_listing text = listing_to_asm(program);
-    if (!text.ok) return fail(args.input, text.reason);
+    if (!text.ok) return assembler.fail(args.input, text.reason);
     std::fputs(text.text.c_str(), stdout);
-    if (!flush_stdout()) return 1;
+    if (assembler.finish(0) != 0) return 1;
   }
-  const bool hex_removable = args.hex_out && removable(args.hex_out);
-  if (args.hex_out && !write_hex(args.hex_out, intel_hex_text(program), hex_removable)) return 1;
-  if (args.cod_out && !write_listing(args.cod_out, program)) {
-    if (hex_removable) std::remove(args.hex_out);
+  const char* hex_out = args.hex_out.empty() ? nullptr : args.hex_out.c_str();
+  const bool hex_removable = hex_out && removable(hex_out);
+  if (hex_out && !write_hex(hex_out, intel_hex_text(program), hex_removable)) return 1;
+  if (!args.cod_out.empty() && !write_listing(args.cod_out.c_str(), program)) {
+    if (hex_removable) std::remove(hex_out);
     return 1;
   }
   return 0;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/tool.h"
 #include "asm/inputfile.h"
 #include "core/execute.h"
 #include "core/memory.h"
@@ -55,13 +58,15 @@ struct data_bytes {
 };
 
 struct arguments {
-  const char* file = nullptr;
+  std::vector<std::string> files;
   std::vector<data_bytes> data;
   std::uint64_t max_steps = DEFAULT_MAX_STEPS;
   bool trace = false;
   bool json = false;
-  bool help = false;
 };
+
+// One tool for the whole run: its messages, its options and its flushing.
+tool runner(PROGRAM, HELP, 1);
 
 struct end_kind {
   const char* name;
@@ -77,11 +82,6 @@ end_kind end_of(run_end e) {
     case run_end::user_break: break;  // the runner reads no keys
   }
   return {"user-break", 1};
-}
-
-int fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), why.c_str());
-  return 1;
 }
 
 // Hexadecimal digits, either case, at most max of them.
@@ -125,43 +125,21 @@ std::string parse_count(const std::string& s, std::uint64_t& value) {
   return "";
 }
 
-// Returns 0 when the arguments are good, else the exit status after the message.
-int parse(int argc, char** argv, arguments& a) {
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    if (!options) {
-      if (a.file) return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
-      a.file = argv[i];
-    } else if (arg == "--") {
-      options = false;
-    } else if (arg == "--help") {
-      a.help = true;
-    } else if (arg == "--trace") {
-      a.trace = true;
-    } else if (arg == "--json") {
-      a.json = true;
-    } else if (arg == "--data") {
-      if (!has_value) return fail(arg, "expected ADDR=BB[,BB...]");
-      data_bytes d;
-      std::string why = parse_data(argv[++i], d);
-      if (!why.empty()) return fail(arg + " " + shown_argument(argv[i], true), why);
-      a.data.push_back(d);
-    } else if (arg == "--max-steps") {
-      if (!has_value) return fail(arg, "expected a number of instructions");
-      std::string why = parse_count(argv[++i], a.max_steps);
-      if (!why.empty()) return fail(arg + " " + shown_argument(argv[i], true), why);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return fail(shown_argument(arg, true), "unknown option (see --help)");
-    } else if (a.file) {
-      return fail(arg, std::string("only one program file can be run; ") + a.file + " is given already");
-    } else {
-      a.file = argv[i];
-    }
-  }
-  if (!a.file && !a.help) return fail("FILE.COD", "no program file given (see --help)");
-  return 0;
+// False when the runner is done before the run: --help was shown, or the
+// arguments are wrong; runner.status() is then the exit status.
+bool parse(int argc, char** argv, arguments& a) {
+  runner.flag("--trace", a.trace);
+  runner.flag("--json", a.json);
+  runner.value("--data", "ADDR=BB[,BB...]", [&a](const std::string& text) {
+    data_bytes d;
+    std::string why = parse_data(text, d);
+    a.data.push_back(d);
+    return why;
+  }, true);
+  runner.value("--max-steps", "a number of instructions",
+            [&a](const std::string& text) { return parse_count(text, a.max_steps); });
+  runner.files(a.files);
+  return runner.parse(argc, argv);
 }
 
 void print_registers(std::FILE* out) {
@@ -175,13 +153,13 @@ void trace_line(void*, std::uint16_t pc, std::uint16_t) {
     if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];
   int length = instruction_length(bytes[0]);
   instr_text t = instruction_text(bytes[0], bytes[1], bytes[2]);
-  std::string shown;
+  std::string byte_text;
   for (int k = 0; k < length; ++k) {
     char byte[4];
     std::snprintf(byte, sizeof byte, k ? " %02X" : "%02X", bytes[k]);
-    shown += byte;
+    byte_text += byte;
   }
-  std::printf("%04X  %-8s  %-4s %-7s  ", pc, shown.c_str(), t.mnemonic, t.operand);
+  std::printf("%04X  %-8s  %-4s %-7s  ", pc, byte_text.c_str(), t.mnemonic, t.operand);
   print_registers(stdout);
   std::printf("\n");
 }
@@ -197,51 +175,53 @@ void report_text(const run_result& r) {
   std::printf("instructions %" PRIu64 "\n", r.instructions);
 }
 
+// Keys in the order the text report gives the facts.
 void report_json(const run_result& r) {
-  std::printf("{\"end\":\"%s\",\"pc\":%u,\"sp\":%u,", end_of(r.end).name, r.pc, r.sp);
-  if (r.end == run_end::memory_fault) std::printf("\"fault\":%u,", r.fault_address);
-  std::printf("\"flag\":%d,\"a\":%d,\"b\":%d,\"c\":%d,\"d\":%d,\"e\":%d,\"h\":%d,\"l\":%d,\"data\":{",
-              A.getFLAG(), A.get(), B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
-  const char* sep = "";
+  nlohmann::ordered_json j;
+  j["end"] = end_of(r.end).name;
+  j["pc"] = r.pc;
+  j["sp"] = r.sp;
+  if (r.end == run_end::memory_fault) j["fault"] = r.fault_address;
+  j["flag"] = A.getFLAG();
+  const std::pair<const char*, reg*> registers[] = {{"a", &A}, {"b", &B}, {"c", &C}, {"d", &D},
+                                                     {"e", &E}, {"h", &H}, {"l", &L}};
+  for (const auto& [name, r8] : registers) j[name] = r8->get();
+  nlohmann::ordered_json data = nlohmann::ordered_json::object();
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
     if (mem[a - MEM_BASE]) {
-      std::printf("%s\"%04X\":%d", sep, a, mem[a - MEM_BASE]);
-      sep = ",";
+      char key[8];
+      std::snprintf(key, sizeof key, "%04X", a);
+      data[key] = mem[a - MEM_BASE];
     }
-  std::printf("},\"instructions\":%" PRIu64 "}\n", r.instructions);
+  j["data"] = data;
+  j["instructions"] = r.instructions;
+  std::printf("%s\n", j.dump().c_str());
 }
 
 // The program of a listing, or of a source as the assembler gives it.
-bool load(const char* path, cod_program& program) {
+bool load(const std::string& path, cod_program& program) {
   std::string why;
-  if (read_program(path, has_suffix(path, ".asm"), program, why)) return true;
-  if (!why.empty()) fail(path, why);
+  if (read_program(path.c_str(), has_suffix(path, ".asm"), program, why)) return true;
+  if (!why.empty()) runner.fail(path, why);
   return false;
-}
-
-// The report is the runner's result: failing to write it is a failure.
-int written(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  return fail("standard output", std::string("the report cannot be written: ") + std::strerror(errno));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   arguments args;
-  if (int status = parse(argc, argv, args)) return status;
-  if (args.help) {
-    std::fputs(HELP, stdout);
-    return written(0);
-  }
+  if (!parse(argc, argv, args)) return runner.status();
+  if (int status = runner.one_file(args.files, "FILE.COD", "no program file given", "only one program file can be run"))
+    return status;
+  const std::string& file = args.files[0];
 
   cod_program program;
-  if (!load(args.file, program)) return 1;
+  if (!load(file, program)) return 1;
 
   // Data first, as it is entered on the Data Sheet before Run loads the program.
   for (const data_bytes& d : args.data)
     std::memcpy(mem + (d.address - MEM_BASE), d.bytes.data(), d.bytes.size());
-  if (!load_program(program)) return fail(args.file, "the program does not fit in memory");
+  if (!load_program(program)) return runner.fail(file, "the program does not fit in memory");
 
   run_options o;
   o.poll_keys = false;
@@ -254,5 +234,6 @@ int main(int argc, char** argv) {
     report_json(r);
   else
     report_text(r);
-  return written(end_of(r.end).status);
+  // The report is the runner's result: failing to write it is a failure.
+  return runner.finish(end_of(r.end).status);
 }

@@ -57,10 +57,3 @@ bool read_program(const char* path, bool source, cod_program& program, std::stri
   program = r.program;
   return r.ok;
 }
-
-std::string shown_argument(const std::string& arg, bool mark_cut) {
-  constexpr std::size_t SHOWN_CHARS = 40;  // a script may pass anything
-  std::string out;
-  for (char ch : arg.substr(0, SHOWN_CHARS)) out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
-  return mark_cut && arg.size() > SHOWN_CHARS ? out + "..." : out;
-}

@@ -18,8 +18,3 @@ bool has_suffix(std::string_view path, std::string_view suffix);
 // not be read, or is empty once the source's errors are on standard error
 // as asm_error_text gives them.
 bool read_program(const char* path, bool source, cod_program& program, std::string& why);
-
-// An argument as the tools' messages show it: its first 40 characters (and
-// "..." after them when mark_cut is set), control characters as '?', so
-// that a message cannot drive the terminal.
-std::string shown_argument(const std::string& arg, bool mark_cut);

@@ -64,6 +64,9 @@ TEST(Runner, EachEndHasItsReportAndExitStatus) {
        "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS + "instructions 1\n"},
       {"endless loop", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 1000", 4,
        "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
+      {"the last of two limits, one written with =", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "--max-steps 5 --max-steps=1000", 4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
       {"limit reached on the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
        "--max-steps 2", 0,
        "end halt  pc 2004  sp 2FFF\nFlag 00  A 01  B 02  C FF  D FF  E FF  H FF  L FF\ninstructions 2\n"},
@@ -257,6 +260,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"", "FILE.COD: no program file given (see --help)"},
       {good + " " + good, good + ": only one program file can be run; " + good + " is given already"},
       {"--verbose " + good, "--verbose: unknown option (see --help)"},
+      {"--json=1 " + good, "--json: takes no value"},
       {good + " --max-steps", "--max-steps: expected a number of instructions"},
       {"--max-steps -5 " + good, "--max-steps -5: expected a decimal number of instructions"},
       {"--max-steps 1e6 " + good, "--max-steps 1e6: expected a decimal number of instructions"},
@@ -310,7 +314,7 @@ TEST(Runner, AReportThatCannotBeWrittenIsAFailure) {
     for (const char* redirect : {">/dev/full", ">&-"}) {
       tool_outcome o = run(args, redirect);
       EXPECT_EQ(o.status, 1) << args << " " << redirect;
-      EXPECT_EQ(o.err.rfind("sim8085-run: standard output: the report cannot be written: ", 0), 0u)
+      EXPECT_EQ(o.err.rfind("sim8085-run: standard output: cannot be written: ", 0), 0u)
           << args << " " << redirect << ": " << o.err;
     }
 }

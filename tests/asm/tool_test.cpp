@@ -180,7 +180,7 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"", "IN.asm: no input file given (see --help)"},
       {"add.asm add.asm", "add.asm: only one input file can be given; add.asm is given already"},
       {"--verbose add.asm", "--verbose: unknown option (see --help)"},
-      {long_option + " add.asm", long_option.substr(0, 40) + ": unknown option (see --help)"},
+      {long_option + " add.asm", long_option.substr(0, 40) + "...: unknown option (see --help)"},
       {"'--a\x1b[2J\tb' add.asm", "--a?[2J?b: unknown option (see --help)"},
       {"add.asm -o", "-o: expected a file name"},
       {"add.asm --hex", "--hex: expected a file name"},
