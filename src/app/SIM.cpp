@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "app/commands.h"
+#include "app/unsaved.h"
 #include "core/regpanel.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
@@ -122,6 +123,6 @@ void main_loop() {
       key_command(ans, &ctr);
     }
 
-    if (exitbut.isclicked(&mptr)) return;
+    if (exitbut.isclicked(&mptr) && may_discard_program()) return;
   }
 }

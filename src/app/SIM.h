@@ -11,7 +11,8 @@
 void initialise(mousedata* m, int icheck);
 
 // Runs passes until the exit button is clicked, then returns. Quit and
-// Alt-X end the program from inside a pass with status 1.
+// Alt-X end the program from inside a pass with status 1. Each of the three
+// asks first when the Coding Sheet holds unsaved work (may_discard_program).
 void main_loop();
 
 // What the program ends with when the exit button is clicked: a normal end,

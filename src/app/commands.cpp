@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/SIM.h"
+#include "app/unsaved.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/shell.h"
@@ -29,7 +30,10 @@ constexpr const char* STEP_PROMPT_MENU = "Press F7 to execute ESC to abort";
 constexpr const char* STEP_PROMPT_KEY = "Press F7 to execute. ESC to abort.";
 constexpr int ABOUT_X1 = 180, ABOUT_Y1 = 122, ABOUT_X2 = 450, ABOUT_Y2 = 340;
 
-[[noreturn]] void quit() {
+// Quit, from the menu or by Alt-X: status 1 as DOS batch files expect,
+// unless the user keeps unsaved work.
+void quit() {
+  if (!may_discard_program()) return;
   closegraph();
   std::exit(1);
 }
@@ -98,8 +102,12 @@ void dos_prompt() {
   if (const char* why = shell_outcome(status)) msgbox(FILE_MESSAGE_BOX, why);
 }
 
-void file_new() { sheet1.close(); }
-void file_open() { sheet1.open(); }
+void file_new() {
+  if (may_discard_program()) sheet1.close();
+}
+void file_open() {
+  if (may_discard_program()) sheet1.open();
+}
 void file_save() { sheet1.file_save(SAVE_MODE); }
 void file_save_as() { sheet1.file_save(SAVE_AS_MODE); }
 void file_print() { sheet1.print(); }
@@ -126,21 +134,20 @@ void menu_command(int* ctr) {
   if (menu_number < 1 || menu_number > MENUS || item < 1 || item > MOST_ITEMS) return;
   void (*const command)() = commands[menu_number - 1][item - 1];
   if (!command) return;
-  // Quit leaves at once, pull-down and all.
-  if (command != quit) m1[menu_number - 1].menuhide(&flag, ctr);
+  m1[menu_number - 1].menuhide(&flag, ctr);
   command();
 }
 
 void key_command(int code, int* ctr) {
   switch (code) {
-    case SCAN_ALT_X: quit();
+    case SCAN_ALT_X: quit(); break;
     case SCAN_F2:
       close_own_menu(FILE_MENU, ctr);
       sheet1.file_save(SAVE_MODE);
       break;
     case SCAN_F3:
       close_own_menu(FILE_MENU, ctr);
-      sheet1.open();
+      file_open();
       break;
     case SCAN_F7:
       close_own_menu(RUN_MENU, ctr);

@@ -97,6 +97,7 @@ void codesheet::addoperand(const char* op) {
 
 void codesheet::add(unsigned char o) {
   curr->opcd = o;
+  changed = true;
   showcode();
 }
 
@@ -114,6 +115,7 @@ void codesheet::undo() {
     --currno;
   }
   link(curr, after);
+  changed = true;
   clear();
   showcode();  // also moves the window off any released node
 }
@@ -127,6 +129,7 @@ void codesheet::del() {
     delete gone;
   } while (n && is_continuation(n));
   link(curr, n);
+  changed = true;
   clear();
   showcode();
 }

@@ -22,6 +22,9 @@ class codesheet : public sheet {
   int showstartno;
   int currno;
   static int opcnt;  // operand characters added to the newest entry
+  // An instruction added, removed or inserted since the program was last
+  // saved or opened (or the sheet emptied by New).
+  bool changed = false;
 
   codesheet();
   ~codesheet();
@@ -54,6 +57,10 @@ class codesheet : public sheet {
   // Returns whether it ran.
   bool execute(int mode);
 
+  // Whether letting go of the list would lose work: it changed since it was
+  // last saved or opened and still holds an instruction.
+  bool unsaved() const { return changed && head->next; }
+
   // The list as a program: the head's origin and every entry behind it.
   cod_program as_program() const;
 
@@ -63,8 +70,8 @@ class codesheet : public sheet {
   // opens. Open reads the whole file before it changes anything.
   void close();              // New: empties the list, the origin stays
   void open();
-  void file_save(int id);    // SAVE_MODE or SAVE_AS_MODE
-  void save(const char* name);
+  bool file_save(int id);    // SAVE_MODE or SAVE_AS_MODE; whether it saved
+  bool save(const char* name);  // whether it was written; a failure is told in a box
   void print();              // the file as last saved, to the print spooler
   void let_go_of_file();     // marks the current file read-only, if it exists
 

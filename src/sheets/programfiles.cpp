@@ -2,11 +2,9 @@
 // and the read-only marks that keep Save As off files the sheet let go of.
 #include <cstdio>
 #include <string>
-#include <strings.h>
 
 #include "core/regpanel.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
@@ -18,29 +16,22 @@ namespace {
 constexpr const char* NO_NAME = "Noname.cod";
 
 
-// Set by the first Save that has a name: later Saves in the run do not ask
-// again, even for the name a New gave.
-int chm = 0;
+// Whether the program on the sheet has a name the user gave or opened: until
+// it has, Save asks for one as Save As does.
+bool named = false;
 
 void box(const char* text) { msgbox(FILE_MESSAGE_BOX, text); }
 
 bool fits_box(const std::string& text) { return msgbox_fits(FILE_MESSAGE_BOX, text.c_str()); }
 
-// The message with its reason when both fit one line; otherwise the message
-// and then the reason in a box of its own, cut to fit.
+// The message with its reason on one line when both fit; otherwise on two
+// lines of one box, the reason cut to fit.
 void box_with_reason(const char* message, const std::string& reason) {
   const std::string both = std::string(message) + ": " + reason;
-  if (reason.empty() || fits_box(both)) {
+  if (reason.empty() || fits_box(both))
     box(reason.empty() ? message : both.c_str());
-    return;
-  }
-  box(message);
-  // The key that closed the message stays waiting, and would close the
-  // reason's box the moment it opened.
-  if (kbhit() && getch() == KEY_EXTENDED) getch();
-  std::string cut = reason;
-  while (!cut.empty() && !fits_box(cut + "...")) cut.pop_back();
-  box((cut.size() == reason.size() ? cut : cut + "...").c_str());
+  else
+    msgbox(FILE_MESSAGE_BOX, message, reason.c_str());
 }
 
 void set_read_only(const char* name, bool on) {
@@ -58,34 +49,41 @@ void set_name(char (&to)[N], const char* name) {
 
 void codesheet::let_go_of_file() { set_read_only(file_name, true); }
 
-void codesheet::file_save(int id) {
+bool codesheet::file_save(int id) {
   if (!head->next) {
     box("Nothing To Save");
-    return;
+    return false;
   }
-  if (id == SAVE_AS_MODE || (chm != 1 && strcasecmp(file_name, NO_NAME) == 0)) {
-    const char* name = modal_window(&id);
-    set_name(file_name, name ? name : "");
+  // The sheet keeps its name until a file of the new name is written, so
+  // the title always names the file the next Save writes.
+  char name[sizeof file_name];
+  set_name(name, file_name);
+  if (id == SAVE_AS_MODE || !named) {
+    const char* chosen = modal_window(&id);
+    if (!chosen) return false;
+    set_name(name, chosen);
   }
-  if (file_name[0] == '\0') return;
-  save(file_name);
-  if (id == SAVE_MODE) chm = 1;
+  if (!save(name)) return false;
+  set_name(file_name, name);
+  named = true;
+  changed = false;
+  status(1);
+  box("File Saved Successfully");
+  return true;
 }
 
-void codesheet::save(const char* name) {
+bool codesheet::save(const char* name) {
   switch (cod_write_file(name, as_program())) {
     case cod_write_status::cannot_create:
       // Mostly a file the sheet let go of earlier, marked read-only.
       box("File Already Exists");
-      return;
+      return false;
     case cod_write_status::failed:
       box_with_reason("File Not Saved", std::string(dos_failure()) + ", the old file is kept");
-      return;
-    case cod_write_status::written:
-      box("File Saved Successfully");
-      status(1);
-      return;
+      return false;
+    case cod_write_status::written: return true;
   }
+  return false;
 }
 
 void codesheet::open() {
@@ -99,13 +97,13 @@ void codesheet::open() {
   // be used leaves the sheet, its program and the memory as they were.
   const cod_read r = cod_read_file(name);
   if (!r.ok) {
-    if (r.cannot_open) set_name(file_name, NO_NAME);
     box_with_reason("File Cannot be Opened", r.reason);
     return;
   }
 
   close();
   set_name(file_name, name);
+  named = true;
   set_read_only(file_name, false);
   head->opcd = r.program.origin;
   for (const cod_entry& e : r.program.entries) append_entry(e.opcd, e.mnemonic, e.operand);
@@ -118,6 +116,8 @@ void codesheet::close() {
   clear();
   let_go_of_file();
   set_name(file_name, NO_NAME);
+  named = false;
+  changed = false;
   showregs(15, 442);
   status(1);
 }

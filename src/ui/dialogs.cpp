@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -28,6 +29,9 @@ constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
 void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
 void message_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 5); }
 constexpr int message_margin = 8;  // each side of a message's line
+
+constexpr const char* SAVE_QUESTION = "Save The Changed Program?";
+constexpr const char* SAVE_KEYS = "Y Save    N Discard    ESC Cancel";
 
 void field_text_style() {
   settextjustify(LEFT_TEXT, CENTER_TEXT);
@@ -68,39 +72,121 @@ bool is_name_character(int c) {
          c == ':' || c == '\\';
 }
 
-}  // namespace
-
-void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
-  MouseHide();
-  saved_area under(x1, y1, x2, y2);
-
+// The empty box: a blue strip over a grey body, raised. Leaves the text
+// style and colour set for the message.
+void draw_box(int x1, int y1, int x2, int y2) {
   setfillstyle(SOLID_FILL, BLUE);
   bar(x1, y1, x2, y1 + title_strip);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1 + title_strip, x2, y2);
   bevel(x1, y1, x2, y2, true);
-
   setcolor(BLACK);
   message_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy((x1 + x2) / 2, (y1 + y2) / 2 + 5, msg);
-  MouseShow();
+}
 
-  // The press that led here must not close the box.
+// The press that led to a box must not answer it.
+void wait_all_buttons_up() {
   do {
     showtime();
     MouseInfo(&mptr);
   } while (mptr.Button != 0);
-  // The closing key stays in the buffer for the caller.
+}
+
+void wait_press_or_key() {
   do {
     showtime();
     MouseInfo(&mptr);
   } while (mptr.Button == 0 && !kbhit());
+}
 
+void close_box(const saved_area& under) {
   MouseHide();
   under.restore();
   usual_text_style();
   MouseShow();
+}
+
+// text as it fits between the margins of a box at `at`, cut with "...".
+std::string fitted(const msgbox_place& at, const char* text) {
+  std::string cut = text;
+  if (msgbox_fits(at, text)) return cut;
+  while (!cut.empty() && !msgbox_fits(at, (cut + "...").c_str())) cut.pop_back();
+  return cut + "...";
+}
+
+// Two lines in the body of a box at `at`, a third of its height apart.
+void two_lines(const msgbox_place& at, const char* first, const char* second) {
+  const int body = at.y1 + title_strip, third = (at.y2 - body) / 3;
+  const std::string a = fitted(at, first), b = fitted(at, second);
+  draw_box(at.x1, at.y1, at.x2, at.y2);
+  outtextxy((at.x1 + at.x2) / 2, body + third, a.c_str());
+  outtextxy((at.x1 + at.x2) / 2, body + 2 * third, b.c_str());
+}
+
+bool is_key(int c, char letter) { return std::toupper(c) == letter; }
+
+bool inside(const msgbox_place& at, const mousedata& m) {
+  return m.X >= at.x1 && m.X <= at.x2 && m.Y >= at.y1 && m.Y <= at.y2;
+}
+
+}  // namespace
+
+void msgbox(int x1, int y1, int x2, int y2, const char* msg) {
+  MouseHide();
+  saved_area under(x1, y1, x2, y2);
+  draw_box(x1, y1, x2, y2);
+  outtextxy((x1 + x2) / 2, (y1 + y2) / 2 + 5, msg);
+  MouseShow();
+
+  wait_all_buttons_up();
+  // The closing key stays in the buffer for the caller.
+  wait_press_or_key();
+  close_box(under);
+}
+
+void msgbox(const msgbox_place& at, const char* msg, const char* detail) {
+  MouseHide();
+  saved_area under(at.x1, at.y1, at.x2, at.y2);
+  two_lines(at, msg, detail);
+  MouseShow();
+
+  wait_all_buttons_up();
+  wait_press_or_key();
+  close_box(under);
+}
+
+save_answer ask_to_save() {
+  const msgbox_place& at = FILE_MESSAGE_BOX;
+  MouseHide();
+  saved_area under(at.x1, at.y1, at.x2, at.y2);
+  two_lines(at, SAVE_QUESTION, SAVE_KEYS);
+  MouseShow();
+
+  wait_all_buttons_up();
+  for (;;) {
+    wait_press_or_key();
+    if (mptr.Button != 0) {
+      if (!inside(at, mptr)) break;
+      // A press inside answers nothing; its release must not either.
+      wait_all_buttons_up();
+      continue;
+    }
+    const int c = getch();
+    if (c == KEY_EXTENDED) {
+      getch();  // no function or cursor key answers
+    } else if (c == KEY_ESC) {
+      break;
+    } else if (is_key(c, 'Y') || is_key(c, 'N')) {
+      close_box(under);
+      return is_key(c, 'Y') ? save_answer::save : save_answer::discard;
+    }
+  }
+  // The press outside stays for nobody: the main loop must not take it as
+  // a click on what lies there.
+  wait_all_buttons_up();
+  close_box(under);
+  return save_answer::cancel;
 }
 
 bool msgbox_fits(const msgbox_place& at, const char* msg) {

@@ -16,6 +16,21 @@ inline void msgbox(const msgbox_place& at, const char* msg) { msgbox(at.x1, at.y
 // in the text style msgbox writes with. Leaves the usual text style set.
 bool msgbox_fits(const msgbox_place& at, const char* msg);
 
+// Two lines in one box, closed like msgbox: a message and under it what
+// goes with it (a reason), each cut with "..." where it would cross the
+// box's margins.
+void msgbox(const msgbox_place& at, const char* msg, const char* detail);
+
+// The answers to ask_to_save: Y, N or ESC in either letter case; a press
+// outside the box is ESC's answer.
+enum class save_answer { save, discard, cancel };
+
+// The box at FILE_MESSAGE_BOX that asks whether to save the changed program
+// before it is let go of, with its keys shown. Opens once every mouse
+// button is up; other keys and presses inside the box are dropped. Puts the
+// screen back before it returns.
+save_answer ask_to_save();
+
 // Step mode's program counter, and "Program Executed" after a run.
 constexpr msgbox_place PC_BOX = {340, 424, 492, 474};
 // A run refused or halted: wider than PC_BOX, on the same line.

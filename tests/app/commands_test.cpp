@@ -52,10 +52,10 @@ TEST(Commands, MenuRunShowsTheBoxAndItsClosingPressStartsTheButtonUnderIt) {
 }
 
 // After the key route's Run the exit button test of the same pass sees the
-// press that closed the box.
+// press that closed the box (and, the program being new, asks first).
 TEST(Commands, F9BoxClosedOnTheExitButtonEndsTheProgram) {
   scenario::script s;
-  mvi_a_05_hlt(s).ext_key(SCAN_F9).wait(300).click(630, 8);
+  mvi_a_05_hlt(s).ext_key(SCAN_F9).wait(300).click(630, 8).wait(100).key('n');
   const scenario::outcome o = scenario::run(s, whole_program);
   EXPECT_TRUE(o.returned);
 }

@@ -71,7 +71,7 @@ TEST(MainLoop, KeyTable) {
   };
   const std::string program = "MVI A,05H 3E | 05 | HLT 76";
   const key_case cases[] = {
-      {"minus quits", "-", 1, "", nullptr},
+      {"minus asks before it quits", "-", -1, program, "Save The Changed Program?"},
       {"C runs", "C", -1, program, "Program Executed"},
       {"A prompts a step run", "A", -1, program, "Press F7 to execute. ESC to abort."},
       {"H then S deletes the last instruction", "HS", -1, "MVI A,05H 3E | 05", nullptr},

@@ -116,24 +116,22 @@ TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
   EXPECT_EQ(o.report, "3C 3C 76 / 3001 listed");
 }
 
-// The sheet keeps its program whatever is wrong with the file; only a file
-// that cannot be opened at all resets the name. The message is followed, once
-// it is closed, by the reason, which the box may cut short with "...".
+// The sheet keeps its program and its name whatever is wrong with the file.
+// One box tells it with the reason (on a second line when both do not fit
+// one), and one key puts the area back exactly.
 TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
   const std::string good = cod_writer::file_text({{"INR", "A", {0x3C}}});
   struct bad_case {
     const char* file;
     std::string contents;  // empty: no such file; "/" a folder
-    const char* name_after;
-    const char* reason;  // how the reason box begins
+    const char* reason;    // how the reason begins
   };
   const bad_case cases[] = {
-      {"MISSING", "", "Noname.cod", "the file cannot be opened (no"},
-      {"FOLDER", "/", "Noname.cod", "the file cannot be opened (is"},
-      {"NOEND", good.substr(0, 35 + 31), "PROG.COD", "the file ends before its"},
-      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "PROG.COD",
-       "line 4: the opcode \"3G\" is"},
-      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop", "PROG.COD",
+      {"MISSING", "", "the file cannot be opened (no"},
+      {"FOLDER", "/", "the file cannot be opened (is"},
+      {"NOEND", good.substr(0, 35 + 31), "the file ends before its"},
+      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "line 4: the opcode \"3G\" is"},
+      {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop",
        "its lines do not end in CR LF"},
   };
   for (const bad_case& c : cases) {
@@ -143,21 +141,25 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
     else if (!c.contents.empty()) cod_writer::write(p.string(), c.contents);
     scenario::script s;
     mvi_a_05_hlt(s).ext_key(SCAN_F2);
-    name(s, "prog").key(KEY_ESC).wait(100).ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100).ext_key(SCAN_F3);
-    name(s, c.file).key(KEY_ESC).wait(100);
-    const scenario::outcome o = run(s, [] {
+    name(s, "prog").key(KEY_ESC).wait(100).ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100);
+    const scenario::outcome before = run(s);
+    s.ext_key(SCAN_F3);
+    name(s, c.file);
+    const scenario::outcome boxed = run(s, [] {
       const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                          FILE_BOX.bottom);
-      // The key that closed the message must leave the reason up to be read.
-      const bool up = screen::pixels()[(FILE_BOX.top + 2) * 640 + FILE_BOX.left + 10] == BLUE;
-      return listing_and_name() + (told ? " / told" : "") + (up ? " / reason up" : "") + " / " +
-             std::to_string(mem[0]) + "\n" + box_text();
+                                          FILE_BOX.bottom) ||
+                        box_text().rfind("File Cannot be Opened: ", 0) == 0;
+      return std::string(told ? "told\n" : "silent\n") + box_text();
     });
+    ASSERT_EQ(boxed.error, "");
+    EXPECT_EQ(boxed.report.rfind("told\n", 0), 0u) << boxed.report;
+    EXPECT_NE(boxed.report.find(c.reason), std::string::npos) << boxed.report;
+
+    s.key(KEY_ESC).wait(100);
+    const scenario::outcome o = run(s, [] { return listing_and_name() + " / " + std::to_string(mem[0]); });
     ASSERT_EQ(o.error, "");
-    const std::size_t end = o.report.find('\n');
-    EXPECT_EQ(o.report.substr(0, end), std::string("MVI A,05H 3E | 05 | HLT 76 / ") + c.name_after + " / told / reason up / 62");
-    const std::string reason_box = end == std::string::npos ? "" : o.report.substr(end + 1);
-    EXPECT_EQ(reason_box.rfind(c.reason, 0), 0u) << "the reason box shows \"" << reason_box << "\"";
+    EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / PROG.COD / 62");
+    EXPECT_EQ(picture::differing(before, o), 0);
   }
 }
 
@@ -203,14 +205,15 @@ TEST_F(ProgramFiles, CancelledDialogs) {
   mvi_a_05_hlt(open).ext_key(SCAN_F3).wait(50).key(KEY_ESC);
   EXPECT_EQ(run(open).report, "MVI A,05H 3E | 05 | HLT 76 / Noname.cod");
 
-  // A cancelled Save As leaves no name, and Save then does nothing at all.
+  // A cancelled Save As keeps the name; the program still has none of the
+  // user's, so Save asks for one.
   scenario::script save_as;
   mvi_a_05_hlt(save_as);
   menu_item(save_as, "File", "Save As...").wait(50).key(KEY_ESC).wait(50).ext_key(SCAN_F2);
   const scenario::outcome o = run(save_as, [] {
     return listing_and_name() + (screen::find_text("Saving a File") ? " / asked" : "");
   });
-  EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / ");
+  EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / Noname.cod / asked");
   EXPECT_EQ(files(), "");
 }
 
