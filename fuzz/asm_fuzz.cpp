@@ -22,14 +22,20 @@ std::string behind_header(const std::string& file) {
   return text;
 }
 
+// Lines as the assembler counts them: behind a byte-order mark, ended by
+// LF or by a CR on its own.
 std::vector<std::size_t> line_lengths(std::string_view source) {
+  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
   std::vector<std::size_t> lengths;
-  for (std::size_t from = 0;;) {
-    std::size_t to = source.find('\n', from);
-    lengths.push_back((to == std::string_view::npos ? source.size() : to) - from);
-    if (to == std::string_view::npos) return lengths;
-    from = to + 1;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    bool lone_cr = source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n');
+    if (source[i] != '\n' && !lone_cr) continue;
+    lengths.push_back(i - from);
+    from = i + 1;
   }
+  lengths.push_back(source.size() - from);
+  return lengths;
 }
 
 }  // namespace

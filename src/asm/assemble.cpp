@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
+#include "asm/shown.h"
 #include "core/memory.h"
 #include "sheets/mnemonics.h"
 
@@ -73,7 +75,11 @@ int register_code(const std::string& name) {
   return -1;
 }
 
-bool is_directive(const std::string& name) { return name == "ORG" || name == "EQU" || name == "END"; }
+const char* const DIRECTIVES[] = {"ORG", "EQU", "END", "DB", "DW", "DS"};
+
+bool is_directive(const std::string& name) {
+  return std::find(std::begin(DIRECTIVES), std::end(DIRECTIVES), name) != std::end(DIRECTIVES);
+}
 
 // A register, or a pair's name that no single register has.
 bool is_register_name(const std::string& name) { return register_code(name) >= 0 || name == "SP" || name == "PSW"; }
@@ -86,7 +92,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) { return "'" + shown_name(s) + "'"; }
 
 std::string hex(long v) {
   if (v < 0) return std::to_string(v);
@@ -100,11 +106,13 @@ std::string shown_value(long v) { return std::to_string(v) + (v > 9 ? " (" + hex
 
 // ---- Tokens of one line ----
 
-enum class tok { word, number, character, colon, comma, plus, minus, end };
+// A quoted text of one character is a character constant, of any other
+// length a string, which only DB takes.
+enum class tok { word, number, character, string, here, colon, comma, plus, minus, end };
 
 struct token {
   tok kind;
-  std::string text;  // words upper-cased; numbers as written
+  std::string text;  // words upper-cased; numbers as written; a string's characters
   int column;
   long value = 0;    // a character constant's code
 };
@@ -120,6 +128,41 @@ struct error_sink {
 
 bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; }
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+std::string byte_hex(unsigned char b) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%02XH", b);
+  return s;
+}
+
+// The quoted text from text[open]; false after the message. A quote
+// written twice stands for one.
+bool quoted_text(std::string_view text, std::size_t& i, error_sink& err, token& out) {
+  const char quote = text[i];
+  out.column = static_cast<int>(i) + 1;
+  for (++i;; ++i) {
+    if (i == text.size()) return err.add(out.column, "the character constant has no closing quote");
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (text[i] == quote) {
+      if (i + 1 < text.size() && text[i + 1] == quote) {
+        ++i;
+      } else {
+        ++i;
+        break;
+      }
+    } else if (ch >= 0x80) {
+      return err.add(static_cast<int>(i) + 1, "a character outside ASCII (a byte " + byte_hex(ch) +
+                                                  " of this file) cannot be quoted; give its code as a number");
+    } else if (ch < ' ' || ch == 0x7F) {
+      return err.add(static_cast<int>(i) + 1, "a control character cannot be quoted; give its code (" +
+                                                  byte_hex(ch) + ") as a number");
+    }
+    out.text += text[i];
+  }
+  out.kind = out.text.size() == 1 ? tok::character : tok::string;
+  out.value = out.text.size() == 1 ? static_cast<unsigned char>(out.text[0]) : 0;
+  return true;
+}
 
 // False after reporting the first character that starts no token.
 bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
@@ -137,20 +180,31 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
       std::string word(text.substr(from, i - from));
       out.push_back({is_digit(ch) ? tok::number : tok::word, is_digit(ch) ? word : upper(word), column});
     } else if (ch == '\'' || ch == '"') {
-      std::size_t close = text.find(ch, i + 1);
-      if (close == std::string_view::npos) return err.add(column, "the character constant has no closing quote");
-      if (close != i + 2) return err.add(column, "a character constant holds exactly one character");
-      out.push_back({tok::character, std::string(text.substr(i, 3)), column,
-                     static_cast<unsigned char>(text[i + 1])});
-      i = close + 1;
+      token t{tok::string, "", column};
+      if (!quoted_text(text, i, err, t)) return false;
+      out.push_back(std::move(t));
+    } else if (ch == '$') {
+      std::size_t from = ++i;
+      while (i < text.size() && (is_letter(text[i]) || is_digit(text[i]))) ++i;
+      if (i > from) {
+        // Some assemblers write hexadecimal as $3000.
+        std::string digits = upper(std::string(text.substr(from, i - from)));
+        bool hex = digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        return err.add(column, quoted("$" + digits) + " is not a number" +
+                                   (hex ? " (a hexadecimal number ends in H: " + shown_name((is_digit(digits[0]) ? "" : "0") + digits) + "H; $ alone is the current address)" : ""));
+      }
+      out.push_back({tok::here, "$", column});
     } else if (ch == ':' || ch == ',' || ch == '+' || ch == '-') {
       tok kind = ch == ':' ? tok::colon : ch == ',' ? tok::comma : ch == '+' ? tok::plus : tok::minus;
       out.push_back({kind, std::string(1, ch), column});
       ++i;
     } else {
-      bool printable = static_cast<unsigned char>(ch) >= ' ' && static_cast<unsigned char>(ch) < 0x7F;
-      return err.add(column, printable ? "unexpected character " + quoted(std::string(1, ch))
-                                       : "unexpected byte in the source text");
+      unsigned char byte = static_cast<unsigned char>(ch);
+      if (byte >= 0x80)
+        return err.add(column, "unexpected byte " + byte_hex(byte) +
+                                   ": outside comments and quotes the source takes ASCII characters only");
+      if (byte < ' ' || byte == 0x7F) return err.add(column, "unexpected control character " + byte_hex(byte));
+      return err.add(column, "unexpected character " + quoted(std::string(1, ch)));
     }
   }
   out.push_back({tok::end, "", static_cast<int>(std::min(i, text.size())) + 1});
@@ -173,14 +227,14 @@ std::optional<long> number_value(const token& t, error_sink& err) {
   if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
     bool hex_digits = s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     err.add(t.column, quoted(t.text) + " is not a number" +
-                          (hex_digits ? " (a hexadecimal number ends in H: " + t.text + "H)" : ""));
+                          (hex_digits ? " (a hexadecimal number ends in H: " + shown_name(t.text) + "H)" : ""));
     return std::nullopt;
   }
   long value = 0;
   for (char ch : digits) {
     value = value * base + (is_digit(ch) ? ch - '0' : ch - 'A' + 10);
     if (value > LITERAL_MAX) {
-      err.add(t.column, "the number " + t.text + " is out of range (the largest is FFFFH)");
+      err.add(t.column, "the number " + shown_name(t.text) + " is out of range (the largest is FFFFH)");
       return std::nullopt;
     }
   }
@@ -206,51 +260,112 @@ struct instruction {
   int mnemonic_column;
   op_form shape;
   std::vector<operand> operands;
+  long address;
 };
 
-// A name used in ORG or EQU before it was defined.
+// A DB or DW, its values taken in the second pass.
+struct data_statement {
+  int line, column;
+  bool words;
+  std::vector<operand> operands;
+  long address;
+};
+
+// A name used in ORG, EQU or DS before it was defined.
 struct early_use {
   int line, column;
   std::string name;
 };
 
+// Where a byte of the window was placed, to refuse placing it twice.
+struct placement {
+  int line = 0;  // 0: free
+  int column = 0;
+};
+
+const char* const PROGRAM_BLOCK =
+    "the instructions form one block, which becomes the listing, so DB, DW, DS and ORG go before or after it";
+
+// An operand that is one quoted text, which DB takes as its characters.
+const token* text_item(const operand& o) {
+  return o.tokens.size() == 1 && (o.tokens[0].kind == tok::string || o.tokens[0].kind == tok::character)
+             ? &o.tokens[0]
+             : nullptr;
+}
+
+// The source as lines of '\n': a UTF-8 byte-order mark is dropped, and
+// a CR on its own ends a line as older editors wrote them.
+std::string plain_text(std::string_view source, std::vector<asm_error>& warnings) {
+  constexpr std::string_view BOM = "\xEF\xBB\xBF";
+  if (source.substr(0, BOM.size()) == BOM) {
+    warnings.push_back({1, 1, "the UTF-8 byte-order mark at the start of the file is skipped"});
+    source.remove_prefix(BOM.size());
+  }
+  std::string text(source);
+  int line = 1;
+  bool told = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n')) continue;
+    if (!told) warnings.push_back({line, 1, "the lines end in CR alone; each CR is read as a line end"});
+    told = true;
+    text[i] = '\n';
+    ++line;
+  }
+  return text;
+}
+
 class assembler {
  public:
   asm_result run(std::string_view source) {
+    const std::string text = plain_text(source, warnings_);
     int line = 0;
-    for (std::size_t from = 0; from <= source.size() && !ended_;) {
-      std::size_t to = source.find('\n', from);
-      if (to == std::string_view::npos) to = source.size();
-      statement(source.substr(from, to - from), ++line);
+    for (std::size_t from = 0; from <= text.size() && !ended_;) {
+      std::size_t to = text.find('\n', from);
+      if (to == std::string::npos) to = text.size();
+      statement(std::string_view(text).substr(from, to - from), ++line);
       from = to + 1;
     }
     for (const early_use& u : early_)
       error_sink{errors_, u.line}.add(
-          u.column, symbols_.count(u.name) ? quoted(u.name) + " is defined only below; ORG and EQU take names defined above them"
-                                           : "undefined name " + quoted(u.name));
+          u.column, symbols_.count(u.name)
+                        ? quoted(u.name) + " is defined only below; ORG, EQU and DS take names defined above them"
+                        : "undefined name " + quoted(u.name));
     if (instructions_.empty() && errors_.empty()) errors_.push_back({1, 1, "the source holds no instruction"});
+    if (!instructions_.empty()) closing_halt();
     for (const instruction& ins : instructions_) encode(ins);
+    for (const data_statement& d : data_) encode_data(d);
 
-    std::stable_sort(errors_.begin(), errors_.end(), [](const asm_error& a, const asm_error& b) {
+    auto by_place = [](const asm_error& a, const asm_error& b) {
       return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    };
+    std::stable_sort(errors_.begin(), errors_.end(), by_place);
+    std::stable_sort(warnings_.begin(), warnings_.end(), by_place);
     asm_result r;
     r.ok = errors_.empty();
     r.errors = std::move(errors_);
-    if (r.ok) r.program = std::move(program_);
+    r.warnings = std::move(warnings_);
+    if (r.ok) {
+      r.program = std::move(program_);
+      r.data = std::move(bytes_);
+      std::stable_sort(r.data.begin(), r.data.end(),
+                       [](const asm_data& a, const asm_data& b) { return a.address < b.address; });
+    }
     return r;
   }
 
  private:
-  std::vector<asm_error> errors_;
+  std::vector<asm_error> errors_, warnings_;
   std::map<std::string, symbol> symbols_;
   std::vector<instruction> instructions_;
+  std::vector<data_statement> data_;
   std::vector<early_use> early_;
+  std::vector<placement> placed_ = std::vector<placement>(MEM_SIZE);
   cod_program program_;
+  std::vector<asm_data> bytes_;
   long address_ = PROG_START;
-  int org_line_ = 0;
-  bool labelled_ = false;  // a label has been placed
-  bool too_long_ = false;  // the overflow has been reported
+  long program_end_ = 0;   // one past the last instruction
+  bool too_long_ = false;  // the program's overflow has been reported
   bool ended_ = false;
 
   void define(const std::string& name, long value, const token& at, error_sink& err) {
@@ -302,35 +417,31 @@ class assembler {
         }
       }
     } else if (head.text == "ORG") {
-      if (org_line_) {
-        err.add(head.column, "only one ORG is allowed; the first is on line " + std::to_string(org_line_));
-      } else if (!instructions_.empty() || labelled_) {
-        err.add(head.column, "ORG must come before the first instruction and the first label");
-      } else if (one_operand(head, operands, err)) {
-        org_line_ = line;
+      if (one_operand(head, operands, err)) {
         if (auto v = early_value(operands[0], err)) {
           if (*v < static_cast<long>(MEM_BASE) || *v >= WINDOW_END)
             err.add(operands[0].column, "ORG " + hex(*v) + " lies outside 2000H-3FFFH");
           else
-            address_ = program_.origin = static_cast<int>(*v);
+            address_ = *v;
         }
       }
       if (label) place_label(*label, err);
     } else if (head.text == "END") {
       if (!operands.empty()) err.add(operands[0].column, "END takes no operand");
       ended_ = true;
+    } else if (head.text == "DB" || head.text == "DW") {
+      add_data(head, std::move(operands), err);
+    } else if (head.text == "DS") {
+      reserve(head, operands, err);
     } else if (auto shape = find_form(head.text)) {
       add_instruction(head, *shape, std::move(operands), err);
     } else {
-      bool missing_colon = t[i + 1].kind == tok::word && find_form(t[i + 1].text);
+      bool missing_colon = t[i + 1].kind == tok::word && (find_form(t[i + 1].text) || is_directive(t[i + 1].text));
       err.add(head.column, "unknown mnemonic " + quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
     }
   }
 
-  void place_label(const token& label, error_sink& err) {
-    labelled_ = true;
-    define(label.text, address_, label, err);
-  }
+  void place_label(const token& label, error_sink& err) { define(label.text, address_, label, err); }
 
   bool split_operands(const std::vector<token>& t, std::size_t from, error_sink& err, std::vector<operand>& out) {
     if (t[from].kind == tok::end) return true;
@@ -354,19 +465,20 @@ class assembler {
     return err.add(operands.empty() ? head.column : operands[1].column, head.text + " takes one value");
   }
 
-  // ORG and EQU: evaluated at once, from names defined above.
+  // ORG, EQU and DS: evaluated at once, from names defined above.
   std::optional<long> early_value(const operand& o, error_sink& err) {
     std::string missing;
     int missing_column = 0;
-    auto v = evaluate(o, err, &missing, &missing_column);
+    auto v = evaluate(o, address_, err, &missing, &missing_column);
     if (!v && !missing.empty()) early_.push_back({err.line, missing_column, missing});
     return v;
   }
 
-  // When missing is given, an unknown name is left to the caller. Each term
-  // is a literal, a character or a name, none beyond 16 bits, so the total
-  // would pass a long only after 2^47 terms, far more than a line can hold.
-  std::optional<long> evaluate(const operand& o, error_sink& err, std::string* missing = nullptr,
+  // here is the value of $. When missing is given, an unknown name is left
+  // to the caller. Each term is a literal, a character, $ or a name, none
+  // beyond 16 bits, so the total would pass a long only after 2^47 terms,
+  // far more than a line can hold.
+  std::optional<long> evaluate(const operand& o, long here, error_sink& err, std::string* missing = nullptr,
                                int* missing_column = nullptr) {
     long total = 0;
     std::size_t i = 0;
@@ -393,6 +505,11 @@ class assembler {
         value = *v;
       } else if (term.kind == tok::character) {
         value = term.value;
+      } else if (term.kind == tok::here) {
+        value = here;
+      } else if (term.kind == tok::string) {
+        err.add(term.column, "a character constant holds exactly one character (only DB takes a string)");
+        return std::nullopt;
       } else if (term.kind == tok::word) {
         if (is_register_name(term.text)) {
           err.add(term.column, quoted(term.text) + " is a register, not a value");
@@ -407,7 +524,7 @@ class assembler {
             bool hex_digits = term.text.back() == 'H' &&
                               term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
             err.add(term.column, "undefined name " + quoted(term.text) +
-                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + term.text + ")" : ""));
+                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown_name(term.text) + ")" : ""));
           }
           return std::nullopt;
         }
@@ -420,14 +537,83 @@ class assembler {
     }
   }
 
+  // Marks count bytes from address_ as placed by this statement; false
+  // after the message when one was placed already.
+  bool place(long count, int column, error_sink& err) {
+    for (long a = address_; a < address_ + count; ++a) {
+      placement& p = placed_[a - MEM_BASE];
+      if (p.line) return err.add(column, "the byte at " + hex(a) + " is placed already on line " + std::to_string(p.line));
+    }
+    for (long a = address_; a < address_ + count; ++a) placed_[a - MEM_BASE] = {err.line, column};
+    return true;
+  }
+
   void add_instruction(const token& head, const op_form& shape, std::vector<operand> operands, error_sink& err) {
     long size = instruction_length(shape.base);
+    if (instructions_.empty()) {
+      program_.origin = static_cast<int>(address_);
+    } else if (address_ != program_end_ && !too_long_) {
+      // Taken as the start of the block from here on, so that the lines after it add no errors of their own.
+      err.add(head.column, "this instruction does not follow the one on line " +
+                               std::to_string(instructions_.back().line) + ": " + PROGRAM_BLOCK);
+    }
     if (!too_long_ && address_ + size + 1 > WINDOW_END) {
       too_long_ = true;
       err.add(head.column, "the program with its closing HLT passes 3FFFH");
     }
-    instructions_.push_back({err.line, head.text, head.column, shape, std::move(operands)});
+    if (!too_long_) place(size, head.column, err);
+    instructions_.push_back({err.line, head.text, head.column, shape, std::move(operands), address_});
     address_ += size;
+    program_end_ = address_;
+  }
+
+  // Run adds an HLT behind the last instruction: no data may sit there.
+  void closing_halt() {
+    if (too_long_) return;
+    const placement& p = placed_[program_end_ - MEM_BASE];
+    if (p.line)
+      error_sink{errors_, p.line}.add(p.column, "the byte at " + hex(program_end_) +
+                                                    " is where the HLT that Run adds behind the program goes");
+  }
+
+  void add_data(const token& head, std::vector<operand> operands, error_sink& err) {
+    const bool words = head.text == "DW";
+    if (operands.empty()) {
+      err.add(head.column, head.text + " takes at least one value");
+      return;
+    }
+    long size = 0;
+    for (const operand& o : operands) {
+      const token* text = text_item(o);
+      if (words && text && text->kind == tok::string) {
+        err.add(o.column, "DW takes values; character strings go in DB");
+        return;
+      }
+      if (!words && text && text->text.empty()) {
+        err.add(o.column, "an empty string places no byte");
+        return;
+      }
+      size += words ? 2 : text ? static_cast<long>(text->text.size()) : 1;
+    }
+    if (address_ + size > WINDOW_END) {
+      err.add(head.column, head.text + " places bytes past 3FFFH");
+      return;
+    }
+    if (place(size, head.column, err)) data_.push_back({err.line, head.column, words, std::move(operands), address_});
+    address_ += size;
+  }
+
+  void reserve(const token& head, const std::vector<operand>& operands, error_sink& err) {
+    if (!one_operand(head, operands, err)) return;
+    auto n = early_value(operands[0], err);
+    if (!n) return;
+    if (*n < 0) {
+      err.add(operands[0].column, "DS takes a count of bytes, not " + shown_value(*n));
+    } else if (address_ + *n > WINDOW_END) {
+      err.add(operands[0].column, "DS " + shown_value(*n) + " from " + hex(address_) + " passes 3FFFH");
+    } else {
+      address_ += *n;
+    }
   }
 
   // ---- Second pass: operands into bytes ----
@@ -453,7 +639,7 @@ class assembler {
   }
 
   std::optional<long> ranged(const instruction& ins, const operand& o, long low, long high, error_sink& err) {
-    auto v = evaluate(o, err);
+    auto v = evaluate(o, ins.address, err);
     if (!v) return std::nullopt;
     if (*v < low || *v > high) {
       err.add(o.column, "the value " + shown_value(*v) + " is out of range for " + ins.mnemonic + " (" +
@@ -468,6 +654,51 @@ class assembler {
   }
   std::optional<long> word_operand(const instruction& ins, const operand& o, error_sink& err) {
     return ranged(ins, o, SYMBOL_MIN, SYMBOL_MAX, err);
+  }
+
+  // Every word operand but LXI's is an address, which must lie in the window.
+  std::optional<long> address_operand(const instruction& ins, const operand& o, error_sink& err) {
+    auto v = word_operand(ins, o, err);
+    if (!v || (*v >= static_cast<long>(MEM_BASE) && *v < WINDOW_END)) return v;
+    std::string shown = hex(*v), hint;
+    const token& first = o.tokens[0];
+    if (o.tokens.size() == 1 && first.kind == tok::number &&
+        first.text.find_first_not_of("0123456789") == std::string::npos) {
+      shown = "decimal " + shown_name(first.text) + " = " + hex(*v);
+      // 3000 for 3000H: the digits read as hexadecimal fall in the window.
+      long as_hex = std::strtol(first.text.c_str(), nullptr, 16);
+      if (as_hex >= static_cast<long>(MEM_BASE) && as_hex < WINDOW_END)
+        hint = "; did you mean " + first.text + "H?";
+    }
+    err.add(o.column, "the address " + shown + " lies outside the memory 2000H-3FFFH" + hint);
+    return std::nullopt;
+  }
+
+  void encode_data(const data_statement& d) {
+    error_sink err{errors_, d.line};
+    asm_data out{static_cast<int>(d.address), {}, d.line, d.column};
+    bool ok = true;
+    for (const operand& o : d.operands) {
+      const token* text = text_item(o);
+      if (text && !d.words) {
+        out.bytes.insert(out.bytes.end(), text->text.begin(), text->text.end());
+        continue;
+      }
+      const char* name = d.words ? "DW" : "DB";
+      auto v = evaluate(o, d.address, err);
+      if (v && d.words && (*v < SYMBOL_MIN || *v > SYMBOL_MAX)) {
+        err.add(o.column, "the value " + shown_value(*v) + " is out of range for " + name + " (16 bits)");
+        v.reset();
+      } else if (v && !d.words && (*v < -0x80 || *v > 0xFF)) {
+        err.add(o.column, "the value " + shown_value(*v) + " is out of range for " + name + " (8 bits)");
+        v.reset();
+      }
+      ok = ok && v;
+      unsigned value = static_cast<unsigned>(v.value_or(0));
+      out.bytes.push_back(static_cast<unsigned char>(value & 0xFF));
+      if (d.words) out.bytes.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+    }
+    if (ok) bytes_.push_back(std::move(out));
   }
 
   static int operands_of(form kind) {
@@ -536,7 +767,7 @@ class assembler {
         if (!(value = byte_operand(ins, ops[0], err))) return;
         break;
       case form::word:
-        if (!(value = word_operand(ins, ops[0], err))) return;
+        if (!(value = address_operand(ins, ops[0], err))) return;
         break;
       case form::rst: {
         auto n = ranged(ins, ops[0], 0, 7, err);
@@ -571,6 +802,27 @@ class assembler {
 
 asm_result assemble(std::string_view source) { return assembler{}.run(source); }
 
-std::string asm_error_text(const std::string& file, const asm_error& e) {
-  return file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+std::vector<asm_error> program_area_data(const std::vector<asm_data>& data) {
+  std::vector<asm_error> errors;
+  for (const asm_data& d : data)
+    if (d.address < static_cast<long>(DATA_START))
+      errors.push_back({d.line, d.column,
+                        "the data at " + hex(d.address) +
+                            " lies in the program area 2000H-2FFFH, which a .COD listing fills with instructions"
+                            " only; place data from 3000H on (ORG 3000H)"});
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const asm_error& a, const asm_error& b) { return a.line < b.line; });
+  return errors;
 }
+
+namespace {
+
+std::string message_text(const std::string& file, const asm_error& e, const char* kind) {
+  return shown_name(file) + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + kind + ": " +
+         e.message + "\n";
+}
+
+}  // namespace
+
+std::string asm_error_text(const std::string& file, const asm_error& e) { return message_text(file, e, "error"); }
+std::string asm_warning_text(const std::string& file, const asm_error& w) { return message_text(file, w, "warning"); }

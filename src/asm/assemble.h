@@ -5,15 +5,22 @@
 // Syntax, upper or lower case alike:
 //   [LABEL:] [MNEMONIC [OPERAND[,OPERAND]]] [; comment]
 //   NAME EQU VALUE        (or NAME: EQU VALUE)
-//   ORG VALUE             at most one, before the first instruction and label
+//   ORG VALUE             places what follows from VALUE on
+//   [LABEL:] DB ITEM[,ITEM...]   bytes: values or character strings ('TEXT')
+//   [LABEL:] DW VALUE[,VALUE...] words, low byte first
+//   [LABEL:] DS COUNT     reserves COUNT bytes, leaving them as they are
 //   END                   optional; the lines after it are not read
 // A value is numbers and names joined by + and -, with an optional leading
 // sign: 0FFH (hexadecimal), 255 (decimal), 11111111B (binary), 'A' (one
-// character). A label's value is its address; EQU takes only names defined
-// above it. Register names, mnemonics and directives are reserved.
+// character), $ (the address of the statement). A label's value is its
+// address; EQU, ORG and DS take only names defined above them. Register
+// names, mnemonics and directives are reserved. In a string a quote is
+// written twice ('IT''S').
 //
-// The origin lies in 2000H-3FFFH (2000H without ORG) and the program's
-// bytes with the closing HLT that Run adds end at 3FFFH at the latest.
+// Everything lies in 2000H-3FFFH. The instructions form one block from the
+// address of the first one (2000H without ORG), which becomes the listing
+// with the closing HLT that Run adds behind it; DB, DW and DS go before or
+// after that block, and no byte is placed twice.
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,13 +34,29 @@ struct asm_error {
   std::string message;
 };
 
+// The bytes of one DB or DW, from the address where it places them.
+struct asm_data {
+  int address;
+  std::vector<unsigned char> bytes;
+  int line, column;  // the directive's
+};
+
 struct asm_result {
   bool ok = false;
-  cod_program program;            // empty unless ok
-  std::vector<asm_error> errors;  // every error found, by line and column
+  cod_program program;              // the instructions; empty unless ok
+  std::vector<asm_data> data;       // by address; empty unless ok
+  std::vector<asm_error> errors;    // every error found, by line and column
+  std::vector<asm_error> warnings;  // what was read in a way worth saying, by line
 };
 
 asm_result assemble(std::string_view source);
 
-// The error as compilers give it: "FILE:LINE:COLUMN: error: MESSAGE" and a line end.
+// The data that a .COD listing cannot carry and a run could not load: DB and
+// DW below 3000H, where the program area holds only instructions. One error
+// for each such statement.
+std::vector<asm_error> program_area_data(const std::vector<asm_data>& data);
+
+// As compilers give them, with a line end: "FILE:LINE:COLUMN: error: MESSAGE"
+// and "...: warning: MESSAGE". The file name is shown as shown_name gives it.
 std::string asm_error_text(const std::string& file, const asm_error& e);
+std::string asm_warning_text(const std::string& file, const asm_error& w);

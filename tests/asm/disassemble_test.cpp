@@ -8,6 +8,7 @@
 
 #include "asm/assemble.h"
 #include "asm/keypad_listing.h"
+#include "core/memory.h"
 #include "sheets/codwrite.h"
 
 namespace {
@@ -30,7 +31,10 @@ TEST(ListingToAsm, EveryInstructionComesBackAsTheSameListing) {
     instr_text t = instruction_text(static_cast<unsigned char>(op), 0, 0);
     if (std::strcmp(t.mnemonic, "???") == 0) continue;
     ++defined;
+    // Every word but LXI's is an address, which the assembler takes only inside the memory.
+    const bool address = instruction_length(static_cast<unsigned char>(op)) == 3 && (op & 0xCF) != 0x01;
     for (auto [low, high] : operands) {
+      if (address && !in_window(static_cast<unsigned>(high << 8 | low))) continue;
       instruction_bytes b = {static_cast<unsigned char>(op), low, high};
       b.resize(static_cast<std::size_t>(instruction_length(b[0])));
       expect_round_trip(keypad_program({b}), t.mnemonic + std::string(" ") + std::to_string(op));

@@ -95,7 +95,7 @@ TEST(AsmTool, NameTheSimulatorCannotOpenIsRefusedRatherThanCut) {
 
 TEST(AsmTool, ErrorsAreListedLikeACompilersAndNothingIsWritten) {
   std::string dir = folder();
-  put(dir + "bad.asm", " MVI A,5\n MOV M,M\n PUSH SP\n JMP NOWHERE\n ORG 3000H\n");
+  put(dir + "bad.asm", " MVI A,5\n MOV M,M\n PUSH SP\n JMP NOWHERE\n LDA 3000\n");
   for (const char* args : {"bad.asm", "bad.asm -o OUT.COD", "bad.asm --hex OUT.HEX -o OUT.COD"}) {
     tool_outcome o = run(dir, args);
     EXPECT_EQ(o.status, 1) << args;
@@ -103,7 +103,8 @@ TEST(AsmTool, ErrorsAreListedLikeACompilersAndNothingIsWritten) {
               "bad.asm:2:6: error: MOV M,M is no instruction: its code 76H is HLT\n"
               "bad.asm:3:7: error: PUSH takes the register pair B, D, H or PSW\n"
               "bad.asm:4:6: error: undefined name 'NOWHERE'\n"
-              "bad.asm:5:2: error: ORG must come before the first instruction and the first label\n")
+              "bad.asm:5:6: error: the address decimal 3000 = 0BB8H lies outside the memory 2000H-3FFFH; did you "
+              "mean 3000H?\n")
         << args;
     EXPECT_EQ(o.out, "") << args;
     EXPECT_FALSE(exists(dir + "BAD.COD") || exists(dir + "OUT.COD") || exists(dir + "OUT.HEX")) << args;
