@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <strings.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,9 +25,16 @@ constexpr int NEW_NAME_TRIES = 100;
 const char* const NOT_REGULAR = "not a regular file";
 const char* const IS_FOLDER = "is a folder";
 const char* const READ_ONLY = "the file is read-only";
+const char* const FOLDER_READ_ONLY = "the folder cannot be written";
+const char* const DISK_FULL = "the disk is full";
+const char* const NO_INODES = "the disk has no free inodes";
+// A new version is written under this ending until it goes into place.
+const char* const NEW_ENDING = ".new";
 
 const char* last_failure = "";
+std::string check_failure;  // a read-back check's reason, kept for dos_failure()
 long disk_left = DOS_DISK_UNLIMITED;
+dos_step_hook step_hook = nullptr;
 unsigned new_names = 0;
 
 void tell_opened(const char* path) {
@@ -80,9 +89,9 @@ const char* reason(int err) {
       return "the name is too long";
     case ENOSPC:
     case EDQUOT:
-      return "the disk is full";
+      return DISK_FULL;
     case EROFS:
-      return "the disk is read-only";
+      return "the file system is read-only";
     case EIO:
       return "input/output error";
     default:
@@ -91,6 +100,13 @@ const char* reason(int err) {
 }
 
 std::nullptr_t fail_errno() { return fail(reason(errno)); }
+
+// Whether a test lets the host make this call; if not, errno says why.
+bool step_allowed(dos_step step) {
+  const int err = step_hook ? step_hook(step) : 0;
+  if (err != 0) errno = err;
+  return err == 0;
+}
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
@@ -125,7 +141,7 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
       errno = ENOSPC;
       return false;
     }
-    ssize_t w = write(fd, p, allowed);
+    ssize_t w = step_allowed(dos_step::write) ? write(fd, p, allowed) : -1;
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -172,13 +188,71 @@ int get_byte(dos_file* f) {
   return f->buf[f->pos++];
 }
 
+std::string folder_of(const std::string& path) {
+  std::size_t start = folder_end(path);
+  return start ? path.substr(0, start) : "./";
+}
+
+// Whether name is a new version that a save of this layer began, and the
+// process that began it: "." file "." pid "-" count NEW_ENDING.
+bool new_version_of(const std::string& name, pid_t& writer) {
+  const std::size_t ending = std::strlen(NEW_ENDING);
+  if (name.size() <= ending || name[0] != '.' || name.compare(name.size() - ending, ending, NEW_ENDING) != 0)
+    return false;
+  const std::string stem = name.substr(0, name.size() - ending);
+  const std::size_t dash = stem.rfind('-'), dot = stem.rfind('.', dash);
+  if (dash == std::string::npos || dot == std::string::npos || dot == 0 || dash == dot + 1 ||
+      dash + 1 == stem.size())
+    return false;
+  const std::string count = stem.substr(dash + 1), pid = stem.substr(dot + 1, dash - dot - 1);
+  if (count.find_first_not_of("0123456789") != std::string::npos ||
+      pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
+    return false;
+  writer = static_cast<pid_t>(std::stol(pid));
+  return true;
+}
+
+// New versions left by saves that never finished: their process was killed
+// before the rename or the clean-up. One whose process still runs may be a
+// save in progress and stays; a reused process number only delays removal.
+void remove_abandoned(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    pid_t writer;
+    if (!new_version_of(e->d_name, writer) || writer == getpid()) continue;
+    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
+// Why a new file could not be made in the folder: the host's reasons, with
+// the folder named where it is the folder that refused.
+const char* create_refusal(int err, const std::string& folder) {
+  struct statvfs fs;
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return FOLDER_READ_ONLY;
+    case ENOSPC:
+      // A create fails for want of an inode or of room for the folder's entry.
+      return statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 && fs.f_favail == 0 ? NO_INODES : DISK_FULL;
+    default:
+      return reason(err);
+  }
+}
+
 // A new file in the target's folder, hidden under a name of its own.
 int create_beside(dos_file* f) {
   std::size_t start = folder_end(f->target);
   for (int i = 0; i < NEW_NAME_TRIES; ++i) {
     f->temp = f->target.substr(0, start) + "." + f->target.substr(start) + "." + std::to_string(getpid()) +
-              "-" + std::to_string(new_names++) + ".new";
-    int fd = open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+              "-" + std::to_string(new_names++) + NEW_ENDING;
+    int fd = step_allowed(dos_step::create) ? open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                                            : -1;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -186,10 +260,9 @@ int create_beside(dos_file* f) {
 
 // Makes the rename itself last; a failure here loses nothing already written.
 void sync_folder(const std::string& path) {
-  std::size_t start = folder_end(path);
-  int fd = open(start ? path.substr(0, start).c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);
+  if (step_allowed(dos_step::sync_folder)) fsync(fd);
   close(fd);
 }
 
@@ -198,16 +271,40 @@ bool failed_now() {
   return false;
 }
 
-int close_written(dos_file* f) {
+// The new version read back from the disk: the reason check gives, or
+// empty when it passes.
+std::string read_back(dos_file* f, const dos_check& check) {
+  int fd = open(f->temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return reason(errno);
+  dos_file written(fd, false);
+  std::string why = check(&written);
+  close(fd);
+  return why;
+}
+
+// Keeps the group where the user may: only a superuser may give a file
+// away, but an owner may hand it to any group of theirs.
+void keep_owner(dos_file* f) {
+  if (fchown(f->fd, f->owner, f->group) != 0 && fchown(f->fd, static_cast<uid_t>(-1), f->group) != 0) {
+    // Neither: the new version is the writer's, in the writer's group.
+  }
+}
+
+int close_written(dos_file* f, const dos_check& check) {
   bool ok = flush(f);
   // The owner first, since a change of owner clears the set-id bits.
-  if (ok && f->keep_mode && fchown(f->fd, f->owner, f->group) != 0) {
-    // Only a superuser may give a file away: the new version is the writer's.
-  }
+  if (ok && f->keep_mode) keep_owner(f);
   if (ok && f->keep_mode && fchmod(f->fd, f->mode) != 0) ok = failed_now();
-  if (ok && fsync(f->fd) != 0) ok = failed_now();
+  if (ok && !(step_allowed(dos_step::sync_file) && fsync(f->fd) == 0)) ok = failed_now();
   if (close(f->fd) != 0 && ok) ok = failed_now();
-  if (ok && rename(f->temp.c_str(), f->target.c_str()) != 0) ok = failed_now();
+  if (ok && check) {
+    check_failure = read_back(f, check);
+    if (!check_failure.empty()) {
+      fail(check_failure.c_str());
+      ok = false;
+    }
+  }
+  if (ok && !(step_allowed(dos_step::rename) && rename(f->temp.c_str(), f->target.c_str()) == 0)) ok = failed_now();
   if (!ok) {
     unlink(f->temp.c_str());
     return -1;
@@ -230,6 +327,8 @@ const char* refusal(const struct stat& st) {
 }  // namespace
 
 void dos_disk_limit(long bytes) { disk_left = bytes; }
+
+void dos_watch_steps(dos_step_hook hook) { step_hook = hook; }
 
 const char* dos_failure() { return last_failure; }
 
@@ -260,9 +359,11 @@ dos_file* dos_open_write(const char* path) {
     delete f;
     return fail_errno();
   }
+  const std::string folder = folder_of(f->target);
+  remove_abandoned(folder);
   f->fd = create_beside(f);
   if (f->fd < 0) {
-    fail_errno();
+    fail(create_refusal(errno, folder));
     delete f;
     return nullptr;
   }
@@ -314,10 +415,12 @@ int dos_seek(dos_file* f, long offset) {
   return 0;
 }
 
-int dos_close(dos_file* f) {
+int dos_close(dos_file* f) { return dos_close_checked(f, nullptr); }
+
+int dos_close_checked(dos_file* f, const dos_check& check) {
   int r = 0;
   if (f->writing) {
-    r = close_written(f);
+    r = close_written(f, check);
     if (r == 0) tell_changed();
   } else if (close(f->fd) != 0) {
     fail_errno();

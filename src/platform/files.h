@@ -9,8 +9,12 @@
 // Writing never destroys the previous version: the text goes to a new file
 // beside the target, and only a dos_close that flushed all of it to the
 // disk moves it into place, with the target's permission bits. Until then,
-// and after any failure, the target keeps its old bytes.
+// and after any failure, the target keeps its old bytes. A save that was
+// killed before its close leaves its new file behind, hidden; the next save
+// into that folder removes it.
 #pragma once
+#include <functional>
+#include <string>
 
 struct dos_file;
 
@@ -22,9 +26,18 @@ int dos_error(dos_file* f);                  // non-zero once a read or write ha
 int dos_seek(dos_file* f, long offset);      // from the start; 0 on success
 int dos_close(dos_file* f);                  // 0 on success: for a written file, it is in place
 
+// Reads what a written file put on the disk, before it goes into place:
+// empty when it is right, else why not.
+using dos_check = std::function<std::string(dos_file* written)>;
+// dos_close for a written file, which goes into place only when check,
+// given the new version opened for reading, passes it; otherwise the close
+// fails with check's reason and the target keeps its old bytes.
+int dos_close_checked(dos_file* f, const dos_check& check);
+
 // Why the last call above or below that failed did so, as a short text
-// ("no such file", "is a folder", "permission denied", "the disk is full",
-// ...); a call that succeeds leaves it alone.
+// ("no such file", "is a folder", "the folder cannot be written", "the
+// file system is read-only", "the disk has no free inodes", "the disk is
+// full", ...); a call that succeeds leaves it alone.
 const char* dos_failure();
 
 enum dos_attributes { DOS_READONLY = 1 };

@@ -3,6 +3,10 @@
 // read-only attribute that holds even for a superuser, and the reasons a
 // file cannot be opened.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/files_testing.h"
@@ -38,6 +44,7 @@ class DosFiles : public ::testing::Test {
 
   void TearDown() override {
     dos_disk_limit(DOS_DISK_UNLIMITED);
+    dos_watch_steps(nullptr);
     std::error_code ignored;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
     for (const auto& e : fs::recursive_directory_iterator(dir, ignored))
@@ -91,32 +98,72 @@ class DosFiles : public ::testing::Test {
   }
 };
 
-// Runs check as an ordinary user: here when the tests do not run as root,
-// else in a child that gives up root first (on files it was given). The
-// check's failures come back as the child's output.
-std::string as_unprivileged(const std::function<std::string()>& check, const std::string& give) {
-  if (geteuid() != 0) return check();
-  for (const auto& e : fs::recursive_directory_iterator(give)) EXPECT_EQ(lchown(e.path().c_str(), NOBODY, NOBODY), 0);
-  EXPECT_EQ(lchown(give.c_str(), NOBODY, NOBODY), 0);
+// Runs body in a child process and gives back what it returned: failures
+// found there, or a reason it could not start.
+std::string in_child(const std::function<std::string()>& body) {
   int out[2];
   EXPECT_EQ(pipe(out), 0);
   pid_t child = fork();
   if (child == 0) {
     close(out[0]);
-    std::string failures = (setgid(NOBODY) == 0 && setuid(NOBODY) == 0) ? check() : "cannot drop root";
-    ssize_t ignored = write(out[1], failures.data(), failures.size());
+    std::string said = body();
+    ssize_t ignored = write(out[1], said.data(), said.size());
     (void)ignored;
     _exit(0);
   }
   close(out[1]);
-  std::string failures;
+  std::string said;
   char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) failures.append(buf, n);
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, n);
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
-  return failures;
+  return said;
+}
+
+// Runs check as an ordinary user: here when the tests do not run as root,
+// else in a child that gives up root, and root's groups, first (on files
+// it was given; groups are the child's only groups). The check's failures
+// come back as the child's output.
+std::string as_unprivileged(const std::function<std::string()>& check, const std::string& give,
+                            const std::vector<gid_t>& groups = {NOBODY}) {
+  if (geteuid() != 0) return check();
+  for (const auto& e : fs::recursive_directory_iterator(give)) EXPECT_EQ(lchown(e.path().c_str(), NOBODY, NOBODY), 0);
+  EXPECT_EQ(lchown(give.c_str(), NOBODY, NOBODY), 0);
+  return in_child([&] {
+    const bool dropped = setgroups(groups.size(), groups.data()) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+    return dropped ? check() : std::string("cannot drop root");
+  });
+}
+
+// What in_own_disk gives back when this host lets no test mount a disk.
+const std::string NO_MOUNT = "<no mount>";
+
+// Runs check in a child with a small memory disk of its own mounted at
+// folder (mount options as for tmpfs), seen by nobody else and gone with
+// the child; setup runs first, and then the disk is made read-only if asked.
+std::string in_own_disk(const std::string& folder, const char* options, bool read_only,
+                        const std::function<void()>& setup, const std::function<std::string()>& check) {
+  return in_child([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0)
+      return NO_MOUNT;
+    setup();
+    if (read_only && mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return std::string("cannot make the disk read-only");
+    return check();
+  });
+}
+
+// The steps of the saves made while it is set, as the step hook saw them.
+std::vector<dos_step> steps_seen;
+dos_step failing_step;
+int failing_errno = 0;
+
+int record_step(dos_step step) {
+  steps_seen.push_back(step);
+  return step == failing_step ? failing_errno : 0;
 }
 
 }  // namespace
@@ -210,8 +257,9 @@ TEST_F(DosFiles, WhyAFileCannotBeOpened) {
     if (dos_open_read((dir + "SECRET.COD").c_str()) || std::string(dos_failure()) != "permission denied")
       out += "an unreadable file opened or gave another reason; ";
     chmod(locked.c_str(), 0555);
-    if (save(locked + "OLD.COD", "new") != -2 || std::string(dos_failure()) != "permission denied")
-      out += "a save into a folder without write permission did not fail at the open; ";
+    for (const char* name : {"OLD.COD", "NEW.COD"})
+      if (save(locked + name, "new") != -2 || std::string(dos_failure()) != "the folder cannot be written")
+        out += std::string("a save of ") + name + " into a folder without write permission did not fail so; ";
     return out;
   }, dir);
   EXPECT_EQ(failures, "");
@@ -340,4 +388,195 @@ TEST_F(DosFiles, ReadOnlyAttributeRefusesWritingUntilCleared) {
   };
   EXPECT_EQ(rule(), "");
   EXPECT_EQ(as_unprivileged(rule, dir), "");
+}
+
+// Why a save could not be made, for the failures a disk gives: made real
+// where the host allows (an ordinary user's folder without write
+// permission, a memory disk of the test's own), and by the step hook, which
+// stands for any host, where it does not.
+TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  const std::string old = "kept";
+  const std::string big(20000, 'x');  // more than a buffer, and than the small disk below
+  const std::string disk = dir + "DISK/";
+  fs::create_directory(disk);
+  // Each check returns what went wrong, empty when all held.
+  auto refused = [&](const std::string& folder, const std::string& text, int status, const char* why) {
+    std::string out;
+    for (const char* name : {"OLD.COD", "NEW.COD"}) {
+      const int got = save(folder + name, text);
+      const bool old_kept = std::string(name) == "NEW.COD" ? !fs::exists(folder + name) : raw(folder + name) == old;
+      if (got != status || dos_failure() != std::string(why))
+        out += std::string(name) + " gave " + std::to_string(got) + " \"" + dos_failure() + "\"; ";
+      if (!old_kept) out += std::string(name) + " changed; ";
+    }
+    std::size_t left = 0;
+    for (const auto& e : fs::directory_iterator(folder)) left += e.path().filename().string()[0] == '.';
+    if (left) out += "a new version was left behind; ";
+    return out;
+  };
+  auto old_file = [&] { write_raw(disk + "OLD.COD", old); };
+
+  struct real_case {
+    const char* what;
+    const char* options;
+    bool read_only;
+    std::function<void()> fill;
+    std::string text;
+    int status;
+    const char* why;
+  } real[] = {
+      {"read-only file system", "size=64k", true, old_file, "new", -2, "the file system is read-only"},
+      {"no free inodes", "size=64k,nr_inodes=2", false, old_file, "new", -2, "the disk has no free inodes"},
+      {"full disk", "size=8k", false, old_file, big, -1, "the disk is full"},
+  };
+  for (const auto& c : real) {
+    const std::string failures = in_own_disk(disk, c.options, c.read_only, c.fill,
+                                             [&] { return refused(disk, c.text, c.status, c.why); });
+    if (failures == NO_MOUNT) {
+      std::cout << "no memory disk can be mounted here: " << c.what << " is left to the step hook\n";
+      continue;
+    }
+    EXPECT_EQ(failures, "") << c.what;
+  }
+
+  write_raw(dir + "OLD.COD", old);
+  const std::string folder_locked = as_unprivileged([&] {
+    chmod(dir.c_str(), 0555);
+    std::string out = refused(dir, "new", -2, "the folder cannot be written");
+    chmod(dir.c_str(), 0755);
+    return out;
+  }, dir);
+  EXPECT_EQ(folder_locked, "") << "read-only folder";
+
+  struct hooked_case {
+    dos_step step;
+    int err;
+    int status;
+    const char* why;
+  } hooked[] = {
+      {dos_step::create, EACCES, -2, "the folder cannot be written"},
+      {dos_step::create, EROFS, -2, "the file system is read-only"},
+      {dos_step::create, EDQUOT, -2, "the disk is full"},
+      {dos_step::write, ENOSPC, -1, "the disk is full"},
+      {dos_step::write, EIO, -1, "input/output error"},
+      {dos_step::sync_file, EIO, -1, "input/output error"},
+      {dos_step::rename, EROFS, -1, "the file system is read-only"},
+  };
+  for (const auto& c : hooked) {
+    failing_step = c.step;
+    failing_errno = c.err;
+    dos_watch_steps(record_step);
+    const std::string failures = refused(dir, "new", c.status, c.why);
+    dos_watch_steps(nullptr);
+    EXPECT_EQ(failures, "") << static_cast<int>(c.step) << " " << c.err;
+  }
+  // Once the new version is in place a failed sync of the folder loses
+  // nothing that an error could save.
+  failing_step = dos_step::sync_folder;
+  dos_watch_steps(record_step);
+  EXPECT_EQ(save(dir + "OLD.COD", "new"), 0);
+  dos_watch_steps(nullptr);
+  EXPECT_EQ(raw(dir + "OLD.COD"), "new");
+}
+
+// The new version reaches the disk before it takes the old one's name, and
+// the rename reaches it before the save is reported done; a check reads
+// the new version between the two.
+TEST_F(DosFiles, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
+  write_raw(path, "old");
+  failing_errno = 0;
+  steps_seen.clear();
+  dos_watch_steps(record_step);
+  dos_file* f = dos_open_write(path.c_str());
+  ASSERT_NE(f, nullptr);
+  for (char c : std::string(9000, 'x')) dos_putc(f, c);  // two buffers
+  std::string read;
+  std::size_t steps_at_check = 0;
+  ASSERT_EQ(dos_close_checked(f, [&](dos_file* written) {
+    steps_at_check = steps_seen.size();
+    for (int c; (c = dos_getc(written)) != EOF;) read.push_back(static_cast<char>(c));
+    return std::string();
+  }), 0);
+  dos_watch_steps(nullptr);
+  const std::vector<dos_step> expected = {dos_step::create, dos_step::write, dos_step::write,
+                                          dos_step::sync_file, dos_step::rename, dos_step::sync_folder};
+  EXPECT_EQ(steps_seen, expected);
+  EXPECT_EQ(steps_at_check, 4u) << "the check reads a flushed file that is not yet in place";
+  EXPECT_EQ(read, std::string(9000, 'x'));
+  EXPECT_EQ(raw(path), std::string(9000, 'x'));
+}
+
+TEST_F(DosFiles, ACheckThatRefusesKeepsTheOldFile) {
+  write_raw(path, "old");
+  dos_file* f = dos_open_write(path.c_str());
+  ASSERT_NE(f, nullptr);
+  dos_putc(f, 'n');
+  EXPECT_EQ(dos_close_checked(f, [](dos_file*) { return std::string("it reads back wrong"); }), -1);
+  EXPECT_STREQ(dos_failure(), "it reads back wrong");
+  EXPECT_EQ(raw(path), "old");
+  EXPECT_EQ(names(), (std::set<std::string>{"PROG.COD"}));
+}
+
+// A save killed before its close leaves its new version behind; the next
+// save into the folder removes what it can tell is abandoned, and only that.
+TEST_F(DosFiles, ASaveRemovesTheNewVersionsOfSavesThatWereKilled) {
+  const pid_t killed = fork();
+  if (killed == 0) {
+    dos_file* f = dos_open_write(path.c_str());
+    for (char c : std::string(10000, 'x')) dos_putc(f, c);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::set<std::string> left = names();
+  ASSERT_EQ(left.size(), 1u);
+  const std::string abandoned = *left.begin();
+  EXPECT_EQ(abandoned.rfind(".PROG.COD.", 0), 0u) << abandoned;
+
+  // Names of this layer's shape whose process still runs, and others.
+  const std::string running = ".OTHER.COD." + std::to_string(getppid()) + "-0.new";
+  const std::set<std::string> kept = {running, ".PROG.COD.bak", ".x." + std::to_string(killed) + ".new", "notes.new"};
+  for (const std::string& name : kept) write_raw(dir + name, "");
+  fs::create_directory(dir + ".DIR.COD." + std::to_string(killed) + "-1.new");
+
+  ASSERT_EQ(save(dir + "OTHER.COD", "saved"), 0);
+  std::set<std::string> expected = kept;
+  expected.insert({"OTHER.COD", ".DIR.COD." + std::to_string(killed) + "-1.new"});
+  EXPECT_EQ(names(), expected);
+}
+
+TEST_F(DosFiles, NamesThatDifferOnlyInCaseGoToTheFirstInByteOrder) {
+  write_raw(dir + "prog.cod", "lower");
+  write_raw(dir + "Prog.cod", "capital");
+  write_raw(dir + "pROG.cod", "odd");
+  EXPECT_EQ(read_text(dir + "PROG.COD"), "capital");
+  ASSERT_EQ(save(dir + "PROG.COD", "saved"), 0);
+  EXPECT_EQ(raw(dir + "Prog.cod"), "saved");
+  EXPECT_EQ(raw(dir + "prog.cod"), "lower");
+  EXPECT_EQ(names(), (std::set<std::string>{"prog.cod", "Prog.cod", "pROG.cod"}));
+}
+
+// A user may save over a file of a group they share with its owner: the
+// new version is theirs, since only root may give a file away, but it stays
+// in the file's group, so the others of the group keep their access.
+TEST_F(DosFiles, ASaveKeepsTheGroupOfAFileWrittenByAnotherMember) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file and a group";
+  constexpr gid_t SHARED = 4242;
+  fs::create_directory(dir + "GIVEN");
+  write_raw(path, "root's");
+  ASSERT_EQ(chown(path.c_str(), 0, SHARED), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  ASSERT_EQ(chown(dir.c_str(), 0, SHARED), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0775), 0);
+  const std::string failures = as_unprivileged([&] {
+    return save(path, "member's") == 0 ? std::string() : std::string("refused: ") + dos_failure();
+  }, dir + "GIVEN", {NOBODY, SHARED});
+  EXPECT_EQ(failures, "");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(raw(path), "member's");
+  EXPECT_EQ(st.st_uid, NOBODY);
+  EXPECT_EQ(st.st_gid, SHARED);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
