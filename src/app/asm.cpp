@@ -149,13 +149,9 @@ bool write_listing(const char* path, const cod_program& program) {
   switch (cod_write_file(path, program)) {
     case cod_write_status::written:
       return true;
-    case cod_write_status::cannot_create: {
+    case cod_write_status::read_only:
       // The simulator marks the program files it lets go of read-only.
-      const int attributes = dos_getattr(path);
-      if (attributes >= 0 && (attributes & DOS_READONLY))
-        return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
-      break;
-    }
+      return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
     case cod_write_status::failed:
       break;
   }

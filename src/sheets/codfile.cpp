@@ -48,18 +48,15 @@ cod_read cod_read_file(const char* path) {
     r.cannot_open = true;
     return r;
   }
-  cod_read r;
-  if (dos_seek(f, COD_HEADER_BYTES) != 0) {
-    r = unreadable();
-  } else {
-    std::string text = read_rest(f, READ_LIMIT);
-    if (dos_error(f)) {
-      r = unreadable();
-    } else {
-      r = cod_read_text(text);
-      if (!r.ok) r = explained(f, text, r);
-    }
-  }
+  cod_read r = cod_read_from(f);
   dos_close(f);
   return r;
+}
+
+cod_read cod_read_from(dos_file* f) {
+  if (dos_seek(f, COD_HEADER_BYTES) != 0) return unreadable();
+  std::string text = read_rest(f, READ_LIMIT);
+  if (dos_error(f)) return unreadable();
+  cod_read r = cod_read_text(text);
+  return r.ok ? r : explained(f, text, r);
 }

@@ -51,3 +51,7 @@ cod_read cod_read_text(std::string_view text);
 // that cannot be opened or read is refused with the platform's reason
 // ("the file cannot be opened (is a folder)").
 cod_read cod_read_file(const char* path);
+
+struct dos_file;
+// Reads a file already opened through the platform, from its start.
+cod_read cod_read_from(dos_file* f);

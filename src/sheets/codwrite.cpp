@@ -9,6 +9,7 @@ namespace {
 
 const char* const CRLF = "\r\n";
 const char* const NOTICE = " Copyright (c) the 8085 Microprocessor Simulator team";
+const char* const READS_BACK_OTHERWISE = "it reads back as another program";
 
 std::string field(const char* text, std::size_t width) { return std::string(text, strnlen(text, width)); }
 
@@ -28,13 +29,19 @@ std::string cod_write_text(const cod_program& program) {
 }
 
 cod_write_status cod_write_file(const char* path, const cod_program& program) {
+  const int attributes = dos_getattr(path);
+  if (attributes >= 0 && (attributes & DOS_READONLY)) return cod_write_status::read_only;
   dos_file* f = dos_open_write(path);
-  if (!f) return cod_write_status::cannot_create;
-  std::string text = cod_write_text(program);
+  if (!f) return cod_write_status::failed;
+  const std::string text = cod_write_text(program);
   bool ok = true;
   // dos_putc turns each '\n' into CR LF itself.
   for (std::size_t i = 0; ok && i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ok = dos_putc(f, text[i]) != EOF;
-  const bool closed = dos_close(f) == 0;
+  const bool closed = dos_close_checked(f, [&text](dos_file* written) {
+    const cod_read r = cod_read_from(written);
+    if (!r.ok) return "it would not open again: " + r.reason;
+    return cod_write_text(r.program) == text ? std::string() : std::string(READS_BACK_OTHERWISE);
+  }) == 0;
   return ok && closed ? cod_write_status::written : cod_write_status::failed;
 }

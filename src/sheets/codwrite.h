@@ -19,9 +19,12 @@ std::string cod_write_text(const cod_program& program);
 
 enum class cod_write_status {
   written,
-  cannot_create,  // a read-only file among others; the old file is untouched
-  failed,         // a write or the final flush failed: dos_failure() says why; the old file is kept
+  read_only,  // the file exists and is marked read-only: it is untouched
+  failed,     // not created, not written, or not read back as written: dos_failure() says why; the old file is kept
 };
 
-// Writes cod_write_text through the platform's DOS text files.
+// Writes cod_write_text through the platform's DOS text files. The new
+// version goes into place only once the program-file reader, reading it
+// from the disk, accepts it and gives back the program that writes the same
+// text, so a listing that Open would refuse is never saved over a good one.
 cod_write_status cod_write_file(const char* path, const cod_program& program);

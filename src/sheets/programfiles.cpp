@@ -73,13 +73,14 @@ bool codesheet::file_save(int id) {
 }
 
 bool codesheet::save(const char* name) {
+  const bool existed = dos_getattr(name) >= 0;
   switch (cod_write_file(name, as_program())) {
-    case cod_write_status::cannot_create:
-      // Mostly a file the sheet let go of earlier, marked read-only.
+    case cod_write_status::read_only:
+      // A file the sheet let go of earlier, or one the user protected.
       box("File Already Exists");
       return false;
     case cod_write_status::failed:
-      box_with_reason("File Not Saved", std::string(dos_failure()) + ", the old file is kept");
+      box_with_reason("File Not Saved", std::string(dos_failure()) + (existed ? ", the old file is kept" : ""));
       return false;
     case cod_write_status::written: return true;
   }

@@ -1,10 +1,14 @@
 // Program files through the menus and hot keys: what Save writes, what Open
 // takes back, the read-only marks, and every way a file can fail.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +241,88 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(o.report, "told");
   EXPECT_EQ(slurp(dir / "PROG.COD"), old);
   EXPECT_EQ(files(), "PROG.COD ");
+}
+
+// Only a file that exists and is marked read-only is "File Already Exists";
+// every other save that cannot be made says why, and leaves the file it
+// would have replaced as it was. The failures are real where the host
+// lets a test make them (an ordinary user's locked folder; a small memory
+// disk mounted for the simulator alone), and hooks of the file layer where
+// it does not.
+TEST_F(ProgramFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  static const std::string NOT_SAVED = "File Not Saved: ";
+  static const std::string old = cod_writer::file_text({{"NOP", "", {0x00}}});
+  // Runs in the simulator's process before it starts: whether the failure is real.
+  static const auto own_disk = [](const char* options, bool read_only) {
+    fs::create_directory("DISK");
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "DISK", "tmpfs", 0, options) != 0 || chdir("DISK") != 0)
+      return false;
+    cod_writer::write("OLD.COD", old);
+    if (read_only) return mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    // Fills what is left of the disk.
+    std::ofstream filler("FILLER", std::ios::binary);
+    for (int i = 0; i < 1024 && filler.good(); ++i) filler << std::string(1024, 'x') << std::flush;
+    return true;
+  };
+  static dos_step hooked_step;
+  static int hooked_errno;
+  static const auto hook = [](dos_step step, int err) {
+    cod_writer::write("OLD.COD", old);
+    hooked_step = step;
+    hooked_errno = err;
+    dos_watch_steps([](dos_step at) { return at == hooked_step ? hooked_errno : 0; });
+  };
+  struct failure {
+    const char* what;
+    void (*make)();
+    const char* reason;
+  } failures[] = {
+      {"read-only folder",
+       [] {
+         cod_writer::write("OLD.COD", old);
+         chmod("OLD.COD", 0666);
+         chmod(".", 0555);
+         const gid_t nobody = 65534;
+         if (geteuid() == 0 && (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) std::abort();
+       },
+       "the folder cannot be written"},
+      {"read-only file system", [] { if (!own_disk("size=64k", true)) hook(dos_step::create, EROFS); },
+       "the file system is read-only"},
+      {"full disk", [] { if (!own_disk("size=16k", false)) dos_disk_limit(60); }, "the disk is full"},
+      {"no room for a name", [] { hook(dos_step::create, ENAMETOOLONG); }, "the name is too long"},
+  };
+  for (const failure& f : failures) {
+    for (const char* file : {"OLD", "NEW"}) {
+      SCOPED_TRACE(std::string(f.what) + " " + file);
+      scenario::script s;
+      mvi_a_05_hlt(s);
+      menu_item(s, "File", "Save As...");
+      name(s, file).key(KEY_ESC).wait(100);
+      const scenario::outcome o = run(s, [] {
+        // One box with the message and its reason, or the reason after it.
+        const bool told = (screen::find_text("File Not Saved", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                             FILE_BOX.bottom) || box_text().rfind(NOT_SAVED, 0) == 0) &&
+                          !screen::find_text("File Already Exists");
+        std::string left;
+        for (const auto& e : fs::directory_iterator(".")) left += e.path().filename().string() + " ";
+        return listing_and_name() + (told ? " / told / " : " / not told / ") + left +
+               (slurp("OLD.COD") == old ? "/ old kept" : "/ old changed") + "\n" +
+               box_text().substr(box_text().rfind(NOT_SAVED, 0) == 0 ? NOT_SAVED.size() : 0);
+      }, f.make);
+      ASSERT_EQ(o.error, "");
+      const std::size_t end = o.report.find('\n');
+      const std::string first = o.report.substr(0, end), reason = o.report.substr(end + 1);
+      // A failed Save As keeps the name of the program on the sheet.
+      EXPECT_EQ(first.rfind("MVI A,05H 3E | 05 | HLT 76 / Noname.cod / told / ", 0), 0u) << first;
+      EXPECT_EQ(first.find("NEW.COD"), std::string::npos) << "no new file: " << first;
+      EXPECT_NE(first.find("/ old kept"), std::string::npos) << first;
+      EXPECT_EQ(first.find(" ."), std::string::npos) << "no hidden file left: " << first;
+      // The screen's record keeps a text's first 31 characters.
+      EXPECT_GE(reason.size(), 12u) << reason;
+      EXPECT_EQ(std::string(f.reason).substr(0, reason.size()), reason.substr(0, std::strlen(f.reason)));
+    }
+  }
 }
 
 // DOS names ignore case: a file copied in as prog.cod opens as PROG and is

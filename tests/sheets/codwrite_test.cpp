@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,10 +97,64 @@ TEST(CodWrite, FileOnDiskHoldsTheTextAndAReadOnlyFileIsRefused) {
 
   ASSERT_EQ(dos_setattr(path.c_str(), DOS_READONLY), 0);
   p.entries.push_back(entry(0x3C, "INR", "A"));
-  EXPECT_EQ(cod_write_file(path.c_str(), p), cod_write_status::cannot_create);
+  EXPECT_EQ(cod_write_file(path.c_str(), p), cod_write_status::read_only);
   EXPECT_EQ(slurp(path).size(), cod_write_text(p).size() - 31) << "the old file stays";
 
-  EXPECT_EQ(cod_write_file(dir.file("no-such-dir/x.cod").c_str(), p), cod_write_status::cannot_create);
+  EXPECT_EQ(cod_write_file(dir.file("no-such-dir/x.cod").c_str(), p), cod_write_status::failed);
+  EXPECT_STREQ(dos_failure(), "no such file");
+}
+
+// A program that Save reports written opens again as itself; one that the
+// reader would refuse is not written, and the file keeps what it held.
+TEST(CodWrite, EverySavedProgramOpensAgainAndNoOtherIsSaved) {
+  const scratch_folder dir;
+  auto nops = [](int origin, int count) {
+    cod_program p;
+    p.origin = origin;
+    for (int i = 0; i < count; ++i) p.entries.push_back(entry(0x00, "NOP", ""));
+    return p;
+  };
+  cod_program odd_fields;
+  odd_fields.entries = {entry(0x1FF, "ABCDE", "12345678"), entry(0x3E, "MVI", "A,\x80H"), entry(0x05, " ", "")};
+  cod_program line_end_inside;
+  line_end_inside.entries = {entry(0x3E, "MV\nI", "A,05H"), entry(0x05, " ", "")};
+  struct {
+    const char* what;
+    cod_program program;
+    const char* refused;  // how the reason begins; null: written
+  } cases[] = {
+      {"one byte", nops(0x2000, 1), nullptr},
+      {"the whole window with its HLT", nops(0x2000, 0x1FFF), nullptr},
+      {"a high origin, the HLT at 3FFFH", nops(0x3FF0, 15), nullptr},
+      {"over-long fields, a value above a byte, a byte above ASCII", odd_fields, nullptr},
+      {"the HLT past 3FFFH", nops(0x3FF0, 16), "it would not open again: line 19: the program with its closing HLT"},
+      {"the whole window and no room for HLT", nops(0x2000, 0x2000), "it would not open again: line 8195:"},
+      {"an origin below the window", nops(0x1FFF, 1), "it would not open again: line 4: the origin 1FFFH"},
+      {"a line end in a mnemonic", line_end_inside, "it would not open again: line 4: the line is too short"},
+      {"no entries", nops(0x2000, 0), "it would not open again: the file holds no program lines"},
+  };
+  const std::string before = cod_write_text(nops(0x2000, 2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("PROG.COD");
+    cod_writer::write(path, before);
+    const cod_write_status status = cod_write_file(path.c_str(), c.program);
+    if (!c.refused) {
+      ASSERT_EQ(status, cod_write_status::written) << dos_failure();
+      const cod_read r = cod_read_file(path.c_str());
+      ASSERT_TRUE(r.ok) << r.reason;
+      EXPECT_EQ(r.program.origin, c.program.origin);
+      ASSERT_EQ(r.program.entries.size(), c.program.entries.size());
+      for (std::size_t k = 0; k < r.program.entries.size(); ++k)
+        ASSERT_EQ(r.program.entries[k].opcd, c.program.entries[k].opcd & 0xFF) << k;
+      EXPECT_EQ(slurp(path), cod_write_text(c.program));
+    } else {
+      EXPECT_EQ(status, cod_write_status::failed);
+      EXPECT_EQ(std::string(dos_failure()).rfind(c.refused, 0), 0u) << dos_failure();
+      EXPECT_EQ(slurp(path), before);
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
