@@ -4,6 +4,7 @@
 # fails the run.
 set -euo pipefail
 build=${1:?usage: fuzz/run.sh BUILD_DIR}
+bin=$build/fuzz  # where the build puts this folder's programs
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=30  # each, so the two take the minute the reader alone took
 
@@ -16,7 +17,7 @@ fuzz() {
   mkdir -p "$corpus"
   "$@" "$corpus"
   # The fuzzer's progress goes to a log; only a failure shows it.
-  if ! "$build/${name}_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$here/$name.dict" \
+  if ! "$bin/${name}_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$here/$name.dict" \
     -artifact_prefix="$build/${name}_" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $name failed; the log is $log" >&2
@@ -25,5 +26,5 @@ fuzz() {
   echo "fuzz: $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs in ${seconds} s, no fault"
 }
 
-fuzz cod "$build/cod_seeds"
+fuzz cod "$bin/cod_seeds"
 fuzz asm cp -r "$here/asm_seeds/."

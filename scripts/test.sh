@@ -14,8 +14,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 bash tests/web/run.sh
 
-CXX=clang++ CC=clang cmake -S fuzz -B build-fuzz >/dev/null
-cmake --build build-fuzz -j"$jobs"
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -DSIM_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs" --target cod_fuzz asm_fuzz cod_seeds
 bash fuzz/run.sh build-fuzz
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIM_SANITIZE=ON >/dev/null

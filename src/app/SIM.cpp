@@ -64,7 +64,7 @@ void data_entry() {
   wait_release();
   wait_press();
   while (on_hex_pad(mptr) || sheet2.clicked()) {
-    sheet2.getdata();
+    sheet2.getdata(numberbut);
     wait_press();
   }
   sheet1.status(1);

@@ -52,21 +52,9 @@ void continuation(int byte) {
 }  // namespace
 
 int getclickedvalue(int gr_id) {
-  int code = 0;
   enable_grp(gr_id);
-  const keypad_array keys = group_array(gr_id);
-  // The press already in mptr comes first: if it is the one that the last
-  // click's button just took, that button's wait has released it or the
-  // pointer has left, and no button of another keypad lies under it.
-  for (bool fresh = false; !code; fresh = true) {
-    if (fresh) {
-      MouseInfo(&mptr);
-      showtime();
-    }
-    for (int k = 0; k < keys.count && !code; ++k) code = keys.buttons[k].isclicked(&mptr);
-  }
-  setcolor(BLACK);
-  return code;
+  const std::span<button> keys = group_array(gr_id);
+  return keys[wait_click(keys)].ID;
 }
 
 void ins(int id) {

@@ -14,10 +14,8 @@ void insD8(int id);   // an 8-bit value or port, MVI with its register first
 void insA16(int id);  // a 16-bit address or value, with a condition or a pair first
 void insmsc(int id);  // LDAX, STAX, Rc, RST
 
-// Enables group gr_id and waits for a click on one of its enabled buttons;
-// returns that button's ID. A press that the caller's last poll left in
-// mptr (a quick tap seen while the previous button was released) is tested
-// first, so no tap is lost between two stages. No way out but a click.
+// Enables group gr_id and waits for a click on one of its enabled buttons
+// (wait_click); returns that button's ID.
 int getclickedvalue(int gr_id);
 
 // The builder of each instruction button; Undo, at UNDO_INDEX, has none

@@ -107,10 +107,10 @@ void enable_grp(int gr_id) {
   for (int k = 0; k < g->enables; ++k) g->buttons[k].enable_button(LIGHTGRAY);
 }
 
-keypad_array group_array(int gr_id) {
+std::span<button> group_array(int gr_id) {
   const group* g = find_group(gr_id);
-  if (!g) return {nullptr, 0};
-  return {g->buttons, g->count};
+  if (!g) return {};
+  return {g->buttons, static_cast<std::size_t>(g->count)};
 }
 
 const char* register_caption(int id) { return registers[id == REG_A_ID ? REG_A : id - REGISTER_ID + 1]; }

@@ -13,10 +13,6 @@ constexpr int UNDO_INDEX = INSTRUCTION_COUNT;
 constexpr int INSTRUCTION_BUTTONS = INSTRUCTION_COUNT + 1;
 constexpr int REGISTER_BUTTONS = 8, PAIR_BUTTONS = 5, DIGIT_BUTTONS = 16, CONDITION_BUTTONS = 8;
 
-// The click that says a keypad input was taken: a button of the instruction
-// keypad, or the last digit of a data entry.
-constexpr unsigned KEY_CLICK_HZ = 1000, KEY_CLICK_MS = 50;
-
 constexpr int REGISTER_ID = 100, PAIR_ID = 200, DIGIT_ID = 300, CONDITION_ID = 400;
 constexpr int REG_M_ID = 106, REG_A_ID = 107;
 constexpr int PAIR_SP_PSW_ID = 203;
@@ -46,8 +42,9 @@ extern const char* regpair[PAIR_BUTTONS];
 extern const char* number[DIGIT_BUTTONS];
 extern const char* jump[CONDITION_BUTTONS];
 
-// Defined, with the two sheets, in one file so that they are constructed in
-// this order: exitbut, but, regbut, regpairbut, numberbut, jumpbut.
+// Defined by the shell, with the two sheets, in one file so that they are
+// constructed in this order: exitbut, but, regbut, regpairbut, numberbut,
+// jumpbut.
 extern button exitbut;
 extern button but[INSTRUCTION_BUTTONS];
 extern button regbut[REGISTER_BUTTONS];
@@ -65,12 +62,9 @@ void showbutton(int x, int y);
 void disable_grp(int gr_id);
 void enable_grp(int gr_id);
 
-// The keypad array that a group's clicks are looked for in, and its size.
-struct keypad_array {
-  button* buttons;
-  int count;
-};
-keypad_array group_array(int gr_id);
+// The keypad array that a group's clicks are looked for in; empty for an
+// unknown group.
+std::span<button> group_array(int gr_id);
 
 // The caption of the register with this ID (A for 107).
 const char* register_caption(int id);

@@ -92,7 +92,8 @@ class codesheet : public sheet {
   void showcode();
 };
 
-// The Coding Sheet (defined with the keypads, for the order of construction).
+// The Coding Sheet (defined by the shell with the other global objects, whose
+// order of construction it fixes).
 extern codesheet sheet1;
 
 // Text of the message shown when execute refuses a program.

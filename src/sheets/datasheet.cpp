@@ -4,10 +4,9 @@
 #include <iterator>
 
 #include "core/memory.h"
-#include "keypad/builders.h"
-#include "keypad/keypad.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
+#include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
 
 int datasheet::y1 = 0;
@@ -78,7 +77,7 @@ void datasheet::showdata() {
   MouseShow();
 }
 
-void datasheet::getdata() {
+void datasheet::getdata(std::span<button> digits) {
   if (datacount >= DATA_ENTRY_LIMIT) {
     // Whether the press is still held is asked before the beep: a tap
     // during the beep then stays in the latch for the caller.
@@ -108,11 +107,10 @@ void datasheet::getdata() {
 
   // Each digit is drawn as soon as it is clicked.
   const auto digit = [&](int dx) {
-    const int d = getclickedvalue(GROUP_DIGITS) - DIGIT_ID;
+    const int d = wait_click(digits);
     MouseHide();
-    setcolor(BLACK);
     settextjustify(CENTER_TEXT, CENTER_TEXT);
-    outtextxy(x + dx, row_y, number[d]);
+    outtextxy(x + dx, row_y, digits[d].caption);
     MouseShow();
     return d;
   };

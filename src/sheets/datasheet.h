@@ -2,7 +2,9 @@
 // and takes entries (three address digits behind the fixed 3, then two
 // data digits) from the hexadecimal keypad.
 #pragma once
+#include <span>
 #include "sheets/sheet.h"
+#include "ui/BUTTON.h"
 
 // Entries accepted in one run; the next is refused with a low beep.
 constexpr int DATA_ENTRY_LIMIT = 20;
@@ -21,13 +23,14 @@ class datasheet : public sheet {
   void showsheet();
   // Redraws the sheet and lists the non-zero bytes in address order.
   void showdata();
-  // One entry: expects the hexadecimal keypad enabled and the press that
-  // started the entry in mptr. Digits are drawn as they are clicked; the
+  // One entry from the digit keys, key k standing for digit k: expects them
+  // enabled and the press that started the entry in mptr. Digits are drawn as they are clicked; the
   // byte is stored when the fifth comes. When every row is taken the sheet
   // is listed afresh first, and an entry that still finds no row takes the
   // last one.
-  void getdata();
+  void getdata(std::span<button> digits);
 };
 
-// The Data Sheet (defined with the keypads, for the order of construction).
+// The Data Sheet (defined by the shell with the other global objects, whose
+// order of construction it fixes).
 extern datasheet sheet2;

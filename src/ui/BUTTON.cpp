@@ -94,3 +94,20 @@ void button::enable_button(int colo) {
   color = static_cast<std::int16_t>(colo);
   draw();
 }
+
+int wait_click(std::span<button> keys) {
+  // The press already in mptr comes first: if it is the one that the last
+  // click's button just took, that button's wait has released it or the
+  // pointer has left, and no button of another keypad lies under it.
+  for (bool fresh = false;; fresh = true) {
+    if (fresh) {
+      MouseInfo(&mptr);
+      showtime();
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].isclicked(&mptr)) {
+        setcolor(BLACK);
+        return static_cast<int>(k);
+      }
+  }
+}

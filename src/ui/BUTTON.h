@@ -1,6 +1,7 @@
 // The three-dimensional push button: the program's only control.
 #pragma once
 #include <cstdint>
+#include <span>
 #include "ui/MOUSE.h"
 
 class button {
@@ -33,3 +34,13 @@ class button {
   void disable_button(int colo);
   void enable_button(int colo);
 };
+
+// Waits for a click on one of keys (only enabled buttons answer) and returns
+// its index. A press that the caller's last poll left in mptr (a quick tap
+// seen while the previous button was released) is tested first, so no tap
+// is lost between two stages. No way out but a click; leaves colour BLACK.
+int wait_click(std::span<button> keys);
+
+// The click that says an input was taken: a button of the instruction
+// keypad, or the last digit of a data entry.
+constexpr unsigned KEY_CLICK_HZ = 1000, KEY_CLICK_MS = 50;
