@@ -108,6 +108,7 @@ void main_loop() {
 
     for (int index = 0; index < INSTRUCTION_BUTTONS; ++index) {
       if (!but[index].isclicked(&mptr)) continue;
+      if (index != UNDO_INDEX && !sheet1.room_for(instruction_bytes(index))) continue;  // refused in a box
       if (index == UNDO_INDEX)
         sheet1.undo();
       else

@@ -1,5 +1,6 @@
 #include "keypad/builders.h"
 
+#include "core/opcodes.h"
 #include "keypad/keypad.h"
 #include "platform/graphics.h"
 #include "sheets/codesheet.h"
@@ -188,6 +189,8 @@ void insmsc(int id) {
   resting_state();
   sheet1.add(static_cast<unsigned char>(code));
 }
+
+int instruction_bytes(int index) { return instruction_length(BASE[index]); }
 
 // Which builder serves each button.
 void (*const instruction_builders[INSTRUCTION_COUNT])(int index) = {

@@ -18,6 +18,9 @@ void insmsc(int id);  // LDAX, STAX, Rc, RST
 // (wait_click); returns that button's ID.
 int getclickedvalue(int gr_id);
 
+// The bytes the instruction of button `index` adds to the Coding Sheet.
+int instruction_bytes(int index);
+
 // The builder of each instruction button; Undo, at UNDO_INDEX, has none
 // (the main loop calls sheet1.undo()).
 extern void (*const instruction_builders[INSTRUCTION_COUNT])(int index);

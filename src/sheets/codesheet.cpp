@@ -16,6 +16,12 @@ const char* const PROGRAM_TOO_LONG = "Program Too Long, Not Run";
 
 namespace {
 
+const char* const NO_ROOM = "No Room Below 4000H, Not Added";
+
+}  // namespace
+
+namespace {
+
 constexpr int CODING_SHEET_X = 15, CODING_SHEET_Y = 80;
 
 opcode_list* new_node(int opcd, const char* mnemo) {
@@ -191,6 +197,14 @@ cod_program codesheet::as_program() const {
     p.entries.push_back(e);
   }
   return p;
+}
+
+bool codesheet::room_for(int bytes) {
+  long end = head->opcd + bytes + 1;  // one past the closing HLT
+  for (const opcode_list* n = head->next; n; n = n->next) ++end;
+  if (end <= static_cast<long>(MEM_BASE + MEM_SIZE)) return true;
+  msgbox(FILE_MESSAGE_BOX, NO_ROOM);
+  return false;
 }
 
 bool codesheet::execute(int mode) {

@@ -57,6 +57,11 @@ class codesheet : public sheet {
   // Returns whether it ran.
   bool execute(int mode);
 
+  // Whether an instruction of `bytes` bytes more still lets the program and
+  // the HLT that Run puts behind it end below 4000H, as a listing must to
+  // open again. When it does not, a box says so and nothing may be added.
+  bool room_for(int bytes);
+
   // Whether letting go of the list would lose work: it changed since it was
   // last saved or opened and still holds an instruction.
   bool unsaved() const { return changed && head->next; }

@@ -20,6 +20,8 @@
 #include "platform/screen.h"
 #include "platform/script/script_backend.h"
 #include "sheets/codesheet.h"
+#include "sheets/codfile.h"
+#include "ui/dialogs.h"
 #include "shell_script.h"
 #include "support/cod_writer.h"
 #include "support/scenario.h"
@@ -32,6 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr area FILE_BOX{169, 207, 469, 289};
+// The keypads at rest: every instruction button ready, no operand keypad.
+const std::string REST = "but 60 reg 0 pair 0 digit 0 cond 0 exit 1";
 
 // The listing of MVI A,05H and HLT, as every Save must write it.
 const std::string MVI_HLT_FILE = std::string("\r\n Address  Mnemonic     Opcode\r\n\r\n") +
@@ -241,6 +245,45 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(o.report, "told");
   EXPECT_EQ(slurp(dir / "PROG.COD"), old);
   EXPECT_EQ(files(), "PROG.COD ");
+}
+
+// The sheet takes no instruction that would leave the program with its
+// closing HLT past 3FFFH, so whatever it holds saves and opens again.
+TEST_F(ProgramFiles, AnInstructionThatWouldCross3FFFHIsRefused) {
+  // MVI A,05H at 3FFBH: its HLT would go at 3FFDH. Fields opened come back padded.
+  std::string text = cod_writer::file_text({{"MVI", "A,05H", {0x3E, 0x05}}});
+  text.replace(text.find("2000"), 4, "3FFB");
+  struct {
+    const char* clicks;
+    const char* after;  // the listing once the box, if any, is closed
+    bool refused;
+  } cases[] = {
+      {"i:LXI", "MVI  A,05H   3E | 05", true},
+      {"i:JMP", "MVI  A,05H   3E | 05", true},
+      {"i:MVI r:B d:0 d:1", "MVI  A,05H   3E | 05 | MVI B,01H 06 | 01", false},  // its HLT at 3FFFH
+      {"i:MVI r:B d:0 d:1 i:NOP", "MVI  A,05H   3E | 05 | MVI B,01H 06 | 01", true},
+      {"i:NOP i:NOP", "MVI  A,05H   3E | 05 | NOP 00 | NOP 00", false},
+      {"i:NOP i:NOP i:HLT", "MVI  A,05H   3E | 05 | NOP 00 | NOP 00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    cod_writer::write((dir / "HIGH.COD").string(), text);
+    scenario::script s;
+    s.ext_key(SCAN_F3);
+    name(s, "high");
+    clicks(s, c.clicks).wait(100).key(KEY_ESC).wait(100).ext_key(SCAN_F2).wait(100).key(KEY_ESC).wait(100);
+    const scenario::outcome o = run(s, [] {
+      const bool told = screen::find_text("No Room Below 4000H, Not Added", FILE_BOX.left, FILE_BOX.top,
+                                          FILE_BOX.right, FILE_BOX.bottom);
+      const bool fits = msgbox_fits(FILE_MESSAGE_BOX, "No Room Below 4000H, Not Added");
+      return listing() + (told ? " / told" : "") + (fits ? "" : " / does not fit its box") + " / " + keypad_states();
+    });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, std::string(c.after) + (c.refused ? " / told" : "") + " / " + REST);
+    // What the sheet holds was saved and opens again.
+    const cod_read back = cod_read_file((dir / "HIGH.COD").c_str());
+    EXPECT_TRUE(back.ok) << back.reason;
+  }
 }
 
 // Only a file that exists and is marked read-only is "File Already Exists";
