@@ -1,0 +1,276 @@
+#include "grade/exercise.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <toml++/toml.h>
+
+#include "app/tool.h"
+#include "asm/inputfile.h"
+#include "core/memory.h"
+
+namespace {
+
+const char* const REGISTER_NAMES = "ABCDEHLF";
+const char* const FLAG_NAMES[] = {"S", "Z", "AC", "P", "CY"};
+const std::pair<const char*, run_end> END_NAMES[] = {{"hlt", run_end::halt},
+                                                     {"illegal-jump", run_end::illegal_jump},
+                                                     {"memory-fault", run_end::memory_fault},
+                                                     {"step-limit", run_end::step_limit}};
+
+// Hexadecimal digits, either case, at most max of them.
+bool hex_value(std::string_view s, std::size_t max, unsigned& value) {
+  if (s.empty() || s.size() > max) return false;
+  value = 0;
+  for (char ch : s) {
+    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+          : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
+    if (d < 0) return false;
+    value = value * 16 + static_cast<unsigned>(d);
+  }
+  return true;
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return out;
+}
+
+// Reads the parsed document into an exercise, noting every mistake with
+// its place so that one run of the tool shows them all.
+class reader {
+ public:
+  explicit reader(exercise_read& out) : out_(out) {}
+
+  void document(const toml::table& top) {
+    for (auto&& [key, node] : top) {
+      if (key == "name")
+        text(node, out_.ex.name);
+      else if (key == "max_steps")
+        count(node, 1, out_.ex.max_steps, "max_steps is a whole number of instructions, 1 or more");
+      else if (key == "case")
+        cases(node);
+      else
+        unknown(key, "name, max_steps, case");
+    }
+    if (!top.contains("case")) at(top, "the exercise has no [[case]]");
+  }
+
+ private:
+  exercise_read& out_;
+
+  void at(const toml::source_region& where, const std::string& message) {
+    out_.errors.push_back({static_cast<int>(where.begin.line), static_cast<int>(where.begin.column), message});
+  }
+  void at(const toml::node& where, const std::string& message) { at(where.source(), message); }
+  void unknown(const toml::key& key, const char* known) {
+    at(key.source(), "unknown key '" + shown(std::string(key.str())) + "' (known: " + known + ")");
+  }
+
+  void text(const toml::node& node, std::string& into) {
+    if (auto s = node.value<std::string>())
+      into = *s;
+    else
+      at(node, "expected a text in quotes");
+  }
+
+  void count(const toml::node& node, std::int64_t least, std::uint64_t& into, const char* why) {
+    auto v = node.as_integer();
+    if (!v || v->get() < least) return at(node, why);
+    into = static_cast<std::uint64_t>(v->get());
+  }
+
+  void cases(const toml::node& node) {
+    const toml::array* list = node.as_array();
+    if (!list || !list->is_array_of_tables()) return at(node, "case is a list of tables, each begun with [[case]]");
+    std::set<std::string> names;
+    for (const toml::node& entry : *list) {
+      test_case c;
+      one_case(*entry.as_table(), c);
+      if (!c.name.empty() && !names.insert(c.name).second)
+        at(*entry.as_table()->get("name"), "another case is named \"" + shown(c.name) + "\" already");
+      out_.ex.cases.push_back(std::move(c));
+    }
+  }
+
+  void one_case(const toml::table& t, test_case& c) {
+    for (auto&& [key, node] : t) {
+      if (key == "name") {
+        text(node, c.name);
+        if (node.is_string() && c.name.empty()) at(node, "a case's name is not empty");
+      } else if (key == "points") {
+        points(node, c.points);
+      } else if (key == "data") {
+        bytes(node, DATA_START, "3000-3FFF", c.data);
+      } else if (key == "registers") {
+        registers(node, c.registers);
+      } else if (key == "expect") {
+        bytes(node, MEM_BASE, "2000-3FFF", c.expect);
+      } else if (key == "expect_registers") {
+        registers(node, c.expect_registers);
+      } else if (key == "expect_flags") {
+        flags(node, c.expect_flags);
+      } else if (key == "end") {
+        end(node, c.end);
+      } else if (key == "tstates") {
+        tstates(node, c.tstates);
+      } else {
+        unknown(key, "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates");
+      }
+    }
+    if (!t.contains("name")) at(t, "the case has no name");
+  }
+
+  void points(const toml::node& node, double& into) {
+    std::optional<double> v = node.is_integer() ? node.value<double>() : node.as_floating_point() ? node.value<double>()
+                                                                                                : std::nullopt;
+    if (!v || *v < 0) return at(node, "points is a number, 0 or more");
+    into = *v;
+  }
+
+  // { ADDR = "BB BB ..." }: hexadecimal, the bytes inside from-3FFF.
+  void bytes(const toml::node& node, unsigned from, const char* range, std::vector<byte_run>& into) {
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, "expected a table of addresses, { 3000 = \"05 03\" }");
+    for (auto&& [key, value] : *t) {
+      byte_run run;
+      if (!hex_value(key.str(), 4, run.address))
+        at(key.source(), "the address '" + shown(std::string(key.str())) + "' is not 1 to 4 hexadecimal digits");
+      else if (run.address < from || run.address > DATA_END)
+        at(key.source(), "the address " + upper(key.str()) + " lies outside " + range);
+      else if (list_of_bytes(value, run.bytes) && run.address + run.bytes.size() - 1 > DATA_END)
+        at(value, "the bytes from " + upper(key.str()) + " run past 3FFF");
+      else if (!run.bytes.empty())
+        into.push_back(std::move(run));
+    }
+  }
+
+  bool list_of_bytes(const toml::node& node, std::vector<unsigned char>& into) {
+    std::optional<std::string> s = node.value<std::string>();
+    if (!s) return at(node, "expected the bytes as hexadecimal text in quotes, \"05 03\""), false;
+    std::size_t from = s->find_first_not_of(" \t");
+    if (from == std::string::npos) return at(node, "expected at least one byte"), false;
+    while (from != std::string::npos) {
+      std::size_t to = s->find_first_of(" \t", from);
+      unsigned byte;
+      std::string word = s->substr(from, to - from);
+      if (!hex_value(word, 2, byte)) return at(node, "'" + shown(word) + "' is not a byte of 1 or 2 hexadecimal digits"), false;
+      into.push_back(static_cast<unsigned char>(byte));
+      from = s->find_first_not_of(" \t", to);
+    }
+    return true;
+  }
+
+  void registers(const toml::node& node, std::vector<register_value>& into) {
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, "expected a table of registers, { A = \"08\" }");
+    for (auto&& [key, value] : *t) {
+      std::string name = upper(key.str());
+      if (name.size() != 1 || !std::strchr(REGISTER_NAMES, name[0])) {
+        at(key.source(), "'" + shown(std::string(key.str())) + "' is not a register (A B C D E H L, F for the flags)");
+        continue;
+      }
+      std::optional<std::string> s = value.value<std::string>();
+      unsigned byte;
+      if (!s || !hex_value(*s, 2, byte))
+        at(value, "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
+      else
+        into.push_back({name[0], static_cast<unsigned char>(byte)});
+    }
+  }
+
+  void flags(const toml::node& node, std::vector<flag_value>& into) {
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, "expected a table of flags, { CY = 1, Z = 0 }");
+    for (auto&& [key, value] : *t) {
+      std::string name = upper(key.str());
+      if (std::find(std::begin(FLAG_NAMES), std::end(FLAG_NAMES), name) == std::end(FLAG_NAMES)) {
+        at(key.source(), "'" + shown(std::string(key.str())) + "' is not a flag (S Z AC P CY)");
+        continue;
+      }
+      std::optional<std::int64_t> v = value.is_boolean() ? std::optional<std::int64_t>(*value.value<bool>())
+                                                         : value.value_exact<std::int64_t>();
+      if (!v || (*v != 0 && *v != 1))
+        at(value, "a flag is 0 or 1");
+      else
+        into.push_back({name, *v == 1});
+    }
+  }
+
+  void end(const toml::node& node, run_end& into) {
+    std::optional<std::string> s = node.value<std::string>();
+    for (const auto& [name, e] : END_NAMES)
+      if (s && *s == name) {
+        into = e;
+        return;
+      }
+    at(node, "end is one of \"hlt\", \"illegal-jump\", \"memory-fault\", \"step-limit\"");
+  }
+
+  void tstates(const toml::node& node, std::optional<tstate_range>& into) {
+    const char* const why = "tstates is a whole number, or { min = N, max = N }";
+    if (const toml::table* t = node.as_table()) {
+      tstate_range r{0, UINT64_MAX};
+      for (auto&& [key, value] : *t) {
+        if (key == "min")
+          count(value, 0, r.min, why);
+        else if (key == "max")
+          count(value, 0, r.max, why);
+        else
+          unknown(key, "min, max");
+      }
+      if (r.min > r.max) return at(node, "the least count is more than the greatest");
+      into = r;
+      return;
+    }
+    std::uint64_t exact = 0;
+    if (!node.is_integer()) return at(node, why);
+    count(node, 0, exact, why);
+    into = tstate_range{exact, exact};
+  }
+};
+
+}  // namespace
+
+double exercise::max_points() const {
+  double sum = 0;
+  for (const test_case& c : cases) sum += c.points;
+  return sum;
+}
+
+exercise_read parse_exercise(const std::string& text, const std::string& path) {
+  exercise_read out;
+  try {
+    toml::table top = toml::parse(std::string_view(text), std::string_view(path));
+    reader(out).document(top);
+  } catch (const toml::parse_error& e) {
+    out.errors.push_back({static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),
+                          std::string(e.description())});
+  }
+  std::stable_sort(out.errors.begin(), out.errors.end(), [](const exercise_error& a, const exercise_error& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  return out;
+}
+
+exercise_read read_exercise(const std::string& path) {
+  std::string text;
+  std::string why = read_input(path.c_str(), text);
+  if (why.empty()) return parse_exercise(text, path);
+  exercise_read out;
+  out.errors.push_back({0, 0, why});
+  return out;
+}
+
+std::string exercise_error_text(const std::string& path, const exercise_error& e) {
+  if (e.line == 0) return path + ": error: " + e.message + "\n";
+  return path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+}
+
+const char* end_name(run_end e) {
+  for (const auto& [name, kind] : END_NAMES)
+    if (kind == e) return name;
+  return "user-break";  // the grader reads no keys
+}

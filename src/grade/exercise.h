@@ -1,0 +1,92 @@
+// An exercise for sim8085-grade: test cases written once in a TOML file,
+// each a fresh machine's start (data bytes, register values) and what must
+// hold when the program has ended (memory, registers, flags, how it ended,
+// how many clock states it took).
+//
+//   name = "Add two bytes"
+//   max_steps = 100000            # optional
+//   [[case]]
+//   name = "small numbers"
+//   points = 1                    # optional, 1
+//   data = { 3000 = "05 03" }     # bytes from an address, hexadecimal
+//   registers = { B = "10" }      # optional: A B C D E H L, F (flag byte)
+//   expect = { 3002 = "08" }
+//   expect_registers = { A = "08" }
+//   expect_flags = { CY = 0, Z = 0 }   # any of S Z AC P CY
+//   end = "hlt"                   # hlt, illegal-jump, memory-fault, step-limit
+//   tstates = 35                  # or { min = 30, max = 40 }
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/execute.h"
+
+// Instructions a case may run before it counts as a runaway loop: far more
+// than any classroom program needs, few enough to stop one in milliseconds.
+constexpr std::uint64_t DEFAULT_CASE_STEPS = 1000000;
+
+struct byte_run {
+  unsigned address = 0;
+  std::vector<unsigned char> bytes;
+};
+
+// A register (A B C D E H L, or F for the flag byte) and its value.
+struct register_value {
+  char name;
+  unsigned char value;
+};
+
+// A flag (S Z AC P CY) and whether it is set.
+struct flag_value {
+  std::string name;
+  bool set;
+};
+
+struct tstate_range {
+  std::uint64_t min, max;  // equal for an exact count
+};
+
+struct test_case {
+  std::string name;
+  double points = 1;
+  std::vector<byte_run> data;
+  std::vector<register_value> registers;
+  std::vector<byte_run> expect;
+  std::vector<register_value> expect_registers;
+  std::vector<flag_value> expect_flags;
+  run_end end = run_end::halt;
+  std::optional<tstate_range> tstates;
+};
+
+struct exercise {
+  std::string name;
+  std::uint64_t max_steps = DEFAULT_CASE_STEPS;
+  std::vector<test_case> cases;
+  double max_points() const;
+};
+
+// What is wrong with an exercise file, where: line and column from 1, 0
+// when the file could not be read at all.
+struct exercise_error {
+  int line = 0, column = 0;
+  std::string message;
+};
+
+struct exercise_read {
+  exercise ex;
+  std::vector<exercise_error> errors;  // by line and column; none when the exercise is good
+};
+
+// The exercise in text; path is only for toml++'s own record of the source.
+exercise_read parse_exercise(const std::string& text, const std::string& path);
+// The file read through the platform's files, then parsed.
+exercise_read read_exercise(const std::string& path);
+
+// "FILE:LINE:COL: error: MESSAGE" and a line end, or "FILE: error: MESSAGE"
+// for an error without a place.
+std::string exercise_error_text(const std::string& path, const exercise_error& e);
+
+// The name the reports give an end: "hlt", "illegal-jump", ...
+const char* end_name(run_end e);

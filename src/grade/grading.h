@@ -1,0 +1,44 @@
+// Grading one submission: each case of the exercise on a fresh machine
+// (memory 00H, registers FFH, flags 0, as the simulator starts), then what
+// the program left compared with what the case expects.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "grade/exercise.h"
+
+// One value that is not what the case expects: where ("3002" for memory,
+// "A" for a register, "CY" for a flag, "end" or "tstates"), and both values
+// as the exercise writes them.
+struct difference {
+  std::string what, expected, actual;
+};
+
+struct case_result {
+  bool passed = false;
+  double points = 0;
+  std::string end;  // end_name of how the run ended; empty when the submission did not run
+  std::uint64_t instructions = 0;
+  std::uint64_t tstates = 0;
+  std::vector<difference> differences;
+};
+
+struct submission_result {
+  std::string submission;  // the path as found
+  std::string error;       // why it could not run at all (the cases then score 0); empty when it ran
+  double points = 0;
+  std::vector<case_result> cases;  // one a case, in the exercise's order
+};
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(difference, what, expected, actual)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(case_result, passed, points, end, instructions, tstates, differences)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(submission_result, submission, error, points, cases)
+
+// Whether path names a submission by its ending (.COD or .asm, either case).
+bool is_submission(const std::string& path);
+
+// Reads (or assembles) the submission at path and runs every case.
+submission_result grade_submission(const exercise& ex, const std::string& path);

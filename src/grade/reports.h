@@ -1,0 +1,24 @@
+// The grade sheet in its forms: the terminal's table and differences, CSV
+// for a spreadsheet, JSON with everything the terminal shows, JUnit XML for
+// CI servers, and the autograder platform's results.json. Each is the whole
+// text of its file; texts from the submissions (names, assembler messages)
+// appear with control characters as '?'.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "grade/grading.h"
+
+// A number of points as people write it: 1, 0.5, 2.25.
+std::string points_text(double points);
+
+// What one case found: the reason it did not run, or a small table of the
+// values that differ (where, expected, actual), or "passed". The same text
+// stands in the terminal, the JUnit failure and the autograder's output.
+std::string case_text(const submission_result& s, std::size_t case_index);
+
+std::string terminal_report(const exercise& ex, const std::vector<submission_result>& results);
+std::string csv_report(const exercise& ex, const std::vector<submission_result>& results);
+std::string json_report(const exercise& ex, const std::vector<submission_result>& results);
+std::string junit_report(const exercise& ex, const std::vector<submission_result>& results);
+std::string gradescope_report(const exercise& ex, const submission_result& result);
