@@ -45,6 +45,19 @@ void set_name(char (&to)[N], const char* name) {
   std::snprintf(to, N, "%s", name);
 }
 
+const char* const NO_NAME_GIVEN = "no name was given";
+
+// The file a name from the dialog stands for. The dialog takes ":" and "\"
+// as DOS did, for a drive and folders that name nothing here: only the part
+// after the last of them names the file. Null when that part has no name
+// before the extension the dialog added.
+const char* file_part(const char* chosen) {
+  const char* part = chosen;
+  for (const char* p = chosen; *p; ++p)
+    if (*p == ':' || *p == '\\') part = p + 1;
+  return *part == '\0' || *part == '.' ? nullptr : part;
+}
+
 }  // namespace
 
 void codesheet::let_go_of_file() { set_read_only(file_name, true); }
@@ -61,7 +74,12 @@ bool codesheet::file_save(int id) {
   if (id == SAVE_AS_MODE || !named) {
     const char* chosen = modal_window(&id);
     if (!chosen) return false;
-    set_name(name, chosen);
+    const char* part = file_part(chosen);
+    if (!part) {
+      box_with_reason("File Not Saved", NO_NAME_GIVEN);
+      return false;
+    }
+    set_name(name, part);
   }
   if (!save(name)) return false;
   set_name(file_name, name);
@@ -91,8 +109,13 @@ void codesheet::open() {
   int mode = OPEN_MODE;
   const char* chosen = modal_window(&mode);
   if (!chosen) return;
+  const char* part = file_part(chosen);
+  if (!part) {
+    box_with_reason("File Cannot be Opened", NO_NAME_GIVEN);
+    return;
+  }
   char name[13];
-  set_name(name, chosen);
+  set_name(name, part);
 
   // The whole file is read before anything changes, so a file that cannot
   // be used leaves the sheet, its program and the memory as they were.

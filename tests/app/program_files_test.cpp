@@ -286,6 +286,62 @@ TEST_F(ProgramFiles, AnInstructionThatWouldCross3FFFHIsRefused) {
   }
 }
 
+// A drive or folder typed in the dialog names nothing here: the file is
+// the part after the last ":" or "\\", and without a name nothing is written.
+TEST_F(ProgramFiles, NamesWithADriveOrFoldersOrNoNameAtAll) {
+  struct {
+    const char* typed;
+    const char* files;  // in the folder after the Save As
+    const char* told;   // the box's text
+  } saves[] = {
+      {"", "", "File Not Saved: no name was given"},
+      {"a:prog", "PROG.COD ", "File Saved Successfully"},
+      {"c:\\d\\ab", "AB.COD ", "File Saved Successfully"},
+      {"a\\:b", "B.COD ", "File Saved Successfully"},
+      {"prog\\", "", "File Not Saved: no name was given"},
+      {"a:", "", "File Not Saved: no name was given"},
+  };
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.typed);
+    scratch_folder folder;
+    scenario::script s;
+    mvi_a_05_hlt(s);
+    menu_item(s, "File", "Save As...");
+    name(s, c.typed);
+    const scenario::outcome o = scenario::run(s, [&folder] {
+      if (!folder.enter()) std::abort();
+      whole_program();
+    }, [] { return box_text(); });
+    ASSERT_EQ(o.error, "");
+    // The screen's record keeps a text's first 31 characters.
+    EXPECT_EQ(o.report, std::string(c.told).substr(0, 31));
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names += e.path().filename().string() + " ";
+    EXPECT_EQ(names, c.files);
+  }
+
+  cod_writer::write((dir / "PROG.COD").string(), cod_writer::file_text({{"NOP", "", {0x00}}}));
+  struct {
+    const char* typed;
+    const char* after;
+  } opens[] = {
+      {"a:\\prog", "NOP          00 / PROG.COD / "},
+      {"", " / Noname.cod / File Cannot be Opened: no name"},
+      {"prog\\", " / Noname.cod / File Cannot be Opened: no name"},
+  };
+  for (const auto& c : opens) {
+    SCOPED_TRACE(c.typed);
+    scenario::script s;
+    s.ext_key(SCAN_F3);
+    name(s, c.typed).wait(100);
+    const scenario::outcome o = run(s, [] {
+      return listing_and_name() + " / " + (box_text().rfind("File Cannot", 0) == 0 ? box_text() : "");
+    });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report.rfind(c.after, 0), 0u) << o.report;
+  }
+}
+
 // Only a file that exists and is marked read-only is "File Already Exists";
 // every other save that cannot be made says why, and leaves the file it
 // would have replaced as it was. The failures are real where the host
