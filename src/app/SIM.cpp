@@ -9,6 +9,7 @@
 #include "core/regpanel.h"
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
+#include "labbench/bench.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -125,5 +126,6 @@ void main_loop() {
     }
 
     if (exitbut.isclicked(&mptr) && may_discard_program()) return;
+    labbench::follow_program();
   }
 }

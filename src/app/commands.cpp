@@ -5,6 +5,7 @@
 
 #include "app/SIM.h"
 #include "app/unsaved.h"
+#include "labbench/bench.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/shell.h"
@@ -157,6 +158,7 @@ void key_command(int code, int* ctr) {
       close_own_menu(RUN_MENU, ctr);
       run_program_box();
       break;
+    case labbench::SHOW_KEY: labbench::toggle(); break;
     case SCAN_UP: sheet1.moveup(); break;
     case SCAN_DOWN: sheet1.movedown(); break;
     case SCAN_DEL: sheet1.del(); break;

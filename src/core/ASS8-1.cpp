@@ -4,6 +4,7 @@
 
 #include "core/execute.h"
 #include "core/regpanel.h"
+#include "core/runwatch.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -19,6 +20,10 @@ constexpr int STEP_KEY = SCAN_F7;
 // Wider than the illegal-jump box, on the same centre, for its longer text.
 constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
 
+}  // namespace
+
+run_watch run_watcher;
+
 // Before each instruction in step mode: the registers as they are now, the
 // program counter in a box, then wait for a key that steps or stops.
 int step_box(std::uint16_t pc, int opt) {
@@ -32,18 +37,18 @@ int step_box(std::uint16_t pc, int opt) {
   do {
     if (kbhit()) opt = getch();
     showtime();
-  } while (opt != STEP_KEY && opt != KEY_ESC);
+  } while (opt != STEP_KEY && opt != KEY_ESC && !(run_watcher.step_key && run_watcher.step_key(opt)));
   return opt;
 }
-
-}  // namespace
 
 void userbreak() {}
 
 void compile(int mode) {
   run_options o;
   if (mode != 0) o.step_wait = step_box;
-  const run_result r = run_program(o);
+  if (run_watcher.starting) run_watcher.starting(&o, mode != 0);
+  run_result r = run_program(o);
+  while (run_watcher.stopped && run_watcher.stopped(r, &o)) r = run_program(o);
 
   if (r.end == run_end::user_break) userbreak();
   if (r.end == run_end::illegal_jump) msgbox(RUN_REFUSED_BOX, "Illegal Jump, Program Halted");

@@ -1,8 +1,13 @@
 // The simulator's run and step commands.
 #pragma once
+#include <cstdint>
 
 // Runs the program in mem from 2000H: mode 0 at full speed, any other mode
 // one instruction at a time with the program counter shown before each.
 void compile(int mode);
+// Step mode's wait before an instruction: the registers and the program
+// counter shown, until a key steps (F7), stops (ESC) or is one the run's
+// watcher takes; returns that key.
+int step_box(std::uint16_t pc, int last_key);
 // Called once when the user stops a run with ESC.
 void userbreak();

@@ -667,7 +667,7 @@ translated_end run_translated(bool poll) {
 run_result run_program(const run_options& o) {
   // The step limit shortens the last countdown, so it costs nothing per instruction.
   const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
-  slow = {&o, 0, first, NO_KEY, PROG_START - MEM_BASE, STACK_START, first, false};
+  slow = {&o, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
   const bool hooked = o.trace || o.step_wait;
   const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
   bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/memory.h"
 #include "platform/keyboard.h"  // KEY_ESC
 
 enum class run_end { halt, illegal_jump, memory_fault, user_break, step_limit };
@@ -17,6 +18,9 @@ struct run_options {
   bool poll_keys = true;  // read a waiting key before each instruction; ESC stops
   bool nop_pause = true;  // NOP waits 10 ms, as on the simulator's screen
   std::uint64_t max_steps = UINT64_MAX;
+  // Where the run starts; a run that goes on from where an earlier one
+  // stopped starts there, with the registers and flags as that one left them.
+  std::uint16_t start_pc = PROG_START, start_sp = STACK_START;
   void (*trace)(void* ctx, std::uint16_t pc, std::uint16_t sp) = nullptr;  // before each instruction
   void* trace_ctx = nullptr;
   // Step mode: called before each instruction, after the key poll, with the

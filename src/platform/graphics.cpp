@@ -7,6 +7,7 @@
 
 #include "platform/fonts.h"
 #include "platform/screen.h"
+#include "platform/side.h"
 
 namespace {
 
@@ -22,14 +23,31 @@ struct text_style {
   int vert = TOP_TEXT;
 };
 
-int draw_color = WHITE;
-int fill_color = WHITE;
-int fill_pattern = SOLID_FILL;
-text_style text;
+// What a picture keeps for the calls that draw on it.
+struct drawing_state {
+  int draw_color = WHITE;
+  int fill_color = WHITE;
+  int fill_pattern = SOLID_FILL;
+  text_style text;
+};
+
+struct picture {
+  std::uint8_t* (*pixels)();
+  int width, height;
+  bool* dirty;
+  void (*note_text)(const char* text, int left, int top, int right, int bottom);
+  drawing_state state;
+};
+
+picture on_screen{screen::pixels, screen::width, screen::height, &screen::dirty, screen::note_text, {}};
+picture beside{side::pixels, side::width, side::height, &side::dirty, side::note_text, {}};
+picture* target = &on_screen;  // what the calls draw on now
+
+drawing_state& drawing() { return target->state; }
 
 void plot(int x, int y, int color) {
-  if (x >= 0 && x < screen::width && y >= 0 && y < screen::height)
-    screen::pixels()[y * screen::width + x] = static_cast<std::uint8_t>(color);
+  if (x >= 0 && x < target->width && y >= 0 && y < target->height)
+    target->pixels()[y * target->width + x] = static_cast<std::uint8_t>(color);
 }
 
 void fill(int left, int top, int right, int bottom, int color) {
@@ -37,17 +55,17 @@ void fill(int left, int top, int right, int bottom, int color) {
   if (top > bottom) std::swap(top, bottom);
   left = std::max(left, 0);
   top = std::max(top, 0);
-  right = std::min(right, screen::width - 1);
-  bottom = std::min(bottom, screen::height - 1);
+  right = std::min(right, target->width - 1);
+  bottom = std::min(bottom, target->height - 1);
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y)
-    std::memset(screen::pixels() + y * screen::width + left, color, static_cast<std::size_t>(right - left + 1));
+    std::memset(target->pixels() + y * target->width + left, color, static_cast<std::size_t>(right - left + 1));
 }
 
 void draw_line(int x1, int y1, int x2, int y2, int color) {
   // Nothing to walk when both ends lie beyond the same edge.
-  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= screen::width && x2 >= screen::width) ||
-      (y1 >= screen::height && y2 >= screen::height))
+  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= target->width && x2 >= target->width) ||
+      (y1 >= target->height && y2 >= target->height))
     return;
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -110,17 +128,17 @@ int point_coord(char digit) { return digit - '0'; }
 void draw_stroke_glyph(const fonts::stroke_glyph& g, int left, int top, int pen, ratio scale) {
   if (g.solid) {
     fill(left + scale(pen), top, left + glyph_right(g, pen, scale),
-         top + stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - 1, draw_color);
+         top + stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - 1, drawing().draw_color);
     return;
   }
   const char* p = g.strokes;
   while (*p) {
     int px = left + scale(pen + point_coord(p[0])), py = top + scale(point_coord(p[1]));
     p += 2;
-    plot(px, py, draw_color);
+    plot(px, py, drawing().draw_color);
     while (*p == ' ') {
       int qx = left + scale(pen + point_coord(p[1])), qy = top + scale(point_coord(p[2]));
-      draw_line(px, py, qx, qy, draw_color);
+      draw_line(px, py, qx, qy, drawing().draw_color);
       px = qx;
       py = qy;
       p += 3;
@@ -130,19 +148,19 @@ void draw_stroke_glyph(const fonts::stroke_glyph& g, int left, int top, int pen,
 }
 
 void draw_bitmap_text(const char* s, int left, int top) {
-  int n = text.size;
+  int n = drawing().text.size;
   for (int i = 0; s[i]; ++i) {
     const std::uint8_t* rows = fonts::bitmap_glyph(static_cast<unsigned char>(s[i]));
     int cell_left = left + i * fonts::cell * n;
     for (int row = 0; row < fonts::cell; ++row)
       for (int col = 0; col < fonts::cell; ++col)
         if (rows[row] & (0x80 >> col))
-          fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1, draw_color);
+          fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1, drawing().draw_color);
   }
 }
 
 void draw_stroke_text(const char* s, int left, int top) {
-  ratio scale = stroke_scale(text.size);
+  ratio scale = stroke_scale(drawing().text.size);
   int pen = 0;
   for (; *s; ++s) {
     const fonts::stroke_glyph& g = stroke_glyph_or_space(static_cast<unsigned char>(*s));
@@ -153,90 +171,87 @@ void draw_stroke_text(const char* s, int left, int top) {
 
 // Rows a string may cover below its text height: the stroked descenders.
 int text_descent() {
-  if (text.font != SMALL_FONT) return 0;
-  ratio scale = stroke_scale(text.size);
+  if (drawing().text.font != SMALL_FONT) return 0;
+  ratio scale = stroke_scale(drawing().text.size);
   return stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - stroke_rows(fonts::cap_rows, scale);
 }
 
 }  // namespace
 
 void initgraph(int* driver, int* mode, const char*) {
-  draw_color = WHITE;
-  fill_color = WHITE;
-  fill_pattern = SOLID_FILL;
-  text = text_style{};
-  std::memset(screen::pixels(), BLACK, screen::width * screen::height);
-  screen::dirty = true;
+  target->state = drawing_state{};
+  std::memset(target->pixels(), BLACK, static_cast<std::size_t>(target->width * target->height));
+  *target->dirty = true;
   if (driver) *driver = vga_driver;
   if (mode) *mode = vga_high_mode;
 }
 
 void closegraph() {}
 
-int getmaxx() { return screen::width - 1; }
-int getmaxy() { return screen::height - 1; }
+int getmaxx() { return target->width - 1; }
+int getmaxy() { return target->height - 1; }
 
-void setcolor(int color) { draw_color = color & 0x0F; }
-int getcolor() { return draw_color; }
+void setcolor(int color) { drawing().draw_color = color & 0x0F; }
+int getcolor() { return drawing().draw_color; }
 
 void setfillstyle(int pattern, int color) {
-  fill_pattern = pattern;
-  fill_color = color & 0x0F;
+  drawing().fill_pattern = pattern;
+  drawing().fill_color = color & 0x0F;
 }
 
 void bar(int left, int top, int right, int bottom) {
-  fill(left, top, right, bottom, fill_pattern == EMPTY_FILL ? BLACK : fill_color);
-  screen::dirty = true;
+  fill(left, top, right, bottom, drawing().fill_pattern == EMPTY_FILL ? BLACK : drawing().fill_color);
+  *target->dirty = true;
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  draw_line(x1, y1, x2, y2, draw_color);
-  screen::dirty = true;
+  draw_line(x1, y1, x2, y2, drawing().draw_color);
+  *target->dirty = true;
 }
 
 void rectangle(int left, int top, int right, int bottom) {
-  draw_line(left, top, right, top, draw_color);
-  draw_line(right, top, right, bottom, draw_color);
-  draw_line(right, bottom, left, bottom, draw_color);
-  draw_line(left, bottom, left, top, draw_color);
-  screen::dirty = true;
+  draw_line(left, top, right, top, drawing().draw_color);
+  draw_line(right, top, right, bottom, drawing().draw_color);
+  draw_line(right, bottom, left, bottom, drawing().draw_color);
+  draw_line(left, bottom, left, top, drawing().draw_color);
+  *target->dirty = true;
 }
 
 void settextstyle(int font, int, int size) {
-  text.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
-  text.size = std::clamp(size, 1, max_text_size);
+  drawing().text.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
+  drawing().text.size = std::clamp(size, 1, max_text_size);
 }
 
 void settextjustify(int horiz, int vert) {
-  text.horiz = horiz;
-  text.vert = vert;
+  drawing().text.horiz = horiz;
+  drawing().text.vert = vert;
 }
 
 int textwidth(const char* s) {
-  if (text.font == SMALL_FONT) return stroke_text_width(s, stroke_scale(text.size));
-  return static_cast<int>(std::strlen(s)) * fonts::cell * text.size;
+  if (drawing().text.font == SMALL_FONT) return stroke_text_width(s, stroke_scale(drawing().text.size));
+  return static_cast<int>(std::strlen(s)) * fonts::cell * drawing().text.size;
 }
 
 int textheight(const char*) {
-  if (text.font == SMALL_FONT) {
-    ratio scale = stroke_scale(text.size);
+  if (drawing().text.font == SMALL_FONT) {
+    ratio scale = stroke_scale(drawing().text.size);
     return scale(fonts::lead_rows) + stroke_rows(fonts::cap_rows, scale);
   }
-  return fonts::cell * text.size;
+  return fonts::cell * drawing().text.size;
 }
 
 // The box textwidth x textheight is placed against (x, y) as justified;
 // right and bottom put its last column and row on the point.
 void outtextxy(int x, int y, const char* s) {
   int w = textwidth(s), h = textheight(s);
-  int left = text.horiz == CENTER_TEXT ? x - w / 2 : text.horiz == RIGHT_TEXT ? x - w + 1 : x;
-  int top = text.vert == CENTER_TEXT ? y - h / 2 : text.vert == BOTTOM_TEXT ? y - h + 1 : y;
-  if (text.font == SMALL_FONT)
-    draw_stroke_text(s, left, top + stroke_scale(text.size)(fonts::lead_rows));
+  int left = drawing().text.horiz == CENTER_TEXT ? x - w / 2 : drawing().text.horiz == RIGHT_TEXT ? x - w + 1 : x;
+  int top = drawing().text.vert == CENTER_TEXT ? y - h / 2 : drawing().text.vert == BOTTOM_TEXT ? y - h + 1 : y;
+  if (drawing().text.font == SMALL_FONT)
+    draw_stroke_text(s, left, top + stroke_scale(drawing().text.size)(fonts::lead_rows));
   else
     draw_bitmap_text(s, left, top);
-  screen::note_text(s, left, top, left + w - 1, top + h + text_descent() - 1);
-  screen::dirty = true;
+  target->note_text(s, left, top, left + w - 1, top + h + text_descent() - 1);
+  *target->dirty = true;
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
@@ -255,7 +270,8 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
   out += image_header;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
-      *out++ = x >= 0 && x < screen::width && y >= 0 && y < screen::height ? screen::pixel(x, y) : std::uint8_t{BLACK};
+      *out++ = x >= 0 && x < target->width && y >= 0 && y < target->height ? target->pixels()[y * target->width + x]
+                                                                             : std::uint8_t{BLACK};
 }
 
 // Copying is the only way the program puts an image back.
@@ -266,5 +282,12 @@ void putimage(int left, int top, const void* buffer, int) {
   in += image_header;
   for (int y = 0; y < size[1]; ++y)
     for (int x = 0; x < size[0]; ++x) plot(left + x, top + y, *in++);
-  screen::dirty = true;
+  *target->dirty = true;
+}
+
+
+drawing_beside::drawing_beside() : was_beside(target == &beside) { target = &beside; }
+
+drawing_beside::~drawing_beside() {
+  if (!was_beside) target = &on_screen;
 }

@@ -40,3 +40,18 @@ int textheight(const char* text);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buffer);
 void putimage(int left, int top, const void* buffer, int op);
+
+// While one lives, every call above draws on the picture beside the screen
+// (platform/side.h) instead of the screen. Each picture keeps its own
+// colours, fill and text style, so the screen's drawing state is the same
+// afterwards as before; initgraph inside one starts the picture beside.
+class drawing_beside {
+ public:
+  drawing_beside();
+  ~drawing_beside();
+  drawing_beside(const drawing_beside&) = delete;
+  drawing_beside& operator=(const drawing_beside&) = delete;
+
+ private:
+  bool was_beside;
+};

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/textlog.h"
+
 namespace screen {
 
 constexpr int width = 640;
@@ -17,12 +19,8 @@ extern const std::uint32_t palette[16];
 // Raised by every drawing call; a backend clears it when it presents.
 extern bool dirty;
 
-// Every string drawn by outtextxy, with the box it covers, so that tests
-// can find a button by its caption.
-struct drawn_text {
-  char text[32];
-  int left, top, right, bottom;
-};
+// Every string drawn on the screen by outtextxy.
+using drawn_text = ::drawn_text;
 void note_text(const char* text, int left, int top, int right, int bottom);
 const drawn_text* find_text(const char* text, int left = 0, int top = 0,
                             int right = width - 1, int bottom = height - 1);

@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "platform/side.h"
 
 namespace {
 
@@ -308,3 +309,36 @@ TEST(GraphicsText, OldDrawsGiveWayToNewOnes) {
 }
 
 }  // namespace
+
+// The picture beside the screen takes the same calls; neither picture, nor
+// the screen's colours and text style, feel the other's drawing.
+TEST(GraphicsBeside, DrawsOnItsOwnPictureWithItsOwnState) {
+  start();
+  setcolor(YELLOW);
+  setfillstyle(SOLID_FILL, GREEN);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  const std::vector<std::uint8_t> screen_before = snapshot();
+  {
+    drawing_beside beside;
+    start();
+    EXPECT_EQ(getmaxx(), side::width - 1);
+    setfillstyle(SOLID_FILL, RED);
+    bar(side::width - 5, 10, side::width + 100, 20);  // clipped at its own right edge
+    setcolor(BLUE);
+    outtextxy(2, 2, "Beside");
+    {
+      drawing_beside nested;  // already beside: stays beside after it
+    }
+    line(0, 30, 5, 30);
+  }
+  EXPECT_EQ(snapshot(), screen_before);
+  EXPECT_EQ(getmaxx(), W - 1);
+  EXPECT_EQ(getcolor(), YELLOW);
+  EXPECT_EQ(side::pixel(side::width - 1, 15), RED);
+  EXPECT_EQ(side::pixel(side::width - 6, 15), BLACK);
+  EXPECT_EQ(side::pixel(5, 30), BLUE);
+  EXPECT_NE(side::find_text("Beside"), nullptr);
+  EXPECT_EQ(screen::find_text("Beside"), nullptr);
+  bar(0, 0, 0, 0);
+  EXPECT_EQ(screen::pixel(0, 0), GREEN);
+}

@@ -1,5 +1,6 @@
-// The desktop backend: one SDL window showing the picture scaled by a whole
-// number, the pointer drawn over it, the PC speaker through the sound device.
+// The desktop backend: one SDL window showing the picture (with the one
+// beside it, when that is shown) scaled by a whole number, the pointer drawn
+// over it, the PC speaker through the sound device.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "platform/side.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/square_wave.h"
@@ -42,16 +44,30 @@ constexpr int preferred_scale = 2;
 constexpr int audio_rate = 48000;
 constexpr int audio_samples = 512;
 
+// One picture as the window shows it, and as it was last presented.
+struct layer {
+  std::uint8_t* (*pixels)();
+  int width, height;
+  int offset;  // its left edge, in picture pixels from the screen's
+  bool* dirty;
+  std::uint8_t* shown;
+  bool shown_pointer = false;
+  int shown_x = 0, shown_y = 0;
+};
+
+std::uint8_t screen_shown[screen::width * screen::height];
+std::uint8_t side_shown[side::width * side::height];
+
 struct desktop_state {
   bool tried = false;
   SDL_Window* window = nullptr;
-  std::uint8_t shown[screen::width * screen::height];  // the picture as last presented
+  layer main{screen::pixels, screen::width, screen::height, 0, &screen::dirty, screen_shown};
+  layer beside{side::pixels, side::width, side::height, screen::width, &side::dirty, side_shown};
+  bool with_side = false;    // the window is laid out with the picture beside the screen
   bool must_present = true;  // the whole window needs drawing: new, exposed or resized
   unsigned long long last_present_ns = 0;
   unsigned long long last_look_ns = 0;
   unsigned long long last_input_ns = 0;
-  bool shown_pointer = false;
-  int shown_x = 0, shown_y = 0;
 
   bool audio_tried = false;
   SDL_AudioDeviceID audio = 0;
@@ -64,11 +80,26 @@ void fill_audio(void*, Uint8* stream, int len) {
   d.wave.fill(reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(sizeof(std::int16_t)));
 }
 
+int pictures_width() { return d.with_side ? screen::width + side::width : screen::width; }
+
 int window_scale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  bool fits = usable.w >= screen::width * preferred_scale && usable.h >= screen::height * preferred_scale;
+  bool fits = usable.w >= pictures_width() * preferred_scale && usable.h >= screen::height * preferred_scale;
   return fits ? preferred_scale : 1;
+}
+
+// The window grows or shrinks by the picture beside the screen, at the
+// scale it shows now.
+void follow_side() {
+  if (side::shown() == d.with_side) return;
+  int w, h;
+  SDL_GetWindowSize(d.window, &w, &h);
+  const int scale = fit_view(w, h, pictures_width()).scale;
+  d.with_side = side::shown();
+  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::height);
+  SDL_SetWindowSize(d.window, pictures_width() * scale, screen::height * scale);
+  d.must_present = true;
 }
 
 // With no display SDL falls back to drivers that draw into memory or onto
@@ -105,40 +136,43 @@ bool start() {
   // No SDL_Quit at exit: the process's end closes the window anyway, and
   // when the exit comes from a lost display, tearing down would wait on the
   // dead connection forever.
+  d.with_side = side::shown();
   int scale = window_scale();
   d.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              screen::width * scale, screen::height * scale, SDL_WINDOW_RESIZABLE);
+                              pictures_width() * scale, screen::height * scale, SDL_WINDOW_RESIZABLE);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
     std::fprintf(stderr, "%s: no window (%s), so there is no mouse either\n", program_name, SDL_GetError());
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
     return false;
   }
-  SDL_SetWindowMinimumSize(d.window, screen::width, screen::height);
+  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::height);
   SDL_ShowCursor(SDL_DISABLE);  // the driver's own pointer is drawn instead
   SDL_StopTextInput();          // keys are translated from the key events alone
   return true;
 }
 
-// One screen row, x0..x1, with the pointer over it, written scale times
-// over into the window surface.
-void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, int y, int x0, int x1,
-             bool pointer) {
-  const std::uint8_t* src = screen::pixels() + y * screen::width;
+// One row of a picture, x0..x1, with the pointer over it, written scale
+// times over into the window surface.
+void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, const layer& l, int y, int x0,
+             int x1, bool pointer) {
+  const std::uint8_t* src = l.pixels() + y * l.width;
   const int bpp = s->format->BytesPerPixel;
   const int top = v.top + y * v.scale;
-  int first = v.left + x0 * v.scale, last = v.left + (x1 + 1) * v.scale;  // surface columns, end exclusive
+  const int left = v.left + l.offset * v.scale;
+  int first = left + x0 * v.scale, last = left + (x1 + 1) * v.scale;  // surface columns, end exclusive
   if (last > s->w) last = s->w;
   if (first >= last) return;
   auto* row = static_cast<std::uint8_t*>(s->pixels) + top * s->pitch;
   for (int x = x0; x <= x1; ++x) {
     std::uint32_t c = colours[src[x] & 15];
     if (pointer) {
-      int p = pointer_pixel(x - d.shown_x, y - d.shown_y);
+      int p = pointer_pixel(x - l.shown_x, y - l.shown_y);
       if (p == OUTLINE) c = colours[BLACK];
       if (p == FILL) c = colours[WHITE];
     }
-    int col = v.left + x * v.scale, end = col + v.scale < last ? col + v.scale : last;
+    int col = left + x * v.scale, end = col + v.scale < last ? col + v.scale : last;
+    if (col >= last) break;
     if (bpp == 4) {
       auto* out = reinterpret_cast<std::uint32_t*>(row) + col;
       for (int k = col; k < end; ++k) *out++ = c;
@@ -151,55 +185,86 @@ void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours,
   }
 }
 
+// The driver's pointer is drawn over the screen unless it has gone over the
+// picture beside, which then has the pointer.
+bool pointer_over(const layer& l) {
+  if (&l == &d.beside) return side::pointer_inside();
+  return pointer_view::visible() && !side::pointer_inside();
+}
+int pointer_x(const layer& l) { return &l == &d.beside ? side::pointer_x() : pointer_view::x(); }
+int pointer_y(const layer& l) { return &l == &d.beside ? side::pointer_y() : pointer_view::y(); }
+
+// Draws what of one picture changed since it was last presented (all of it
+// when whole), pointer included; returns that part of the window, empty
+// when nothing changed.
+SDL_Rect present_layer(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, layer& l, bool whole) {
+  bool pointer = pointer_over(l);
+  pixel_box box;
+  if (whole) {
+    box = {0, 0, l.width - 1, l.height - 1};
+  } else {
+    if (*l.dirty) box = changed_box(l.pixels(), l.shown, l.width, l.height);
+    if (l.shown_pointer) box = united(box, pointer_box(l.shown_x, l.shown_y, l.width, l.height));
+    if (pointer) box = united(box, pointer_box(pointer_x(l), pointer_y(l), l.width, l.height));
+  }
+  *l.dirty = false;
+  l.shown_pointer = pointer;
+  l.shown_x = pointer_x(l);
+  l.shown_y = pointer_y(l);
+  if (box.empty()) return SDL_Rect{0, 0, 0, 0};
+  SDL_memcpy(l.shown, l.pixels(), static_cast<std::size_t>(l.width * l.height));
+  for (int y = box.top; y <= box.bottom && v.top + y * v.scale < s->h; ++y) {
+    put_row(s, v, colours, l, y, box.left, box.right, pointer);
+  }
+  SDL_Rect changed{v.left + (l.offset + box.left) * v.scale, v.top + box.top * v.scale,
+                   (box.right - box.left + 1) * v.scale, (box.bottom - box.top + 1) * v.scale};
+  SDL_Rect window{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&changed, &window, &changed)) return SDL_Rect{0, 0, 0, 0};
+  return changed;
+}
+
 void present(unsigned long long now) {
   d.last_present_ns = now;
+  follow_side();
   SDL_Surface* s = SDL_GetWindowSurface(d.window);
   if (!s) return;
-  view_layout v = fit_view(s->w, s->h);
+  view_layout v = fit_view(s->w, s->h, pictures_width());
 
-  bool pointer = pointer_view::visible();
-  bool whole_window = d.must_present;
-  pixel_box box;
-  if (whole_window) {
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    box = {0, 0, screen::width - 1, screen::height - 1};
-  } else {
-    if (screen::dirty) box = changed_box(screen::pixels(), d.shown);
-    if (d.shown_pointer) box = united(box, pointer_box(d.shown_x, d.shown_y));
-    if (pointer) box = united(box, pointer_box(pointer_view::x(), pointer_view::y()));
-  }
-  screen::dirty = false;
+  const bool whole_window = d.must_present;
   d.must_present = false;
-  d.shown_pointer = pointer;
-  d.shown_x = pointer_view::x();
-  d.shown_y = pointer_view::y();
-  if (box.empty()) return;
-  SDL_memcpy(d.shown, screen::pixels(), sizeof d.shown);
-
+  if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
     std::uint32_t rgb = screen::palette[i];
     colours[i] = SDL_MapRGB(s->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   }
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  for (int y = box.top; y <= box.bottom && v.top + y * v.scale < s->h; ++y) {
-    put_row(s, v, colours, y, box.left, box.right, pointer);
+  SDL_Rect changed[2];
+  int n = 0;
+  changed[n] = present_layer(s, v, colours, d.main, whole_window);
+  n += changed[n].w > 0;
+  if (d.with_side) {
+    changed[n] = present_layer(s, v, colours, d.beside, whole_window);
+    n += changed[n].w > 0;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_Rect changed{v.left + box.left * v.scale, v.top + box.top * v.scale,
-                   (box.right - box.left + 1) * v.scale, (box.bottom - box.top + 1) * v.scale};
   SDL_Rect whole{0, 0, s->w, s->h};
-  SDL_IntersectRect(&changed, &whole, &changed);
-  SDL_UpdateWindowSurfaceRects(d.window, whole_window ? &whole : &changed, 1);
+  if (whole_window)
+    SDL_UpdateWindowSurfaceRects(d.window, &whole, 1);
+  else if (n > 0)
+    SDL_UpdateWindowSurfaceRects(d.window, changed, n);
 }
 
-bool pointer_changed() {
-  bool visible = pointer_view::visible();
-  if (visible != d.shown_pointer) return true;
-  return visible && (pointer_view::x() != d.shown_x || pointer_view::y() != d.shown_y);
+bool pointer_changed(const layer& l) {
+  bool visible = pointer_over(l);
+  if (visible != l.shown_pointer) return true;
+  return visible && (pointer_x(l) != l.shown_x || pointer_y(l) != l.shown_y);
 }
 
-bool present_pending() { return screen::dirty || d.must_present || pointer_changed(); }
+bool present_pending() {
+  if (screen::dirty || d.must_present || pointer_changed(d.main) || side::shown() != d.with_side) return true;
+  return d.with_side && (side::dirty || pointer_changed(d.beside));
+}
 
 void present_if_due(unsigned long long now) {
   if (present_pending() && now - d.last_present_ns >= frame_ns) present(now);
@@ -216,10 +281,16 @@ int idle_wait(unsigned long long now) {
   return ms;
 }
 
+// The driver follows the pointer as always, clamped to the screen; over the
+// picture beside, the pointer is that picture's too.
 void pointer_at(int wx, int wy) {
   int w, h, x, y;
   SDL_GetWindowSize(d.window, &w, &h);
-  window_to_screen(fit_view(w, h), wx, wy, &x, &y);
+  window_to_screen(fit_view(w, h, pictures_width()), wx, wy, &x, &y);
+  if (d.with_side && x >= screen::width)
+    side::pointer_moved(x - screen::width, y);
+  else
+    side::pointer_left();
   backend_input::pointer_moved(x, y);
 }
 
@@ -241,10 +312,17 @@ void handle(const SDL_Event& e) {
       pointer_at(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       pointer_at(e.button.x, e.button.y);
-      if (int b = driver_button(e.button.button)) backend_input::button_changed(b, e.type == SDL_MOUSEBUTTONDOWN);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      // A press on the picture beside is its own: the screen never sees it.
+      if (down && side::pointer_inside()) {
+        if (e.button.button == SDL_BUTTON_LEFT) side::pressed(side::pointer_x(), side::pointer_y());
+        break;
+      }
+      if (int b = driver_button(e.button.button)) backend_input::button_changed(b, down);
       break;
+    }
     case SDL_KEYDOWN: {
       unsigned char codes[2];
       int n = dos_key_codes(e.key.keysym.sym, e.key.keysym.mod, codes);
@@ -256,6 +334,9 @@ void handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           backend_input::all_buttons_up();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          side::pointer_left();
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:

@@ -20,9 +20,9 @@ int max(int a, int b) { return a > b ? a : b; }
 
 }  // namespace
 
-view_layout fit_view(int window_width, int window_height) {
-  int scale = max(1, min(window_width / screen::width, window_height / screen::height));
-  return {scale, max(0, (window_width - screen::width * scale) / 2),
+view_layout fit_view(int window_width, int window_height, int picture_width) {
+  int scale = max(1, min(window_width / picture_width, window_height / screen::height));
+  return {scale, max(0, (window_width - picture_width * scale) / 2),
           max(0, (window_height - screen::height * scale) / 2)};
 }
 
@@ -37,13 +37,13 @@ pixel_box united(const pixel_box& a, const pixel_box& b) {
   return {min(a.left, b.left), min(a.top, b.top), max(a.right, b.right), max(a.bottom, b.bottom)};
 }
 
-pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before, int width, int height) {
   pixel_box box;
-  for (int y = 0; y < screen::height; ++y) {
-    const std::uint8_t* a = now + y * screen::width;
-    const std::uint8_t* b = before + y * screen::width;
-    if (std::memcmp(a, b, screen::width) == 0) continue;
-    int left = 0, right = screen::width - 1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* a = now + y * width;
+    const std::uint8_t* b = before + y * width;
+    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
+    int left = 0, right = width - 1;
     while (a[left] == b[left]) ++left;
     while (a[right] == b[right]) --right;
     box = united(box, {left, y, right, y});
@@ -51,9 +51,8 @@ pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before) {
   return box;
 }
 
-pixel_box pointer_box(int x, int y) {
-  pixel_box box{max(0, x), max(0, y), min(screen::width - 1, x + arrow_width - 1),
-                min(screen::height - 1, y + arrow_height - 1)};
+pixel_box pointer_box(int x, int y, int width, int height) {
+  pixel_box box{max(0, x), max(0, y), min(width - 1, x + arrow_width - 1), min(height - 1, y + arrow_height - 1)};
   return box;
 }
 

@@ -1,0 +1,39 @@
+// The lab bench: a panel in the picture beside the screen with what the
+// simulator's own screen does not show (PC and SP, each flag with the
+// reason it has its value, T-states and time, a page of memory and the
+// stack), the program's instructions with breakpoints on them, and the
+// controls of a step run, stepping back included. It watches every run
+// through the run watcher; hidden, it only keeps the step run's journal,
+// so that stepping back works, and a run is the plain run.
+#pragma once
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+class codesheet;
+
+namespace labbench {
+
+// The keys of the bench's run controls, beside F7 (step) and ESC (stop).
+constexpr int BACK_KEY = SCAN_F6;    // undo the last instruction of a step run
+constexpr int RUN_ON_KEY = SCAN_F9;  // run on to the next breakpoint or HLT
+constexpr int SHOW_KEY = SCAN_F8;    // show or hide the bench
+
+constexpr unsigned CLOCK_HZ = 3072000;
+
+// Once at start-up, before the window opens: watches the runs, takes the
+// presses on the picture beside and shows the bench when asked. The
+// instructions listed are the sheet's.
+void start(bool shown, const codesheet* sheet);
+void toggle();
+bool shown();
+
+// Draws the bench anew when the Coding Sheet's program changed since it
+// was last drawn; the main loop calls it on each pass.
+void follow_program();
+
+// Breakpoints by address; only 2000H-2FFFH can hold one.
+bool breakpoint(std::uint16_t address);
+void set_breakpoint(std::uint16_t address, bool on);
+
+}  // namespace labbench

@@ -1,0 +1,53 @@
+// What a step run has done, instruction by instruction, so that it can be
+// undone: the machine before each instruction and the memory bytes the
+// instruction changed, found by comparing memory with a copy of it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "core/memory.h"
+#include "labbench/reasons.h"
+
+class step_journal {
+ public:
+  // Instructions kept; older ones fall out and can no longer be undone.
+  static constexpr std::size_t kept = 100000;
+
+  // Starts empty, memory as it is now.
+  void start();
+  // Before an instruction: it and the machine now. Notes what the
+  // instruction before changed in memory.
+  void before(const instruction_state& s);
+  // After the last instruction: notes what it changed.
+  void close();
+  // Whether an instruction carried out since start can be undone.
+  bool can_go_back() const;
+  // Undoes the last instruction carried out: its memory bytes back, and the
+  // machine as it was before it returned. The instruction about to run, if
+  // noted, is dropped: it never ran.
+  machine_state back();
+  std::size_t steps() const;
+
+  // The last instruction carried out, and the last one that set flags;
+  // null when the journal holds none.
+  const instruction_state* last() const;
+  const instruction_state* last_flag_setter() const;
+  // The addresses the last instruction carried out changed.
+  int changed(std::uint16_t out[2]) const;
+
+ private:
+  struct change {
+    std::uint16_t address;
+    std::uint8_t old;
+  };
+  // No 8085 instruction writes more than two bytes.
+  struct entry {
+    instruction_state instruction;
+    change changes[2];
+    std::uint8_t count = 0;
+    bool closed = false;  // its instruction has run and its changes are noted
+  };
+  std::deque<entry> entries;
+  unsigned char copy[MEM_SIZE];  // memory as the newest entry found it
+};
