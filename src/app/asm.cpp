@@ -66,14 +66,8 @@ bool refuse(const std::string& what, const std::string& why) {
 // arguments are wrong; assembler.status() is then the exit status.
 bool parse(int argc, char** argv, arguments& a) {
   assembler.flag("--to-asm", a.to_asm);
-  auto file_name = [](std::string& into) {
-    return [&into](const std::string& text) {
-      into = text;
-      return text.empty() ? std::string("expected a file name") : std::string();
-    };
-  };
-  assembler.value("-o", "a file name", file_name(a.cod_out));
-  assembler.value("--hex", "a file name", file_name(a.hex_out));
+  assembler.value("-o", "a file name", tool::file_name(a.cod_out));
+  assembler.value("--hex", "a file name", tool::file_name(a.hex_out));
   assembler.files(a.files);
   return assembler.parse(argc, argv);
 }
@@ -117,10 +111,9 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
 }
 
 bool read_in(const char* path, bool listing, cod_program& program) {
-  std::string why;
-  if (read_program(path, !listing, program, why)) return true;
-  if (!why.empty()) refuse(path, why);
-  return false;
+  const outcome read = read_program(path, !listing, program);
+  if (!read.ok && !read.reason.empty()) refuse(path, read.reason);
+  return read.ok;
 }
 
 // Whether a failed run may remove the file at path once it has written it:
@@ -155,7 +148,7 @@ bool write_listing(const char* path, const cod_program& program) {
     case cod_write_status::failed:
       break;
   }
-  return refuse(path, std::string("the file cannot be written (") + dos_failure() + ")");
+  return refuse(path, dos_cannot("written"));
 }
 
 }  // namespace

@@ -89,22 +89,16 @@ struct arguments {
 };
 
 bool parse(int argc, char** argv, arguments& a) {
-  auto file_name = [](std::string& into) {
-    return [&into](const std::string& text) {
-      into = text;
-      return text.empty() ? std::string("expected a file name") : std::string();
-    };
-  };
-  grader.value("--csv", "a file name", file_name(a.csv));
-  grader.value("--json", "a file name", file_name(a.json));
-  grader.value("--junit", "a file name", file_name(a.junit));
-  grader.value("--gradescope", "a file or folder name", file_name(a.gradescope));
+  grader.value("--csv", "a file name", tool::file_name(a.csv));
+  grader.value("--json", "a file name", tool::file_name(a.json));
+  grader.value("--junit", "a file name", tool::file_name(a.junit));
+  grader.value("--gradescope", "a file or folder name", tool::file_name(a.gradescope));
   grader.value("--jobs", "a number of processes", [&a](const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(text) == 0)
-      return std::string("expected a number of processes, 1 to 9999");
+      return failed("expected a number of processes, 1 to 9999");
     a.jobs = static_cast<unsigned>(std::stoul(text));
-    return std::string();
+    return outcome{};
   });
   grader.files(a.files);
   return grader.parse(argc, argv);

@@ -97,32 +97,32 @@ bool parse_hex(const std::string& s, std::size_t max, unsigned& value) {
   return true;
 }
 
-// ADDR=BB[,BB...]; an empty result names what is wrong.
-std::string parse_data(const std::string& text, data_bytes& out) {
+// ADDR=BB[,BB...].
+outcome parse_data(const std::string& text, data_bytes& out) {
   std::size_t eq = text.find('=');
-  if (eq == std::string::npos) return "expected ADDR=BB[,BB...]";
-  if (!parse_hex(text.substr(0, eq), 4, out.address)) return "the address is not hexadecimal";
-  if (out.address < DATA_START || out.address > DATA_END) return "the address must lie in 3000-3FFF";
+  if (eq == std::string::npos) return failed("expected ADDR=BB[,BB...]");
+  if (!parse_hex(text.substr(0, eq), 4, out.address)) return failed("the address is not hexadecimal");
+  if (out.address < DATA_START || out.address > DATA_END) return failed("the address must lie in 3000-3FFF");
   std::string list = text.substr(eq + 1);
   for (std::size_t from = 0;;) {
     std::size_t comma = list.find(',', from);
     unsigned byte;
-    if (!parse_hex(list.substr(from, comma - from), 2, byte)) return "each byte takes one or two hexadecimal digits";
+    if (!parse_hex(list.substr(from, comma - from), 2, byte))
+      return failed("each byte takes one or two hexadecimal digits");
     out.bytes.push_back(static_cast<unsigned char>(byte));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
-  if (out.address + out.bytes.size() - 1 > DATA_END) return "the bytes run past 3FFF";
-  return "";
+  if (out.address + out.bytes.size() - 1 > DATA_END) return failed("the bytes run past 3FFF");
+  return {};
 }
 
-// An empty result, or what is wrong with the count.
-std::string parse_count(const std::string& s, std::uint64_t& value) {
+outcome parse_count(const std::string& s, std::uint64_t& value) {
   if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
-    return "expected a decimal number of instructions";
+    return failed("expected a decimal number of instructions");
   if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
-    return "the number is larger than 18446744073709551615";
-  return "";
+    return failed("the number is larger than 18446744073709551615");
+  return {};
 }
 
 // False when the runner is done before the run: --help was shown, or the
@@ -132,9 +132,9 @@ bool parse(int argc, char** argv, arguments& a) {
   runner.flag("--json", a.json);
   runner.value("--data", "ADDR=BB[,BB...]", [&a](const std::string& text) {
     data_bytes d;
-    std::string why = parse_data(text, d);
+    outcome parsed = parse_data(text, d);
     a.data.push_back(d);
-    return why;
+    return parsed;
   }, true);
   runner.value("--max-steps", "a number of instructions",
             [&a](const std::string& text) { return parse_count(text, a.max_steps); });
@@ -200,10 +200,9 @@ void report_json(const run_result& r) {
 
 // The program of a listing, or of a source as the assembler gives it.
 bool load(const std::string& path, cod_program& program) {
-  std::string why;
-  if (read_program(path.c_str(), has_suffix(path, ".asm"), program, why)) return true;
-  if (!why.empty()) runner.fail(path, why);
-  return false;
+  const outcome read = read_program(path.c_str(), has_suffix(path, ".asm"), program);
+  if (!read.ok && !read.reason.empty()) runner.fail(path, read.reason);
+  return read.ok;
 }
 
 }  // namespace

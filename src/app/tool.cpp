@@ -25,6 +25,13 @@ void tool::flag(const char* name, bool& set) {
   app_.add_flag(name, set)->disable_flag_override();
 }
 
+tool::taker tool::file_name(std::string& into) {
+  return [&into](const std::string& text) {
+    into = text;
+    return text.empty() ? failed("expected a file name") : outcome{};
+  };
+}
+
 void tool::value(const char* name, const char* expects, taker take, bool repeatable) {
   values_.push_back(std::make_unique<valued>(valued{name, expects, std::move(take), {}}));
   CLI::Option* o = app_.add_option(name, values_.back()->texts)->allow_extra_args(false);
@@ -66,9 +73,9 @@ bool tool::parse(int argc, char** argv) {
     }
   for (const auto& v : values_)
     for (const std::string& text : v->texts) {
-      std::string why = v->take(text);
-      if (!why.empty()) {
-        status_ = usage(v->name + " " + shown(text), why);
+      const outcome taken = v->take(text);
+      if (!taken.ok) {
+        status_ = usage(v->name + " " + shown(text), taken.reason);
         return false;
       }
     }

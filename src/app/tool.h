@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/outcome.h"
+
 // An argument or a text read from a file as a message shows it: its first
 // 40 characters and "..." after them, control characters as '?', so that a
 // message stays readable and cannot drive the terminal.
@@ -20,12 +22,14 @@ class tool {
   // usage_status is the exit status for bad arguments.
   tool(const char* program, const char* help, int usage_status);
 
-  // take turns an option's text into the tool's setting; it returns an
-  // empty string, or why the text is not good. expects names what the
-  // option takes, for the message when its value is missing.
-  using taker = std::function<std::string(const std::string&)>;
+  // take turns an option's text into the tool's setting, or says why the
+  // text is not good. expects names what the option takes, for the message
+  // when its value is missing.
+  using taker = std::function<outcome(const std::string&)>;
   void flag(const char* name, bool& set);
   void value(const char* name, const char* expects, taker take, bool repeatable = false);
+  // The taker of an option that names a file: any text but an empty one.
+  static taker file_name(std::string& into);
   // The arguments that are not options (after "--" every argument is one).
   void files(std::vector<std::string>& into);
 

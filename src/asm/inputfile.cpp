@@ -10,28 +10,26 @@ namespace {
 // Far more than any program's source; a larger file is not a program.
 constexpr std::size_t MAX_INPUT = 1 << 22;
 
-// The platform's open never blocks on a FIFO and says why it refused.
-std::string cannot_open() { return std::string("the file cannot be opened (") + dos_failure() + ")"; }
-
 char folded(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 }  // namespace
 
-std::string read_input(const char* path, std::string& text) {
+outcome read_input(const char* path, std::string& text) {
+  // The platform's open never blocks on a FIFO and says why it refused.
   dos_file* f = dos_open_read(path);
-  if (!f) return cannot_open();
+  if (!f) return failed(dos_cannot("opened"));
   text.clear();
-  std::string why;
+  outcome read;
   for (int c; (c = dos_getc(f)) != EOF;) {
     if (text.size() == MAX_INPUT) {
-      why = "the file is larger than 4 MB";
+      read = failed("the file is larger than 4 MB");
       break;
     }
     text += static_cast<char>(c);
   }
-  if (why.empty() && dos_error(f)) why = std::string("the file cannot be read (") + dos_failure() + ")";
+  if (read.ok && dos_error(f)) read = failed(dos_cannot("read"));
   dos_close(f);
-  return why;
+  return read;
 }
 
 bool has_suffix(std::string_view path, std::string_view suffix) {
@@ -42,18 +40,16 @@ bool has_suffix(std::string_view path, std::string_view suffix) {
   return true;
 }
 
-bool read_program(const char* path, bool source, cod_program& program, std::string& why) {
+outcome read_program(const char* path, bool source, cod_program& program) {
   if (!source) {
     cod_read r = cod_read_file(path);
-    why = r.reason;
     program = r.program;
-    return r.ok;
+    return {r.ok, r.reason};
   }
   std::string text;
-  why = read_input(path, text);
-  if (!why.empty()) return false;
+  if (outcome read = read_input(path, text); !read.ok) return read;
   asm_result r = assemble(text);
   for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
   program = r.program;
-  return r.ok;
+  return {r.ok, ""};
 }

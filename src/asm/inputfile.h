@@ -5,16 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/outcome.h"
 #include "sheets/codfile.h"
 
-// Reads the whole file; empty when it was read, else why not.
-std::string read_input(const char* path, std::string& text);
+// Reads the whole file into text.
+outcome read_input(const char* path, std::string& text);
 
 // Whether path ends in suffix, letters in either case.
 bool has_suffix(std::string_view path, std::string_view suffix);
 
 // The program in path: the source assembled when source is set, else the
-// .COD listing read. False when it fails: why then says why the file could
-// not be read, or is empty once the source's errors are on standard error
-// as asm_error_text gives them.
-bool read_program(const char* path, bool source, cod_program& program, std::string& why);
+// .COD listing read. When it fails, the reason says why the file could not
+// be read, or is empty once the source's errors are on standard error as
+// asm_error_text gives them.
+outcome read_program(const char* path, bool source, cod_program& program);

@@ -257,10 +257,10 @@ exercise_read parse_exercise(const std::string& text, const std::string& path) {
 
 exercise_read read_exercise(const std::string& path) {
   std::string text;
-  std::string why = read_input(path.c_str(), text);
-  if (why.empty()) return parse_exercise(text, path);
+  const outcome read = read_input(path.c_str(), text);
+  if (read.ok) return parse_exercise(text, path);
   exercise_read out;
-  out.errors.push_back({0, 0, why});
+  out.errors.push_back({0, 0, read.reason});
   return out;
 }
 

@@ -125,8 +125,10 @@ bool program_of(const std::string& path, cod_program& program, std::string& why)
     return r.ok;
   }
   std::string text;
-  why = read_input(path.c_str(), text);
-  if (!why.empty()) return false;
+  if (outcome read = read_input(path.c_str(), text); !read.ok) {
+    why = read.reason;
+    return false;
+  }
   asm_result r = assemble(text);
   for (const asm_error& e : r.errors) why += asm_error_text(path, e);
   if (!why.empty() && why.back() == '\n') why.pop_back();

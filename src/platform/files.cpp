@@ -271,15 +271,14 @@ bool failed_now() {
   return false;
 }
 
-// The new version read back from the disk: the reason check gives, or
-// empty when it passes.
-std::string read_back(dos_file* f, const dos_check& check) {
+// The new version read back from the disk, as check finds it.
+outcome read_back(dos_file* f, const dos_check& check) {
   int fd = open(f->temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return reason(errno);
+  if (fd < 0) return failed(reason(errno));
   dos_file written(fd, false);
-  std::string why = check(&written);
+  outcome read = check(&written);
   close(fd);
-  return why;
+  return read;
 }
 
 // Keeps the group where the user may: only a superuser may give a file
@@ -298,8 +297,9 @@ int close_written(dos_file* f, const dos_check& check) {
   if (ok && !(step_allowed(dos_step::sync_file) && fsync(f->fd) == 0)) ok = failed_now();
   if (close(f->fd) != 0 && ok) ok = failed_now();
   if (ok && check) {
-    check_failure = read_back(f, check);
-    if (!check_failure.empty()) {
+    const outcome read = read_back(f, check);
+    if (!read.ok) {
+      check_failure = read.reason;
       fail(check_failure.c_str());
       ok = false;
     }
@@ -331,6 +331,8 @@ void dos_disk_limit(long bytes) { disk_left = bytes; }
 void dos_watch_steps(dos_step_hook hook) { step_hook = hook; }
 
 const char* dos_failure() { return last_failure; }
+
+std::string dos_cannot(const char* done) { return std::string("the file cannot be ") + done + " (" + last_failure + ")"; }
 
 dos_file* dos_open_write(const char* path) {
   auto f = new dos_file(-1, true);

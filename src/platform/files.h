@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/outcome.h"
+
 struct dos_file;
 
 dos_file* dos_open_write(const char* path);  // null on failure
@@ -27,8 +29,8 @@ int dos_seek(dos_file* f, long offset);      // from the start; 0 on success
 int dos_close(dos_file* f);                  // 0 on success: for a written file, it is in place
 
 // Reads what a written file put on the disk, before it goes into place:
-// empty when it is right, else why not.
-using dos_check = std::function<std::string(dos_file* written)>;
+// ok when it is right, else why not.
+using dos_check = std::function<outcome(dos_file* written)>;
 // dos_close for a written file, which goes into place only when check,
 // given the new version opened for reading, passes it; otherwise the close
 // fails with check's reason and the target keeps its old bytes.
@@ -39,6 +41,9 @@ int dos_close_checked(dos_file* f, const dos_check& check);
 // file system is read-only", "the disk has no free inodes", "the disk is
 // full", ...); a call that succeeds leaves it alone.
 const char* dos_failure();
+// "the file cannot be DONE (dos_failure())": the reason the reader and the
+// tools give when an open, read or write of theirs has failed.
+std::string dos_cannot(const char* done);
 
 enum dos_attributes { DOS_READONLY = 1 };
 int dos_getattr(const char* path);           // attribute bits, or -1 if there is no such file

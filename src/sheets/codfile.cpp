@@ -24,7 +24,7 @@ cod_read refused(const std::string& why) {
   return r;
 }
 
-cod_read unreadable() { return refused(std::string("the file cannot be read (") + dos_failure() + ")"); }
+cod_read unreadable() { return refused(dos_cannot("read")); }
 
 // Why a file the reader stumbled on was refused, when its shape says more
 // than the field it stumbled on.
@@ -44,7 +44,7 @@ cod_read explained(dos_file* f, const std::string& text, cod_read r) {
 cod_read cod_read_file(const char* path) {
   dos_file* f = dos_open_read(path);
   if (!f) {
-    cod_read r = refused(std::string("the file cannot be opened (") + dos_failure() + ")");
+    cod_read r = refused(dos_cannot("opened"));
     r.cannot_open = true;
     return r;
   }

@@ -40,8 +40,8 @@ cod_write_status cod_write_file(const char* path, const cod_program& program) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ok = dos_putc(f, text[i]) != EOF;
   const bool closed = dos_close_checked(f, [&text](dos_file* written) {
     const cod_read r = cod_read_from(written);
-    if (!r.ok) return "it would not open again: " + r.reason;
-    return cod_write_text(r.program) == text ? std::string() : std::string(READS_BACK_OTHERWISE);
+    if (!r.ok) return failed("it would not open again: " + r.reason);
+    return cod_write_text(r.program) == text ? outcome{} : failed(READS_BACK_OTHERWISE);
   }) == 0;
   return ok && closed ? cod_write_status::written : cod_write_status::failed;
 }

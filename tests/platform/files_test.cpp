@@ -495,7 +495,7 @@ TEST_F(DosFiles, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
   ASSERT_EQ(dos_close_checked(f, [&](dos_file* written) {
     steps_at_check = steps_seen.size();
     for (int c; (c = dos_getc(written)) != EOF;) read.push_back(static_cast<char>(c));
-    return std::string();
+    return outcome{};
   }), 0);
   dos_watch_steps(nullptr);
   const std::vector<dos_step> expected = {dos_step::create, dos_step::write, dos_step::write,
@@ -511,7 +511,7 @@ TEST_F(DosFiles, ACheckThatRefusesKeepsTheOldFile) {
   dos_file* f = dos_open_write(path.c_str());
   ASSERT_NE(f, nullptr);
   dos_putc(f, 'n');
-  EXPECT_EQ(dos_close_checked(f, [](dos_file*) { return std::string("it reads back wrong"); }), -1);
+  EXPECT_EQ(dos_close_checked(f, [](dos_file*) { return failed("it reads back wrong"); }), -1);
   EXPECT_STREQ(dos_failure(), "it reads back wrong");
   EXPECT_EQ(raw(path), "old");
   EXPECT_EQ(names(), (std::set<std::string>{"PROG.COD"}));
