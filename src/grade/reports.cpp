@@ -97,7 +97,7 @@ std::string case_text(const submission_result& s, std::size_t case_index) {
   }
   std::string out = padded("where", where + 2) + padded("expected", expected + 2) + "actual";
   for (const difference& d : c.differences)
-    out += "\n" + padded(d.what, where + 2) + padded(d.expected, expected + 2) + printable(d.actual);
+    out.append("\n").append(padded(d.what, where + 2)).append(padded(d.expected, expected + 2)).append(printable(d.actual));
   return out;
 }
 
@@ -159,12 +159,12 @@ std::string terminal_report(const exercise& ex, const std::vector<submission_res
 
 std::string csv_report(const exercise& ex, const std::vector<submission_result>& results) {
   std::string out = "submission,points,max_points";
-  for (const test_case& c : ex.cases) out += "," + csv_field(c.name);
+  for (const test_case& c : ex.cases) out.append(",").append(csv_field(c.name));
   out += "\n";
   const std::string max = points_text(ex.max_points());
   for (const submission_result& s : results) {
     out += csv_field(s.submission) + "," + points_text(s.points) + "," + max;
-    for (const case_result& c : s.cases) out += "," + points_text(c.points);
+    for (const case_result& c : s.cases) out.append(",").append(points_text(c.points));
     out += "\n";
   }
   return out;
