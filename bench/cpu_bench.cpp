@@ -1,5 +1,6 @@
 // Run-mode speed of the execution engine on two standard workloads, with
-// the options compile(0) uses (key poll per instruction, NOP pause on).
+// the options compile(0) uses (key poll per instruction, NOP pause on, the
+// clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
 // runs, since a shared or virtual machine slows single runs at random.
 #include <chrono>
@@ -9,8 +10,18 @@
 
 #include "core/execute.h"
 #include "core/memory.h"
+#include "platform/clock.h"
 
 namespace {
+
+// What compile(0) does between two stretches of a run, but for drawing:
+// the clock read (its drawing, once a second, costs nothing here).
+int last_second = -1;
+void clock_read() {
+  time_of_day t;
+  read_clock(&t);
+  last_second = t.ti_sec;
+}
 
 struct workload {
   const char* name;
@@ -76,7 +87,8 @@ void bench(const workload& w) {
   for (int run = 0; run < RUNS; ++run) {
     std::memset(mem, 0, sizeof mem);
     std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
-    const run_options simulator;
+    run_options simulator;
+    simulator.between = clock_read;
     const auto start = std::chrono::steady_clock::now();
     r = run_program(simulator);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

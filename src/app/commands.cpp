@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/SIM.h"
 #include "app/unsaved.h"
@@ -39,16 +40,27 @@ void quit() {
   std::exit(1);
 }
 
-// A program refused for its length has said so in a box of its own.
-void run_program_box() {
-  if (!sheet1.execute(RUN_MODE)) return;
+// After a run or a step run: the Data Sheet, and "Program Executed" only
+// for a program that reached its HLT. An illegal jump or a fault has said
+// so in a box of its own, and ESC is the user's own stop; a program refused
+// for its length has not run at all.
+void show_run_end(std::optional<run_end> end) {
+  if (!end) return;
   sheet2.showdata();
-  msgbox(PC_BOX, "Program Executed");
+  if (*end == run_end::halt) msgbox(PC_BOX, "Program Executed");
 }
 
+void run_program_box() { show_run_end(sheet1.execute(RUN_MODE)); }
+
+// ESC that closes the prompt aborts, as the prompt says; any other key
+// stays waiting as the step run's first.
 void step_program(const char* prompt) {
   msgbox(STEP_X1, STEP_Y1, STEP_X2, STEP_Y2, prompt);
-  if (sheet1.execute(STEP_MODE)) sheet2.showdata();
+  if (peek_code() == KEY_ESC) {
+    getch();
+    return;
+  }
+  show_run_end(sheet1.execute(STEP_MODE));
 }
 
 // The whole screen drawn anew with the listing; the Data Sheet shows its

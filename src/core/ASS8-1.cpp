@@ -1,6 +1,7 @@
 #include "core/ASS8-1.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "core/execute.h"
 #include "core/regpanel.h"
@@ -19,6 +20,42 @@ constexpr unsigned END_BEEP_HZ = 700, END_BEEP_MS = 100;
 constexpr int STEP_KEY = SCAN_F7;
 // Wider than the illegal-jump box, on the same centre, for its longer text.
 constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
+
+// A run that is not over within about half a second says so.
+constexpr long RUNNING_BOX_AFTER = 50;  // hundredths of a second
+constexpr const char* RUNNING_TEXT = "Running ... ESC Stops";
+constexpr long HUNDREDTHS_A_DAY = 24L * 60 * 60 * 100;
+
+long hundredths(const time_of_day& t) {
+  return ((t.ti_hour * 60L + t.ti_min) * 60L + t.ti_sec) * 100L + t.ti_hund;
+}
+
+// The run in run mode, between two stretches: the clock, and the box once
+// the run has lasted long enough.
+struct {
+  long started;  // hundredths since midnight
+  std::unique_ptr<notice_box> box;
+} running;
+
+void between_stretches() {
+  time_of_day t;
+  read_clock(&t);
+  showtime(t);
+  if (running.box) return;
+  const long lasted = (hundredths(t) - running.started + HUNDREDTHS_A_DAY) % HUNDREDTHS_A_DAY;
+  if (lasted >= RUNNING_BOX_AFTER) running.box = std::make_unique<notice_box>(RUN_REFUSED_BOX, RUNNING_TEXT);
+}
+
+// One stretch of a run as the user sees it: the box is up only while the
+// program runs, not while the lab bench holds it at a breakpoint.
+run_result timed_run(const run_options& o) {
+  time_of_day t;
+  read_clock(&t);
+  running.started = hundredths(t);
+  const run_result r = run_program(o);
+  running.box.reset();
+  return r;
+}
 
 }  // namespace
 
@@ -43,13 +80,18 @@ int step_box(std::uint16_t pc, int opt) {
 
 void userbreak() {}
 
-void compile(int mode) {
+run_end compile(int mode) {
   run_options o;
-  if (mode != 0) o.step_wait = step_box;
+  if (mode != 0)
+    o.step_wait = step_box;
+  else
+    o.between = between_stretches;
   if (run_watcher.starting) run_watcher.starting(&o, mode != 0);
-  run_result r = run_program(o);
-  while (run_watcher.stopped && run_watcher.stopped(r, &o)) r = run_program(o);
+  run_result r = timed_run(o);
+  while (run_watcher.stopped && run_watcher.stopped(r, &o)) r = timed_run(o);
 
+  // The panel first, so that a box about the end is read beside it.
+  displayregs();
   if (r.end == run_end::user_break) userbreak();
   if (r.end == run_end::illegal_jump) msgbox(RUN_REFUSED_BOX, "Illegal Jump, Program Halted");
   if (r.end == run_end::memory_fault) {
@@ -57,6 +99,6 @@ void compile(int mode) {
     std::snprintf(msg, sizeof msg, "Memory Fault at %04XH, Program Halted", static_cast<unsigned>(r.fault_address));
     msgbox(FAULT_X1, RUN_REFUSED_BOX.y1, FAULT_X2, RUN_REFUSED_BOX.y2, msg);
   }
-  if (mode == 0) displayregs();
   beep(END_BEEP_HZ, END_BEEP_MS);
+  return r.end;
 }

@@ -2,9 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "core/execute.h"
+
 // Runs the program in mem from 2000H: mode 0 at full speed, any other mode
 // one instruction at a time with the program counter shown before each.
-void compile(int mode);
+// A run that lasts longer than RUNNING_BOX_AFTER shows RUNNING_TEXT until
+// it ends, the clock going on. An illegal jump or a memory fault is told
+// in a box; however the run ended, the register panel then shows the final
+// state. Returns how it ended.
+run_end compile(int mode);
 // Step mode's wait before an instruction: the registers and the program
 // counter shown, until a key steps (F7), stops (ESC) or is one the run's
 // watcher takes; returns that key.

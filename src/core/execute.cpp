@@ -681,7 +681,10 @@ run_result run_program(const run_options& o) {
     if (translated) {
       const translated_end end = run_translated(o.poll_keys);
       if (end == translated_end::look) {
-        if (looks && !keyboard_detail::codes_waiting) keyboard_detail::kbhit_poll();
+        if (looks && !keyboard_detail::codes_waiting) {
+          keyboard_detail::kbhit_poll();
+          if (o.between) o.between();
+        }
         continue;
       }
       translated = end != translated_end::code_changed;
@@ -691,8 +694,10 @@ run_result run_program(const run_options& o) {
     if (slow.pausing) {
       slow.pausing = false;
       delay(NOP_PAUSE_MS);
+      if (looks && o.between) o.between();
     } else if (looks && !over && !keyboard_detail::codes_waiting) {
       keyboard_detail::kbhit_poll();
+      if (o.between) o.between();
     }
     if (over) return out;
   }

@@ -27,6 +27,10 @@ struct run_options {
   // last key code read (or NO_KEY); returns the last key code read while it
   // waited. Returning ESC (1BH) stops the run before that instruction.
   int (*step_wait)(std::uint16_t pc, int last_key) = nullptr;
+  // Run mode with poll_keys: called after each look at the host's events
+  // (every few thousand instructions) and after each NOP's pause, between
+  // two stretches of the run, so the screen can show that it goes on.
+  void (*between)() = nullptr;
 };
 
 constexpr int NO_KEY = -1;

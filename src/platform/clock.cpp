@@ -10,6 +10,8 @@ void gettime(time_of_day* t) {
   backend::local_time(t);
 }
 
+void read_clock(time_of_day* t) { backend::local_time(t); }
+
 void delay(unsigned ms) { backend::delay(ms); }
 
 namespace host {

@@ -9,5 +9,9 @@ struct time_of_day {
 // clock on every pass are paced here, so they use almost no CPU.
 void gettime(time_of_day* t);
 
+// Local time without gettime's pacing, for loops that keep working between
+// two reads (a run). Not a polling point: it takes no events.
+void read_clock(time_of_day* t);
+
 // Waits ms milliseconds, keeping the window alive.
 void delay(unsigned ms);

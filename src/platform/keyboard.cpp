@@ -44,6 +44,8 @@ int getch() {
   return keyboard_detail::take_code();
 }
 
+int peek_code() { return codes_waiting ? keys.codes[keys.head] : -1; }
+
 namespace backend_input {
 
 void key_code(int code) {

@@ -26,6 +26,10 @@ inline int kbhit() {
 // Reads one code without echo, waiting for it if none is waiting.
 int getch();
 
+// The code getch would read next, left waiting, or -1 when none waits.
+// Not a polling point.
+int peek_code();
+
 // Calls of kbhit between two looks at the host's events; the run-mode
 // engine counts its instructions in the same periods. At the speed of a
 // simulated instruction this is a fraction of a millisecond.

@@ -207,11 +207,10 @@ bool codesheet::room_for(int bytes) {
   return false;
 }
 
-bool codesheet::execute(int mode) {
+std::optional<run_end> codesheet::execute(int mode) {
   if (!load_program(as_program())) {
     msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
-    return false;
+    return std::nullopt;
   }
-  compile(mode);
-  return true;
+  return compile(mode);
 }

@@ -10,6 +10,9 @@
 // is the list's only origin marker, so a byte's address is the origin plus
 // its ordinal less one.
 #pragma once
+#include <optional>
+
+#include "core/execute.h"
 #include "sheets/codfile.h"
 #include "sheets/opcodelist.h"
 #include "sheets/sheet.h"
@@ -54,8 +57,8 @@ class codesheet : public sheet {
   // Loads the list into memory from the origin with HLT behind it and runs
   // compile(mode). A program that does not fit the memory window is
   // refused with a message box, memory untouched, and nothing runs.
-  // Returns whether it ran.
-  bool execute(int mode);
+  // Returns how the run ended, or nothing when it was refused.
+  std::optional<run_end> execute(int mode);
 
   // Whether an instruction of `bytes` bytes more still lets the program and
   // the HLT that Run puts behind it end below 4000H, as a listing must to

@@ -47,10 +47,13 @@ void MouseHLimit(mousedata* m) { call_driver(MOUSE_H_RANGE, m->MinX, m->MaxX); }
 void MouseVLimit(mousedata* m) { call_driver(MOUSE_V_RANGE, m->MinY, m->MaxY); }
 
 void showtime() {
-  static time_of_day t;
-  static int sec = 0;
-
+  time_of_day t;
   gettime(&t);
+  showtime(t);
+}
+
+void showtime(const time_of_day& t) {
+  static int sec = 0;
   // Only the seconds are compared: an idle pass costs one clock read.
   if (t.ti_sec == sec) return;
   sec = t.ti_sec;

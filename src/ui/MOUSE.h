@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct time_of_day;
+
 // The driver's answers and the pointer's range, in the order the driver
 // registers are laid out. Button is the mask of the last poll: bit 0 left,
 // bit 1 right, bit 2 middle; the toolkit tests for exactly 1 or exactly 0.
@@ -32,3 +34,5 @@ void MouseVLimit(mousedata* m);  // MinY..MaxY
 // LIGHTGRAY, justification centre/centre and the usual text style; does not
 // touch the pointer.
 void showtime();
+// The same for a time the caller has read (read_clock, during a run).
+void showtime(const time_of_day& t);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/clock.h"
@@ -188,6 +189,17 @@ save_answer ask_to_save() {
   close_box(under);
   return save_answer::cancel;
 }
+
+notice_box::notice_box(const msgbox_place& at, const char* msg) {
+  MouseHide();
+  under_ = std::make_unique<saved_area>(at.x1, at.y1, at.x2, at.y2);
+  draw_box(at.x1, at.y1, at.x2, at.y2);
+  outtextxy((at.x1 + at.x2) / 2, (at.y1 + at.y2) / 2 + 5, msg);
+  usual_text_style();
+  MouseShow();
+}
+
+notice_box::~notice_box() { close_box(*under_); }
 
 bool msgbox_fits(const msgbox_place& at, const char* msg) {
   message_text_style();

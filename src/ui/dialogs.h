@@ -1,6 +1,9 @@
 // Modal windows: each saves the screen it covers, owns the input until the
 // user answers, keeps the clock going and puts the screen back exactly.
 #pragma once
+#include <memory>
+
+#include "ui/savedarea.h"
 
 // One line of text in a window over (x1, y1)-(x2, y2). Opens only after all
 // mouse buttons are up; closes on any button or any key, leaving the key
@@ -11,6 +14,7 @@ void msgbox(int x1, int y1, int x2, int y2, const char* msg);
 struct msgbox_place {
   int x1, y1, x2, y2;
 };
+
 inline void msgbox(const msgbox_place& at, const char* msg) { msgbox(at.x1, at.y1, at.x2, at.y2, msg); }
 // Whether msg fits on the line of a box at `at`, with a margin each side,
 // in the text style msgbox writes with. Leaves the usual text style set.
@@ -20,6 +24,19 @@ bool msgbox_fits(const msgbox_place& at, const char* msg);
 // goes with it (a reason), each cut with "..." where it would cross the
 // box's margins.
 void msgbox(const msgbox_place& at, const char* msg, const char* detail);
+
+// A message box that waits for nothing: it is drawn when made and stays up
+// while the caller works on; the screen under it comes back when it goes.
+class notice_box {
+ public:
+  notice_box(const msgbox_place& at, const char* msg);
+  ~notice_box();
+  notice_box(const notice_box&) = delete;
+  notice_box& operator=(const notice_box&) = delete;
+
+ private:
+  std::unique_ptr<saved_area> under_;
+};
 
 // The answers to ask_to_save: Y, N or ESC in either letter case; a press
 // outside the box is ESC's answer.

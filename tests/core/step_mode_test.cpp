@@ -93,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                   true, "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
         step_case{"EscAfterAnotherKey", [](scenario::script& s) { s.wait(300).key('x').wait(300).key(KEY_ESC).wait(300); }, true,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
-        // The panel keeps what it showed before the last instruction.
+        // At the end the panel shows the final state, as after a run.
         step_case{"EndsAtHltWithoutAnotherBox",
                   [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, true,
-                  "A=12 B=34 C=56 boxes=2000,2002,2004 closed panel=before"}),
+                  "A=12 B=34 C=56 boxes=2000,2002,2004 closed panel=now"}),
     [](const testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
 
 TEST(StepModeEnd, IllegalJumpShowsItsBox) {

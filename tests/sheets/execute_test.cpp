@@ -29,7 +29,7 @@ TEST(Execute, LoadsTheBytesFrom2000WithHltBehindAndRuns) {
     desk::enter({0x3E, 0x05});
     desk::enter({0x76});
     mem[4] = 0x11;  // left by an earlier, longer program
-    ran = sheet1.execute(0);
+    ran = sheet1.execute(0).has_value();
   }, [&] { return std::to_string(ran) + " " + bytes(0x2000, 5) + std::to_string(A.get()); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "1 3E 05 76 76 11 5");
@@ -65,7 +65,7 @@ TEST(Execute, AProgramWhoseHltWouldPass3FFFIsRefusedAndNothingRuns) {
   const scenario::outcome o = scenario::run(s, [&] {
     desk::draw();
     program_of(0x2000);
-    ran = sheet1.execute(0);
+    ran = sheet1.execute(0).has_value();
   }, [&] {
     return std::to_string(ran) + " " + std::to_string(nonzero_bytes()) +
            (screen::find_text(PROGRAM_TOO_LONG) ? " told" : " not told");
@@ -80,7 +80,7 @@ TEST(Execute, AProgramThatFillsTheWindowExactlyRuns) {
   const scenario::outcome o = scenario::run(scenario::script(), [&] {
     desk::draw();
     program_of(0x1FFF);
-    ran = sheet1.execute(0);
+    ran = sheet1.execute(0).has_value();
   }, [&] { return std::to_string(ran) + " " + bytes(0x3FFE, 2); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "1 00 76 ");
