@@ -1,11 +1,10 @@
 // sim8085-asm: assembles textbook 8085 source into the .COD listing that the
 // keypad would have built, turns a listing back into source, and writes a
 // program as Intel HEX for trainer kits and EPROM programmers.
-#include <sys/stat.h>
+#include <strings.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,27 +23,43 @@ const char* const PROGRAM = "sim8085-asm";
 constexpr std::size_t DOS_NAME_CHARS = 8;
 
 const char* const HELP =
-    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] IN.asm\n"
+    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] [--force] IN.asm\n"
     "       sim8085-asm --to-asm IN.COD\n"
-    "       sim8085-asm --hex OUT.hex IN.COD\n"
+    "       sim8085-asm --hex OUT.hex [--force] IN.COD\n"
     "\n"
     "Assembles IN.asm into the .COD listing that the keypad builds for the same\n"
-    "instructions, ready for the simulator's Open. One instruction a line, with\n"
-    "labels (LOOP:), ; comments, ORG (one, before the first instruction,\n"
-    "2000H-3FFFH; default 2000H), NAME EQU VALUE and an optional END. Numbers:\n"
-    "0FFH, 255, 11111111B, 'A', joined by + and -.\n"
+    "instructions, ready for the simulator's Open. One statement a line, with\n"
+    "labels (LOOP:) and ; comments:\n"
+    "  MNEMONIC OPERANDS   the instructions form one block from the first one\n"
+    "  ORG VALUE           place what follows from VALUE (2000H-3FFFH; default 2000H)\n"
+    "  DB 05H,'TEXT'       bytes and character strings ('IT''S' for a quote)\n"
+    "  DW 1234H            words, low byte first\n"
+    "  DS 10               reserve bytes, leaving them as they are\n"
+    "  NAME EQU VALUE      a name for a value; END ends the source (optional)\n"
+    "Numbers: 0FFH, 255, 11111111B, 'A', $ (the statement's address), joined by\n"
+    "+ and -. Addresses of LDA, STA, LHLD, SHLD, jumps and calls lie in\n"
+    "2000H-3FFFH.\n"
+    "\n"
+    "A listing holds only instructions: data in 2000H-2FFFH is refused, and\n"
+    "data placed from 3000H on (ORG 3000H) is left out with a warning.\n"
+    "sim8085-run stores that data before the run, and --hex writes it.\n"
     "\n"
     "  -o OUT.COD     the listing's name; by default IN's name in capitals with\n"
     "                 .COD (at most 8 letters and digits before the point)\n"
     "  --hex OUT.hex  write the program's bytes from its origin, the closing HLT\n"
-    "                 included, as Intel HEX; from IN.asm the listing is then\n"
-    "                 written only when -o is given too\n"
+    "                 included, and the data as Intel HEX; from IN.asm the\n"
+    "                 listing is then written only when -o is given too\n"
+    "  --force        replace an output file that is read-only (the simulator\n"
+    "                 leaves a listing read-only once it has closed it); it\n"
+    "                 stays read-only\n"
     "  --to-asm       write the program of the listing IN.COD as assembly text on\n"
     "                 standard output\n"
     "  --help         show this text\n"
     "  --             ends the options: the file may then start with -\n"
     "\n"
     "Errors are listed as FILE:LINE:COLUMN: error: MESSAGE, all in one run.\n"
+    "Outputs are written whole or not at all: an old file stays as it was when\n"
+    "anything fails, and an output that is the input is refused.\n"
     "Exit status: 0 done, 1 any error (then no file is written).\n";
 
 struct arguments {
@@ -52,6 +67,7 @@ struct arguments {
   const char* input = nullptr;
   std::string cod_out, hex_out;  // empty when not written
   bool to_asm = false;
+  bool force = false;
 };
 
 // One tool for the whole run: its messages, its options and its flushing.
@@ -66,6 +82,7 @@ bool refuse(const std::string& what, const std::string& why) {
 // arguments are wrong; assembler.status() is then the exit status.
 bool parse(int argc, char** argv, arguments& a) {
   assembler.flag("--to-asm", a.to_asm);
+  assembler.flag("--force", a.force);
   assembler.value("-o", "a file name", tool::file_name(a.cod_out));
   assembler.value("--hex", "a file name", tool::file_name(a.hex_out));
   assembler.files(a.files);
@@ -89,7 +106,7 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   std::string name = input.substr(folder.size());
   name = name.substr(0, name.rfind('.'));
   if (name.size() > DOS_NAME_CHARS) {
-    why = "the name \"" + name + "\" has more than 8 characters before the point; give the listing's name with -o";
+    why = "the name \"" + shown(name) + "\" has more than 8 characters before the point; give the listing's name with -o";
     return false;
   }
   if (name.empty()) {
@@ -100,7 +117,7 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   for (char ch : name) {
     bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'), digit = ch >= '0' && ch <= '9';
     if (!letter && !digit) {
-      why = "the name \"" + name + "\" holds characters other than letters and digits, which the simulator's"
+      why = "the name \"" + shown(name) + "\" holds characters other than letters and digits, which the simulator's"
             " Open cannot take; give the listing's name with -o";
       return false;
     }
@@ -110,45 +127,104 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   return true;
 }
 
-bool read_in(const char* path, bool listing, cod_program& program) {
-  const outcome read = read_program(path, !listing, program);
-  if (!read.ok && !read.reason.empty()) refuse(path, read.reason);
-  return read.ok;
+// The input, its warnings and errors given as compilers give them.
+bool read_in(const char* path, bool listing, program_file& p) {
+  p = read_program(path, !listing, program_use::conversion);
+  for (const asm_error& w : p.warnings) std::fputs(asm_warning_text(path, w).c_str(), stderr);
+  for (const asm_error& e : p.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
+  if (!p.reason.empty()) refuse(shown_path(path), p.reason);
+  return p.ok;
 }
 
-// Whether a failed run may remove the file at path once it has written it:
-// asked before the write, as a device or a folder stays whatever happens.
-bool removable(const char* path) {
-  struct stat st;
-  return stat(path, &st) != 0 || S_ISREG(st.st_mode);
-}
-
-// A half-written file is removed when remove_on_failure allows it.
-bool write_hex(const char* path, const std::string& text, bool remove_on_failure) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return refuse(path, std::string("the file cannot be created: ") + std::strerror(errno));
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) {
-    if (remove_on_failure) std::remove(path);
-    return refuse(path, "the file cannot be written");
+// A listing holds only instructions: data in the program area is refused,
+// and data behind it is left out with a word on where it goes instead.
+bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
+  std::vector<asm_error> refused = program_area_data(data);
+  for (asm_error& e : refused) {
+    e.message += "; --hex without -o writes it where it is";
+    std::fputs(asm_error_text(path, e).c_str(), stderr);
+  }
+  if (!refused.empty()) return false;
+  if (!data.empty()) {
+    std::size_t bytes = 0;
+    for (const asm_data& d : data) bytes += d.bytes.size();
+    const asm_data& first = *std::min_element(data.begin(), data.end(), [](const asm_data& a, const asm_data& b) {
+      return a.line < b.line;
+    });
+    std::fputs(asm_warning_text(path, {first.line, first.column,
+                                       "the listing leaves out the " + std::to_string(bytes) +
+                                           " data bytes of DB and DW, as it holds only instructions; sim8085-run "
+                                           "stores them before the run, and --hex writes them"})
+                   .c_str(),
+               stderr);
   }
   return true;
 }
 
-// The file layer writes a new version beside the old one and moves it into
-// place only when complete, so a failure leaves whatever was there.
-bool write_listing(const char* path, const cod_program& program) {
-  switch (cod_write_file(path, program)) {
-    case cod_write_status::written:
-      return true;
-    case cod_write_status::read_only:
-      // The simulator marks the program files it lets go of read-only.
-      return refuse(path, "the file is read-only, as the simulator leaves a file it has closed");
-    case cod_write_status::failed:
-      break;
+// An output that is the input, or both outputs one file, would destroy
+// what the run reads or writes.
+bool outputs_apart(const arguments& a) {
+  for (const std::string* out : {&a.cod_out, &a.hex_out})
+    if (!out->empty() && dos_same_file(a.input, out->c_str()))
+      return refuse(shown_path(*out), "is the input file, which the output would replace; give another name");
+  if (!a.cod_out.empty() && !a.hex_out.empty() &&
+      (dos_same_file(a.cod_out.c_str(), a.hex_out.c_str()) || strcasecmp(a.cod_out.c_str(), a.hex_out.c_str()) == 0))
+    return refuse(shown_path(a.hex_out), "is the listing's name too; give the two outputs different names");
+  return true;
+}
+
+// An output file, written beside its target by the file layer and moved
+// into place only once every output is complete.
+struct output {
+  std::string path;
+  std::string text;
+  bool listing;
+  dos_file* file = nullptr;
+  bool was_read_only = false;  // replaced with --force: read-only again afterwards
+};
+
+bool open_output(output& o, bool force) {
+  const int attributes = dos_getattr(o.path.c_str());
+  const bool read_only = attributes >= 0 && (attributes & DOS_READONLY);
+  if (read_only && force) {
+    if (dos_setattr(o.path.c_str(), 0) != 0)
+      return refuse(shown_path(o.path), std::string("the file cannot be made writable (") + dos_failure() + ")");
+    o.was_read_only = true;
   }
-  return refuse(path, dos_cannot("written"));
+  o.file = dos_open_write(o.path.c_str());
+  if (o.file) return true;
+  if (read_only && !force)
+    return refuse(shown_path(o.path), std::string("the file is read-only") +
+                                     (o.listing ? ", as the simulator leaves a file it has closed" : "") +
+                                     "; --force replaces it");
+  return refuse(shown_path(o.path), dos_cannot("written"));
+}
+
+// The text with CR LF line ends, as the file layer makes each '\n'.
+bool put_text(output& o) {
+  for (std::size_t i = 0; i < o.text.size(); ++i)
+    if (!(o.text[i] == '\r' && i + 1 < o.text.size() && o.text[i + 1] == '\n') && dos_putc(o.file, o.text[i]) == EOF)
+      return refuse(shown_path(o.path), dos_cannot("written"));
+  return true;
+}
+
+// All outputs or none: a refusal or a failure anywhere keeps every old file.
+bool write_outputs(std::vector<output>& outs, bool force) {
+  bool ok = true;
+  for (output& o : outs) ok = ok && open_output(o, force);
+  for (output& o : outs) ok = ok && put_text(o);
+  for (output& o : outs) {
+    if (o.file && !ok) {
+      dos_discard(o.file);
+    } else if (o.file && (o.listing ? dos_close_checked(o.file, [&o](dos_file* written) {
+                 return cod_reads_back(written, o.text);
+               }) : dos_close(o.file)) != 0) {
+      ok = refuse(shown_path(o.path), dos_cannot("written"));
+    }
+    o.file = nullptr;
+    if (o.was_read_only) dos_setattr(o.path.c_str(), DOS_READONLY);
+  }
+  return ok;
 }
 
 }  // namespace
@@ -164,24 +240,22 @@ int main(int argc, char** argv) {
   bool listing = has_suffix(args.input, ".COD");
   if (!listing && args.cod_out.empty() && args.hex_out.empty()) {
     std::string why;
-    if (!default_listing_name(args.input, args.cod_out, why)) return assembler.fail(args.input, why);
+    if (!default_listing_name(args.input, args.cod_out, why)) return assembler.fail(shown_path(args.input), why);
   }
+  if (!outputs_apart(args)) return 1;
 
-  cod_program program;
-  if (!read_in(args.input, listing, program)) return 1;
+  program_file p;
+  if (!read_in(args.input, listing, p)) return 1;
+  if (!args.cod_out.empty() && !listing_takes_data(args.input, p.data)) return 1;
 
   if (args.to_asm) {
-    asm_listing text = listing_to_asm(program);
-    if (!text.ok) return assembler.fail(args.input, text.reason);
+    asm_listing text = listing_to_asm(p.program);
+    if (!text.ok) return assembler.fail(shown_path(args.input), text.reason);
     std::fputs(text.text.c_str(), stdout);
     if (assembler.finish(0) != 0) return 1;
   }
-  const char* hex_out = args.hex_out.empty() ? nullptr : args.hex_out.c_str();
-  const bool hex_removable = hex_out && removable(hex_out);
-  if (hex_out && !write_hex(hex_out, intel_hex_text(program), hex_removable)) return 1;
-  if (!args.cod_out.empty() && !write_listing(args.cod_out.c_str(), program)) {
-    if (hex_removable) std::remove(hex_out);
-    return 1;
-  }
-  return 0;
+  std::vector<output> outs;
+  if (!args.cod_out.empty()) outs.push_back({args.cod_out, cod_write_text(p.program), true});
+  if (!args.hex_out.empty()) outs.push_back({args.hex_out, intel_hex_text(p.program, p.data), false});
+  return write_outputs(outs, args.force) ? 0 : 1;
 }

@@ -35,14 +35,17 @@ const char* const HELP =
     "started simulator (registers FFH, flags 0, memory 00H), and reports the end,\n"
     "the registers, the flag byte and the non-zero data bytes 3000H-3FFFH. A file\n"
     "ending in .asm is assembled first, as sim8085-asm does; its errors are listed\n"
-    "as FILE:LINE:COLUMN: error: MESSAGE.\n"
+    "as FILE:LINE:COLUMN: error: MESSAGE. The bytes that its DB and DW place in\n"
+    "3000H-3FFFH are stored before the run, and --data after them.\n"
     "\n"
     "  --data ADDR=BB[,BB...]  before the run, store the bytes BB from ADDR on\n"
     "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated\n"
     "  --max-steps N           stop after N instructions (default 100000000)\n"
     "  --trace                 before each instruction print its address, bytes,\n"
     "                          mnemonic and operand, the flag byte and A-L\n"
-    "  --json                  give the final report as one JSON object\n"
+    "  --json                  give the final report as one JSON object; for a\n"
+    "                          file that cannot be run, {\"errors\": [...]} with\n"
+    "                          the file, line, column and message of each\n"
     "  --help                  show this text\n"
     "  --                      ends the options: the file may then start with -\n"
     "\n"
@@ -101,7 +104,11 @@ bool parse_hex(const std::string& s, std::size_t max, unsigned& value) {
 outcome parse_data(const std::string& text, data_bytes& out) {
   std::size_t eq = text.find('=');
   if (eq == std::string::npos) return failed("expected ADDR=BB[,BB...]");
-  if (!parse_hex(text.substr(0, eq), 4, out.address)) return failed("the address is not hexadecimal");
+  const std::string address = text.substr(0, eq);
+  if (!address.empty() && address.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos &&
+      address.size() > 4)
+    return failed("the address has " + std::to_string(address.size()) + " digits; it takes 4 (3000-3FFF)");
+  if (!parse_hex(address, 4, out.address)) return failed("the address is not hexadecimal");
   if (out.address < DATA_START || out.address > DATA_END) return failed("the address must lie in 3000-3FFF");
   std::string list = text.substr(eq + 1);
   for (std::size_t from = 0;;) {
@@ -198,11 +205,26 @@ void report_json(const run_result& r) {
   std::printf("%s\n", j.dump().c_str());
 }
 
-// The program of a listing, or of a source as the assembler gives it.
-bool load(const std::string& path, cod_program& program) {
-  const outcome read = read_program(path.c_str(), has_suffix(path, ".asm"), program);
-  if (!read.ok && !read.reason.empty()) runner.fail(path, read.reason);
-  return read.ok;
+// Why a program cannot be run, as the JSON report gives it.
+void report_json_errors(const std::string& path, const program_file& p) {
+  nlohmann::ordered_json errors = nlohmann::ordered_json::array();
+  if (!p.reason.empty()) errors.push_back({{"file", path}, {"message", p.reason}});
+  for (const asm_error& e : p.errors)
+    errors.push_back({{"file", path}, {"line", e.line}, {"column", e.column}, {"message", e.message}});
+  nlohmann::ordered_json j;
+  j["errors"] = errors;
+  std::printf("%s\n", j.dump().c_str());
+}
+
+// The program of a listing, or of a source as the assembler gives it; its
+// errors and warnings on standard error, and in the report with --json.
+bool load(const std::string& path, bool json, program_file& p) {
+  p = read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run);
+  for (const asm_error& w : p.warnings) std::fputs(asm_warning_text(path, w).c_str(), stderr);
+  for (const asm_error& e : p.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
+  if (!p.reason.empty()) runner.fail(shown_path(path), p.reason);
+  if (!p.ok && json) report_json_errors(path, p);
+  return p.ok;
 }
 
 }  // namespace
@@ -214,13 +236,15 @@ int main(int argc, char** argv) {
     return status;
   const std::string& file = args.files[0];
 
-  cod_program program;
-  if (!load(file, program)) return 1;
+  program_file p;
+  if (!load(file, args.json, p)) return runner.finish(1);
 
-  // Data first, as it is entered on the Data Sheet before Run loads the program.
+  // Data first, as it is entered on the Data Sheet before Run loads the
+  // program; the command line's after the source's, so that it can change them.
+  load_data(p.data);
   for (const data_bytes& d : args.data)
     std::memcpy(mem + (d.address - MEM_BASE), d.bytes.data(), d.bytes.size());
-  if (!load_program(program)) return runner.fail(file, "the program does not fit in memory");
+  if (!load_program(p.program)) return runner.fail(shown_path(file), "the program does not fit in memory");
 
   run_options o;
   o.poll_keys = false;

@@ -4,13 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::string shown(const std::string& text) {
-  constexpr std::size_t SHOWN_CHARS = 40;  // a script may pass anything
-  std::string out;
-  for (char ch : text.substr(0, SHOWN_CHARS)) out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
-  return text.size() > SHOWN_CHARS ? out + "..." : out;
-}
-
 tool::tool(const char* program, const char* help, int usage_status)
     : program_(program), help_(help), usage_status_(usage_status) {
   // The tool's own help text and messages replace CLI11's; what CLI11 does
@@ -90,7 +83,8 @@ bool tool::parse(int argc, char** argv) {
 int tool::one_file(const std::vector<std::string>& files, const char* placeholder, const char* none,
                    const char* more) const {
   if (files.empty()) return usage(placeholder, std::string(none) + " (see --help)");
-  if (files.size() > 1) return usage(files[1], std::string(more) + "; " + files[0] + " is given already");
+  if (files.size() > 1)
+    return usage(shown_path(files[1]), std::string(more) + "; " + shown_path(files[0]) + " is given already");
   return 0;
 }
 

@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "asm/shown.h"  // shown, for every argument a message echoes
 #include "platform/outcome.h"
 
-// An argument or a text read from a file as a message shows it: its first
-// 40 characters and "..." after them, control characters as '?', so that a
-// message stays readable and cannot drive the terminal.
-std::string shown(const std::string& text);
 
 class tool {
  public:

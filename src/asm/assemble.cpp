@@ -92,7 +92,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string quoted(const std::string& s) { return "'" + shown_name(s) + "'"; }
+std::string quoted(const std::string& s) { return "'" + shown(s) + "'"; }
 
 std::string hex(long v) {
   if (v < 0) return std::to_string(v);
@@ -191,7 +191,7 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
         std::string digits = upper(std::string(text.substr(from, i - from)));
         bool hex = digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
         return err.add(column, quoted("$" + digits) + " is not a number" +
-                                   (hex ? " (a hexadecimal number ends in H: " + shown_name((is_digit(digits[0]) ? "" : "0") + digits) + "H; $ alone is the current address)" : ""));
+                                   (hex ? " (a hexadecimal number ends in H: " + shown((is_digit(digits[0]) ? "" : "0") + digits) + "H; $ alone is the current address)" : ""));
       }
       out.push_back({tok::here, "$", column});
     } else if (ch == ':' || ch == ',' || ch == '+' || ch == '-') {
@@ -227,14 +227,14 @@ std::optional<long> number_value(const token& t, error_sink& err) {
   if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
     bool hex_digits = s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     err.add(t.column, quoted(t.text) + " is not a number" +
-                          (hex_digits ? " (a hexadecimal number ends in H: " + shown_name(t.text) + "H)" : ""));
+                          (hex_digits ? " (a hexadecimal number ends in H: " + shown(t.text) + "H)" : ""));
     return std::nullopt;
   }
   long value = 0;
   for (char ch : digits) {
     value = value * base + (is_digit(ch) ? ch - '0' : ch - 'A' + 10);
     if (value > LITERAL_MAX) {
-      err.add(t.column, "the number " + shown_name(t.text) + " is out of range (the largest is FFFFH)");
+      err.add(t.column, "the number " + shown(t.text) + " is out of range (the largest is FFFFH)");
       return std::nullopt;
     }
   }
@@ -524,7 +524,7 @@ class assembler {
             bool hex_digits = term.text.back() == 'H' &&
                               term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
             err.add(term.column, "undefined name " + quoted(term.text) +
-                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown_name(term.text) + ")" : ""));
+                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown(term.text) + ")" : ""));
           }
           return std::nullopt;
         }
@@ -660,17 +660,17 @@ class assembler {
   std::optional<long> address_operand(const instruction& ins, const operand& o, error_sink& err) {
     auto v = word_operand(ins, o, err);
     if (!v || (*v >= static_cast<long>(MEM_BASE) && *v < WINDOW_END)) return v;
-    std::string shown = hex(*v), hint;
+    std::string written = hex(*v), hint;
     const token& first = o.tokens[0];
     if (o.tokens.size() == 1 && first.kind == tok::number &&
         first.text.find_first_not_of("0123456789") == std::string::npos) {
-      shown = "decimal " + shown_name(first.text) + " = " + hex(*v);
+      written = "decimal " + shown(first.text) + " = " + hex(*v);
       // 3000 for 3000H: the digits read as hexadecimal fall in the window.
       long as_hex = std::strtol(first.text.c_str(), nullptr, 16);
       if (as_hex >= static_cast<long>(MEM_BASE) && as_hex < WINDOW_END)
         hint = "; did you mean " + first.text + "H?";
     }
-    err.add(o.column, "the address " + shown + " lies outside the memory 2000H-3FFFH" + hint);
+    err.add(o.column, "the address " + written + " lies outside the memory 2000H-3FFFH" + hint);
     return std::nullopt;
   }
 
@@ -818,7 +818,7 @@ std::vector<asm_error> program_area_data(const std::vector<asm_data>& data) {
 namespace {
 
 std::string message_text(const std::string& file, const asm_error& e, const char* kind) {
-  return shown_name(file) + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + kind + ": " +
+  return shown_path(file) + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + kind + ": " +
          e.message + "\n";
 }
 

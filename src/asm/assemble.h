@@ -57,6 +57,6 @@ asm_result assemble(std::string_view source);
 std::vector<asm_error> program_area_data(const std::vector<asm_data>& data);
 
 // As compilers give them, with a line end: "FILE:LINE:COLUMN: error: MESSAGE"
-// and "...: warning: MESSAGE". The file name is shown as shown_name gives it.
+// and "...: warning: MESSAGE". The file name is shown as shown gives it.
 std::string asm_error_text(const std::string& file, const asm_error& e);
 std::string asm_warning_text(const std::string& file, const asm_error& w);

@@ -1,8 +1,9 @@
 #include "asm/inputfile.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "asm/assemble.h"
+#include "core/memory.h"
 #include "platform/files.h"
 
 namespace {
@@ -40,16 +41,32 @@ bool has_suffix(std::string_view path, std::string_view suffix) {
   return true;
 }
 
-outcome read_program(const char* path, bool source, cod_program& program) {
+program_file read_program(const char* path, bool source, program_use use) {
+  program_file out;
   if (!source) {
     cod_read r = cod_read_file(path);
-    program = r.program;
-    return {r.ok, r.reason};
+    out.ok = r.ok;
+    out.reason = r.reason;
+    out.program = r.program;
+    return out;
   }
   std::string text;
-  if (outcome read = read_input(path, text); !read.ok) return read;
+  if (outcome read = read_input(path, text); !read.ok) {
+    out.reason = read.reason;
+    return out;
+  }
   asm_result r = assemble(text);
-  for (const asm_error& e : r.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
-  program = r.program;
-  return {r.ok, ""};
+  out.errors = std::move(r.errors);
+  out.warnings = std::move(r.warnings);
+  if (r.ok && use == program_use::run) out.errors = program_area_data(r.data);
+  out.ok = out.errors.empty();
+  if (out.ok) {
+    out.program = std::move(r.program);
+    out.data = std::move(r.data);
+  }
+  return out;
+}
+
+void load_data(const std::vector<asm_data>& data) {
+  for (const asm_data& d : data) std::copy(d.bytes.begin(), d.bytes.end(), mem + (d.address - MEM_BASE));
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "asm/assemble.h"
 #include "platform/outcome.h"
 #include "sheets/codfile.h"
 
@@ -14,8 +16,24 @@ outcome read_input(const char* path, std::string& text);
 // Whether path ends in suffix, letters in either case.
 bool has_suffix(std::string_view path, std::string_view suffix);
 
+// A program file as the tools take it.
+struct program_file {
+  bool ok = false;
+  cod_program program;              // the instructions, when ok
+  std::vector<asm_data> data;       // a source's DB and DW bytes, by address, when ok
+  std::string reason;               // why the file could not be read or the listing was refused
+  std::vector<asm_error> errors;    // why a source does not assemble (reason is then empty)
+  std::vector<asm_error> warnings;  // a source's, even when ok
+};
+
+// What the program is read for. A run loads the listing and the data, as
+// the simulator would after the source was assembled into a listing and
+// its data entered: data in the program area is then an error.
+enum class program_use { run, conversion };
+
 // The program in path: the source assembled when source is set, else the
-// .COD listing read. When it fails, the reason says why the file could not
-// be read, or is empty once the source's errors are on standard error as
-// asm_error_text gives them.
-outcome read_program(const char* path, bool source, cod_program& program);
+// .COD listing read.
+program_file read_program(const char* path, bool source, program_use use);
+
+// Copies the bytes into the memory window, as the Data Sheet would.
+void load_data(const std::vector<asm_data>& data);

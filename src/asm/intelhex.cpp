@@ -30,14 +30,29 @@ std::string record(unsigned address, int type, const unsigned char* data, std::s
 
 }  // namespace
 
-std::string intel_hex_text(const cod_program& program) {
-  std::vector<unsigned char> bytes;
-  for (const cod_entry& e : program.entries) bytes.push_back(static_cast<unsigned char>(e.opcd));
-  bytes.push_back(HLT_OPCODE);
-  std::string out;
-  for (std::size_t from = 0; from < bytes.size(); from += RECORD_BYTES) {
-    std::size_t count = std::min(RECORD_BYTES, bytes.size() - from);
-    out += record(static_cast<unsigned>(program.origin + from), DATA_RECORD, bytes.data() + from, count);
+std::string intel_hex_text(const cod_program& program, const std::vector<asm_data>& data) {
+  struct run {
+    unsigned address;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<run> runs = {{static_cast<unsigned>(program.origin), {}}};
+  for (const cod_entry& e : program.entries) runs[0].bytes.push_back(static_cast<unsigned char>(e.opcd));
+  runs[0].bytes.push_back(HLT_OPCODE);
+  for (const asm_data& d : data) runs.push_back({static_cast<unsigned>(d.address), d.bytes});
+  std::stable_sort(runs.begin(), runs.end(), [](const run& a, const run& b) { return a.address < b.address; });
+  // Runs that meet are one, so that their records stay full.
+  std::vector<run> joined;
+  for (run& r : runs) {
+    if (!joined.empty() && joined.back().address + joined.back().bytes.size() == r.address)
+      joined.back().bytes.insert(joined.back().bytes.end(), r.bytes.begin(), r.bytes.end());
+    else
+      joined.push_back(std::move(r));
   }
+  std::string out;
+  for (const run& r : joined)
+    for (std::size_t from = 0; from < r.bytes.size(); from += RECORD_BYTES) {
+      std::size_t count = std::min(RECORD_BYTES, r.bytes.size() - from);
+      out += record(static_cast<unsigned>(r.address + from), DATA_RECORD, r.bytes.data() + from, count);
+    }
   return out + record(0, END_RECORD, nullptr, 0);
 }

@@ -1,7 +1,14 @@
 #include "asm/shown.h"
 
-std::string shown_name(std::string_view text) {
+namespace {
+
+std::string cut(std::string_view text, std::size_t limit) {
   std::string out;
-  for (char ch : text.substr(0, SHOWN_CHARS)) out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
-  return text.size() > SHOWN_CHARS ? out + "..." : out;
+  for (char ch : text.substr(0, limit)) out += static_cast<unsigned char>(ch) >= ' ' && ch != 0x7F ? ch : '?';
+  return text.size() > limit ? out + "..." : out;
 }
+
+}  // namespace
+
+std::string shown(std::string_view text) { return cut(text, SHOWN_CHARS); }
+std::string shown_path(std::string_view path) { return cut(path, SHOWN_PATH_CHARS); }

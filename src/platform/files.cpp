@@ -432,6 +432,18 @@ int dos_close_checked(dos_file* f, const dos_check& check) {
   return r;
 }
 
+void dos_discard(dos_file* f) {
+  close(f->fd);
+  if (f->writing) unlink(f->temp.c_str());
+  delete f;
+}
+
+bool dos_same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(host_name(a).c_str(), &sa) == 0 && stat(host_name(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 int dos_getattr(const char* path) {
   struct stat st;
   if (stat(host_name(path).c_str(), &st) != 0) {

@@ -27,6 +27,12 @@ int dos_getc(dos_file* f);                   // EOF at the end and after a read 
 int dos_error(dos_file* f);                  // non-zero once a read or write has failed
 int dos_seek(dos_file* f, long offset);      // from the start; 0 on success
 int dos_close(dos_file* f);                  // 0 on success: for a written file, it is in place
+// Closes a file opened for writing without moving it into place: the target
+// keeps its old bytes. For a tool that writes several files or none.
+void dos_discard(dos_file* f);
+// Whether both names stand for one existing file, names ignoring case as
+// above, links followed.
+bool dos_same_file(const char* a, const char* b);
 
 // Reads what a written file put on the disk, before it goes into place:
 // ok when it is right, else why not.

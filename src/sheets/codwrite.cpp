@@ -28,6 +28,12 @@ std::string cod_write_text(const cod_program& program) {
   return out + CRLF + NOTICE;
 }
 
+outcome cod_reads_back(dos_file* written, const std::string& text) {
+  const cod_read r = cod_read_from(written);
+  if (!r.ok) return failed("it would not open again: " + r.reason);
+  return cod_write_text(r.program) == text ? outcome{} : failed(READS_BACK_OTHERWISE);
+}
+
 cod_write_status cod_write_file(const char* path, const cod_program& program) {
   const int attributes = dos_getattr(path);
   if (attributes >= 0 && (attributes & DOS_READONLY)) return cod_write_status::read_only;
@@ -38,10 +44,6 @@ cod_write_status cod_write_file(const char* path, const cod_program& program) {
   // dos_putc turns each '\n' into CR LF itself.
   for (std::size_t i = 0; ok && i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ok = dos_putc(f, text[i]) != EOF;
-  const bool closed = dos_close_checked(f, [&text](dos_file* written) {
-    const cod_read r = cod_read_from(written);
-    if (!r.ok) return failed("it would not open again: " + r.reason);
-    return cod_write_text(r.program) == text ? outcome{} : failed(READS_BACK_OTHERWISE);
-  }) == 0;
+  const bool closed = dos_close_checked(f, [&text](dos_file* written) { return cod_reads_back(written, text); }) == 0;
   return ok && closed ? cod_write_status::written : cod_write_status::failed;
 }

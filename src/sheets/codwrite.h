@@ -11,6 +11,7 @@
 #pragma once
 #include <string>
 
+#include "platform/outcome.h"
 #include "sheets/codfile.h"
 
 // The file's bytes. An entry's opcd goes out as its low byte. A program
@@ -22,6 +23,11 @@ enum class cod_write_status {
   read_only,  // the file exists and is marked read-only: it is untouched
   failed,     // not created, not written, or not read back as written: dos_failure() says why; the old file is kept
 };
+
+// The check a new listing passes before it goes into place (a dos_check):
+// empty when the file written reads back as the program that gives text.
+struct dos_file;
+outcome cod_reads_back(dos_file* written, const std::string& text);
 
 // Writes cod_write_text through the platform's DOS text files. The new
 // version goes into place only once the program-file reader, reading it

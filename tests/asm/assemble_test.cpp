@@ -192,8 +192,8 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {" NOP\x01", {{1, 5, "unexpected control character 01H"}}},
       {" NOP \xC3\xA9", {{1, 6, "unexpected byte C3H: outside comments and quotes the source takes ASCII characters only"}}},
       // A token is shown cut, however long it was written.
-      {" MVI A," + std::string(100, 'X'), {{1, 8, "undefined name '" + std::string(64, 'X') + "...'"}}},
-      {" ADI " + std::string(100, '1'), {{1, 6, "the number " + std::string(64, '1') + "... is out of range (the largest is FFFFH)"}}},
+      {" MVI A," + std::string(100, 'X'), {{1, 8, "undefined name '" + std::string(40, 'X') + "...'"}}},
+      {" ADI " + std::string(100, '1'), {{1, 6, "the number " + std::string(40, '1') + "... is out of range (the largest is FFFFH)"}}},
       // All of them in one run, in line order, whichever pass found them.
       {" JMP X\n MOV M,M\nX: NOP\nX: NOP\n FOO\n",
        {{2, 6, "MOV M,M is no instruction: its code 76H is HLT"},

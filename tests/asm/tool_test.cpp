@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,21 +145,105 @@ TEST(AsmTool, IntelHexFromSourceOrListingHoldsTheSameRecords) {
   EXPECT_EQ(slurp(dir + "listing.hex"), hex);
 }
 
-// The listing fails after the hex is written: the hex goes with it, unless
-// it was not a plain file (a link to /dev/null stands in for the device, so
-// that a fault removes only the link).
-TEST(AsmTool, FailedListingTakesTheHexWithItButNoDevice) {
+// Every entry of the folder: a file's bytes and whether it is read-only.
+std::map<std::string, std::string> contents(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const bool read_only = (e.symlink_status().permissions() & fs::perms::owner_write) == fs::perms::none;
+    entries[e.path().filename().string()] =
+        e.is_symlink() ? "(link)" : e.is_regular_file() ? slurp(e.path()) + (read_only ? " (read-only)" : "")
+                                : e.is_fifo()           ? "(fifo)"
+                                                        : "(other)";
+  }
+  return entries;
+}
+
+// An output that would destroy the input, or that cannot be written whole,
+// is refused with one line; every file stays as it was, no new file is
+// left behind, and nothing waits on a FIFO.
+TEST(AsmTool, RefusedOutputsLeaveEveryFileByteForByte) {
+  struct row {
+    std::string args;
+    std::string message;
+    std::string limit = "";     // a shell prefix, for a disk that fills up
+    std::string warnings = "";  // the assembler's, before the message
+  };
+  const std::string big_source = " NOP\n ORG 3000H\n DB " + [] {
+    std::string items = "0";
+    for (int k = 1; k < 600; ++k) items += "," + std::to_string(k % 256);
+    return items;
+  }() + "\n";
+  const std::vector<row> rows = {
+      {"-o add.asm add.asm", "add.asm: is the input file, which the output would replace; give another name"},
+      {"-o ADD.ASM add.asm", "ADD.ASM: is the input file, which the output would replace; give another name"},
+      {"--hex add.asm add.asm", "add.asm: is the input file, which the output would replace; give another name"},
+      {"--hex LINK.asm -o X.COD add.asm", "LINK.asm: is the input file, which the output would replace; give another name"},
+      {"--hex OLD.COD OLD.COD", "OLD.COD: is the input file, which the output would replace; give another name"},
+      {"--hex old.COD OLD.COD", "old.COD: is the input file, which the output would replace; give another name"},
+      {"-o OLD.COD --hex OLD.COD add.asm", "OLD.COD: is the listing's name too; give the two outputs different names"},
+      {"-o NEW.COD --hex new.cod add.asm", "new.cod: is the listing's name too; give the two outputs different names"},
+      {"-o OLD.COD --hex ro.hex add.asm", "ro.hex: the file is read-only; --force replaces it"},
+      {"-o RO.COD --hex old.hex add.asm",
+       "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
+      {"-o OLD.COD --hex pipe.hex add.asm", "pipe.hex: the file cannot be written (not a regular file)"},
+      {"-o OLD.COD --hex /dev/full add.asm", "/dev/full: the file cannot be written (not a regular file)"},
+      {"-o no/such/dir/X.COD --hex old.hex add.asm", "no/such/dir/X.COD: the file cannot be written (no such file)"},
+      {"-o OLD.COD --hex no/such/dir/x.hex add.asm", "no/such/dir/x.hex: the file cannot be written (no such file)"},
+      {"-o OLD.COD --hex folder add.asm", "folder: the file cannot be written (is a folder)"},
+      // The disk fills up in the middle of the hex, after the listing is written out.
+      {"-o OLD.COD --hex old.hex big.asm", "old.hex: the file cannot be written (File too large)",
+       "trap '' XFSZ; ulimit -f 2; ",
+       "big.asm:3:2: warning: the listing leaves out the 600 data bytes of DB and DW, as it holds only "
+       "instructions; sim8085-run stores them before the run, and --hex writes them\n"},
+  };
+  for (const row& r : rows) {
+    std::string dir = folder();
+    put(dir + "add.asm", SOURCE);
+    put(dir + "big.asm", big_source);
+    put(dir + "OLD.COD", cod_write_text(keypad_program({{0x00}})));
+    put(dir + "old.hex", ":00000001FF\r\n");
+    put(dir + "RO.COD", "old read-only listing");
+    put(dir + "ro.hex", "old read-only hex");
+    dos_setattr((dir + "RO.COD").c_str(), DOS_READONLY);
+    dos_setattr((dir + "ro.hex").c_str(), DOS_READONLY);
+    ASSERT_EQ(symlink("add.asm", (dir + "LINK.asm").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "pipe.hex").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((dir + "folder").c_str(), 0755), 0);
+    const auto before = contents(dir);
+
+    // The tool's outputs go outside the folder, which must not change.
+    const std::string outside = dir.substr(0, dir.size() - 1);
+    tool_outcome o = run_tool("cd " + dir + " && " + r.limit + "timeout 5 " + ASM_PATH + " " + r.args,
+                              outside + ".out", outside + ".err");
+    EXPECT_EQ(o.status, 1) << r.args;
+    EXPECT_EQ(o.err, r.warnings + "sim8085-asm: " + r.message + "\n") << r.args;
+    EXPECT_EQ(contents(dir), before) << r.args;
+    dos_setattr((dir + "RO.COD").c_str(), 0);
+    dos_setattr((dir + "ro.hex").c_str(), 0);
+  }
+}
+
+TEST(AsmTool, ForceReplacesAReadOnlyOutputThatStaysReadOnly) {
   std::string dir = folder();
   put(dir + "add.asm", SOURCE);
-  ASSERT_EQ(symlink("/dev/null", (dir + "null.hex").c_str()), 0);
-  const std::string no_listing = " -o no/such/dir/X.COD add.asm";
-
-  EXPECT_EQ(run(dir, "--hex new.hex" + no_listing).status, 1);
-  EXPECT_FALSE(exists(dir + "new.hex"));
-
-  EXPECT_EQ(run(dir, "--hex null.hex" + no_listing).status, 1);
-  struct stat st;
-  EXPECT_EQ(lstat((dir + "null.hex").c_str(), &st), 0) << "the device's name stays";
+  put(dir + "ADD.COD", "old");
+  put(dir + "add.hex", "old");
+  dos_setattr((dir + "ADD.COD").c_str(), DOS_READONLY);
+  dos_setattr((dir + "add.hex").c_str(), DOS_READONLY);
+  tool_outcome o = run(dir, "--force -o ADD.COD --hex add.hex add.asm");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(slurp(dir + "ADD.COD"), cod_write_text(PROGRAM));
+  EXPECT_EQ(slurp(dir + "add.hex"), intel_hex_text(PROGRAM));
+  EXPECT_EQ(dos_getattr((dir + "ADD.COD").c_str()), DOS_READONLY);
+  EXPECT_EQ(dos_getattr((dir + "add.hex").c_str()), DOS_READONLY);
+  // A read-only listing whose write fails is read-only still.
+  o = run(dir, "--force -o ADD.COD --hex no/such/x.hex add.asm");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(slurp(dir + "ADD.COD"), cod_write_text(PROGRAM));
+  EXPECT_EQ(dos_getattr((dir + "ADD.COD").c_str()), DOS_READONLY);
+  dos_setattr((dir + "ADD.COD").c_str(), 0);
+  dos_setattr((dir + "add.hex").c_str(), 0);
 }
 
 TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
@@ -195,11 +281,11 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"--to-asm DIR.COD", "DIR.COD: the file cannot be opened (is a folder)"},
       {"--to-asm SHORT.COD", "SHORT.COD: the file ends before its closing \" Cop\" line"},
       {"--to-asm ODD.COD", "ODD.COD: line 4: the opcode 08H is not an 8085 instruction"},
-      {"add.asm -o RO.COD", "RO.COD: the file is read-only, as the simulator leaves a file it has closed"},
+      {"add.asm -o RO.COD", "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
       {"add.asm -o no/such/dir/X.COD", "no/such/dir/X.COD: the file cannot be written (no such file)"},
       {"add.asm -o EMPTY", "EMPTY: the file cannot be written (is a folder)"},
       {"add.asm -o /dev/full", "/dev/full: the file cannot be written (not a regular file)"},
-      {"add.asm --hex no/such/dir/x.hex", "no/such/dir/x.hex: the file cannot be created: No such file or directory"},
+      {"add.asm --hex no/such/dir/x.hex", "no/such/dir/x.hex: the file cannot be written (no such file)"},
   };
   for (const row& r : rows) {
     tool_outcome o = run(dir, r.args);
