@@ -48,7 +48,7 @@ const char* const HELP =
     "  --jobs N            grade on N processes at once (default: every core)\n"
     "  --help              show this text\n"
     "\n"
-    "An exercise file (TOML; every key but name and the cases' names optional):\n"
+    "An exercise file (TOML; every key optional but the cases and their names):\n"
     "\n"
     "  name = \"Add two bytes\"\n"
     "  max_steps = 100000            # instructions before a case is stopped\n"

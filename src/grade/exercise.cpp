@@ -1,6 +1,7 @@
 #include "grade/exercise.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <toml++/toml.h>
@@ -258,9 +259,10 @@ exercise_read parse_exercise(const std::string& text, const std::string& path) {
 exercise_read read_exercise(const std::string& path) {
   std::string text;
   const outcome read = read_input(path.c_str(), text);
-  if (read.ok) return parse_exercise(text, path);
-  exercise_read out;
-  out.errors.push_back({0, 0, read.reason});
+  if (!read.ok) return {{}, {{0, 0, read.reason}}};
+  exercise_read out = parse_exercise(text, path);
+  // An exercise without a name goes by its file's.
+  if (out.ex.name.empty()) out.ex.name = std::filesystem::path(path).stem().string();
   return out;
 }
 

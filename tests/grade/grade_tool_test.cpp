@@ -389,11 +389,13 @@ TEST(GradeTool, BadArgumentsExitTwoAndGradeNothing) {
 
 TEST(GradeTool, MissingSubmissionScoresZeroAndTheOthersAreGraded) {
   scratch_folder out;
-  put(out.file("ex.toml"), "name = \"x\"\n[[case]]\nname = \"c\"\nexpect_registers = { A = \"07\" }\n");
+  put(out.file("ex.toml"), "[[case]]\nname = \"c\"\nexpect_registers = { A = \"07\" }\n");
   put(out.file("a.asm"), " MVI A,7\n HLT\n");
+  // An exercise without a name goes by its file's.
   tool_outcome o = grade(out, "ex.toml gone.asm a.asm GONE.COD --csv g.csv", out.path().string());
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out.file("g.csv")), "submission,points,max_points,c\r\ngone.asm,0,1,0\r\na.asm,1,1,1\r\nGONE.COD,0,1,0\r\n");
+  EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "ex: 3 submissions, 1 case, 1 point");
   EXPECT_NE(o.out.find("gone.asm: 0 of 1 points\n  it did not run, so every case scores 0:\n"
                        "    the file cannot be opened (no such file)\n"),
             std::string::npos)
