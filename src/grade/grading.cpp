@@ -66,11 +66,13 @@ std::string range_text(const tstate_range& r) {
   return std::to_string(r.min) + "-" + std::to_string(r.max);
 }
 
-case_result run_case(const exercise& ex, const test_case& c, const cod_program& program) {
+case_result run_case(const exercise& ex, const test_case& c, const program_file& program) {
   fresh_machine();
-  // Data first, as the Data Sheet takes it before Run loads the program.
+  // Data first, as the Data Sheet takes it before Run loads the program:
+  // the source's DB and DW, then the case's, which may change them.
+  load_data(program.data);
   store(c.data);
-  load_program(program);  // the readers refuse what does not fit
+  load_program(program.program);  // the readers refuse what does not fit
   for (const register_value& r : c.registers) {
     if (reg* to = register_named(r.name))
       *to < r.value;
@@ -115,25 +117,13 @@ case_result run_case(const exercise& ex, const test_case& c, const cod_program& 
   return out;
 }
 
-// The program, or why there is none: the reader's reason, or the
-// assembler's errors one a line as a compiler gives them.
-bool program_of(const std::string& path, cod_program& program, std::string& why) {
-  if (has_suffix(path, ".COD")) {
-    cod_read r = cod_read_file(path.c_str());
-    why = r.reason;
-    program = r.program;
-    return r.ok;
-  }
-  std::string text;
-  if (outcome read = read_input(path.c_str(), text); !read.ok) {
-    why = read.reason;
-    return false;
-  }
-  asm_result r = assemble(text);
-  for (const asm_error& e : r.errors) why += asm_error_text(path, e);
+// The reader's reason, or the assembler's errors one a line as a compiler
+// gives them.
+std::string why_not(const std::string& path, const program_file& p) {
+  std::string why = p.reason;
+  for (const asm_error& e : p.errors) why += asm_error_text(path, e);
   if (!why.empty() && why.back() == '\n') why.pop_back();
-  program = r.program;
-  return r.ok;
+  return why;
 }
 
 }  // namespace
@@ -143,11 +133,10 @@ bool is_submission(const std::string& path) { return has_suffix(path, ".COD") ||
 submission_result grade_submission(const exercise& ex, const std::string& path) {
   submission_result out;
   out.submission = path;
-  cod_program program;
-  bool ran = program_of(path, program, out.error);
-  if (ran) out.error.clear();
+  const program_file program = read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run);
+  if (!program.ok) out.error = why_not(path, program);
   for (const test_case& c : ex.cases) {
-    out.cases.push_back(ran ? run_case(ex, c, program) : case_result{});
+    out.cases.push_back(program.ok ? run_case(ex, c, program) : case_result{});
     out.points += out.cases.back().points;
   }
   return out;

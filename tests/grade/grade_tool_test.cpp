@@ -290,6 +290,22 @@ TEST(GradeTool, EachCaseRunsOnAFreshMachine) {
   }
 }
 
+// An exercise may carry its input in the source (DB in the data area); a
+// case's data is stored after it and so can change it.
+TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
+  scratch_folder out;
+  put(out.file("ex.toml"),
+      "[[case]]\nname = \"the source's bytes\"\nexpect = { 3000 = \"05 03 08\" }\n"
+      "[[case]]\nname = \"one changed\"\ndata = { 3001 = \"10\" }\nexpect = { 3000 = \"05 10 15\" }\n");
+  put(out.file("db.asm"),
+      "        LXI H,NUMS\n        MOV A,M\n        INX H\n        ADD M\n        STA SUM\n        HLT\n"
+      "        ORG 3000H\nNUMS:   DB 5, 3\nSUM:    DS 1\n");
+  tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv", out.path().string());
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(slurp(out.file("g.csv")),
+            "submission,points,max_points,the source's bytes,one changed\r\ndb.asm,2,2,1,1\r\n") << o.out;
+}
+
 TEST(GradeTool, SamplesPassTheirExercises) {
   for (const char* sample : {"ADDITION", "BCDADD", "BLOCKMOV", "MULTIPLY", "BUBBLE", "SUBR"}) {
     scratch_folder out;
