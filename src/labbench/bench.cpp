@@ -47,8 +47,8 @@ constexpr int STACK_LEFT = 236;
 // The program list.
 constexpr int LIST_TOP = 364, LIST_ROW = 11, LIST_ROWS = 7;
 
-// Where a breakpoint's stop box goes: over the register panel's right.
-constexpr msgbox_place BREAK_BOX = {230, 424, 470, 474};
+// A breakpoint's stop box goes where a halted run's does.
+constexpr msgbox_place BREAK_BOX = RUN_REFUSED_BOX;
 
 enum follows { FOLLOW_PC, FOLLOW_SP, FOLLOW_PAGE };
 
@@ -233,6 +233,16 @@ void draw_memory() {
   }
 }
 
+// After a step or a run the list scrolls, if it must, to show the
+// instruction at PC.
+void list_pc() {
+  for (int row = 0; row < static_cast<int>(b.program.size()); ++row) {
+    if (b.program[row].address != b.pc) continue;
+    if (row < b.list_first) b.list_first = row;
+    if (row >= b.list_first + LIST_ROWS) b.list_first = row - LIST_ROWS + 1;
+  }
+}
+
 void draw_program() {
   title_box(PROGRAM, "Program: click an instruction to stop at it");
   const int count = static_cast<int>(b.program.size());
@@ -379,22 +389,25 @@ void show_step(const char* status) {
   std::uint16_t changed[2];
   const int n = b.journal.changed(changed);
   for (int i = 0; i < n; ++i) b.changed[changed[i] - MEM_BASE] = true;
+  list_pc();
   draw();
 }
 
 // A run stops before an instruction with a breakpoint: the box says where,
 // and F7 steps on from there, F9 runs on and ESC stops.
-int breakpoint_stop(std::uint16_t pc, int key) {
+int breakpoint_stop(std::uint16_t pc) {
   b.status = "at a breakpoint";
   b.changed.reset();
   for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start_memory[i];
+  list_pc();
   draw();
   displayregs();
   char msg[32];
   std::snprintf(msg, sizeof msg, "Breakpoint at %04XH", static_cast<unsigned>(pc));
   for (;;) {
     msgbox(BREAK_BOX, msg);
-    key = getch();
+    if (!kbhit()) continue;  // closed by a press: the box stays until a key answers
+    int key = getch();
     if (key == KEY_EXTENDED) key = getch();
     if (key == SHOW_KEY) {
       toggle();
@@ -407,7 +420,7 @@ int breakpoint_stop(std::uint16_t pc, int key) {
 int wait_before(std::uint16_t pc, int key) {
   if (!b.stepping) {
     if (key == KEY_ESC || !breakpoint(pc)) return key;
-    key = breakpoint_stop(pc, key);
+    key = breakpoint_stop(pc);
     if (key != SCAN_F7) return key == RUN_ON_KEY ? NO_KEY : key;
     // The box stood for the step prompt of this instruction.
     b.stepping = true;
@@ -511,7 +524,8 @@ bool stopped(const run_result& r, run_options* o) {
     return true;
   }
   b.running = false;
-  if (b.stepping) b.journal.close();
+  // Stopped by a key, the instruction noted last never ran.
+  if (b.stepping && r.end != run_end::user_break) b.journal.close();
   b.run_tstates = b.tstates_before + engine_tstates();
   if (!b.hooked && b.shown) replay(r);
   if (b.hooked) note_instruction(machine_now(r.pc, r.sp, b.run_tstates));
@@ -520,6 +534,7 @@ bool stopped(const run_result& r, run_options* o) {
   b.status = "after the run";
   b.changed.reset();
   for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start_memory[i];
+  list_pc();
   draw();
   return false;
 }
@@ -544,6 +559,8 @@ void toggle() {
 }
 
 bool shown() { return b.shown; }
+
+shown_machine machine() { return {b.pc, b.sp, b.last_tstates, b.run_tstates}; }
 
 void follow_program() {
   if (!b.shown || program_signature() == b.program_sign) return;

@@ -32,6 +32,14 @@ bool shown();
 // was last drawn; the main loop calls it on each pass.
 void follow_program();
 
+// What the bench shows of the machine: where the last instruction or run
+// left PC and SP, and the T-states of both.
+struct shown_machine {
+  std::uint16_t pc, sp;
+  std::uint64_t last_tstates, run_tstates;
+};
+shown_machine machine();
+
 // Breakpoints by address; only 2000H-2FFFH can hold one.
 bool breakpoint(std::uint16_t address);
 void set_breakpoint(std::uint16_t address, bool on);

@@ -16,12 +16,12 @@ void step_journal::close() {
     copy[i] = mem[i];
   }
   last.closed = true;
+  if (entries.size() > kept) entries.pop_front();
 }
 
 void step_journal::before(const instruction_state& s) {
   close();
   entries.push_back(entry{s, {}, 0, false});
-  if (entries.size() > kept + 1) entries.pop_front();
 }
 
 bool step_journal::can_go_back() const {

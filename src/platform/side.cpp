@@ -50,4 +50,8 @@ const drawn_text* find_text(const char* text, int left, int top, int right, int 
   return texts.newest(text, left, top, right, bottom);
 }
 
+const drawn_text* last_text(int left, int top, int right, int bottom) {
+  return texts.newest(nullptr, left, top, right, bottom);
+}
+
 }  // namespace side

@@ -44,5 +44,7 @@ int pointer_y();
 void note_text(const char* text, int left, int top, int right, int bottom);
 const drawn_text* find_text(const char* text, int left = 0, int top = 0, int right = width - 1,
                             int bottom = height - 1);
+// The most recently drawn text inside the rectangle, or null.
+const drawn_text* last_text(int left, int top, int right, int bottom);
 
 }  // namespace side

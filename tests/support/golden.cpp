@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/side.h"
 #include "support/scenario.h"
 
 namespace scenario {
@@ -34,18 +35,30 @@ void palette_rgb(std::uint8_t index, std::uint8_t* rgb) {
   rgb[2] = static_cast<std::uint8_t>(screen::palette[index]);
 }
 
+// A picture's size: the screen's, or the one beside it.
+struct extent {
+  int width, height;
+};
+constexpr extent SCREEN{screen::width, screen::height};
+constexpr extent BESIDE{side::width, side::height};
+
+extent extent_of(const std::vector<std::uint8_t>& frame) {
+  return frame.size() == static_cast<std::size_t>(BESIDE.width * BESIDE.height) ? BESIDE : SCREEN;
+}
+
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
-  if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
+  const extent e = extent_of(frame);
+  if (frame.size() != static_cast<std::size_t>(e.width * e.height)) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = screen::width;
-  image.height = screen::height;
+  image.width = static_cast<png_uint_32>(e.width);
+  image.height = static_cast<png_uint_32>(e.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = colours;
   std::uint8_t map[colours * 3];
   for (int i = 0; i < colours; ++i) palette_rgb(static_cast<std::uint8_t>(i), map + i * 3);
-  return png_image_write_to_file(&image, path.c_str(), 0, frame.data(), screen::width, map) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, frame.data(), e.width, map) != 0;
 }
 
 // Three bytes a pixel, for pictures shown outside the tests, where not
@@ -63,21 +76,21 @@ bool write_rgb_png(const std::string& path, const std::vector<std::uint8_t>& fra
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), screen::width * 3, nullptr) != 0;
 }
 
-// Reads any PNG of the screen's size and maps its colours back to indices;
+// Reads any PNG of the given size and maps its colours back to indices;
 // a colour outside the palette is an error.
-std::string read_png(const std::string& path, std::vector<std::uint8_t>* frame) {
+std::string read_png(const std::string& path, extent e, std::vector<std::uint8_t>* frame) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return image.message;
-  if (image.width != screen::width || image.height != screen::height) {
+  if (image.width != static_cast<png_uint_32>(e.width) || image.height != static_cast<png_uint_32>(e.height)) {
     png_image_free(&image);
     return "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height);
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return image.message;
-  frame->resize(screen::width * screen::height);
+  frame->resize(static_cast<std::size_t>(e.width * e.height));
   for (std::size_t i = 0; i < frame->size(); ++i) {
     std::uint32_t c = static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
                       static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
@@ -92,20 +105,21 @@ std::string read_png(const std::string& path, std::vector<std::uint8_t>* frame) 
 // Compares o's picture with the file at path, or writes it there with
 // write when UPDATE_GOLDEN=1; a picture that differs is also written beside
 // the build as actual_file.
-std::string compare_with(const outcome& o, const std::string& path, const std::string& actual_file,
+std::string compare_with(const std::vector<std::uint8_t>& frame, extent e, const std::string& path,
+                         const std::string& actual_file,
                          bool (*write)(const std::string&, const std::vector<std::uint8_t>&)) {
   const char* update = std::getenv("UPDATE_GOLDEN");
   if (update && std::strcmp(update, "1") == 0) {
-    return write(path, o.frame) ? std::string() : "cannot write " + path;
+    return write(path, frame) ? std::string() : "cannot write " + path;
   }
   std::vector<std::uint8_t> expected;
-  std::string problem = read_png(path, &expected);
-  if (problem.empty() && o.frame.size() != expected.size()) problem = "the outcome has no picture";
+  std::string problem = read_png(path, e, &expected);
+  if (problem.empty() && frame.size() != expected.size()) problem = "the outcome has no picture";
   if (problem.empty()) {
-    int differ = 0, left = screen::width, top = screen::height, right = -1, bottom = -1;
-    for (int y = 0; y < screen::height; ++y) {
-      for (int x = 0; x < screen::width; ++x) {
-        if (o.pixel(x, y) == expected[y * screen::width + x]) continue;
+    int differ = 0, left = e.width, top = e.height, right = -1, bottom = -1;
+    for (int y = 0; y < e.height; ++y) {
+      for (int x = 0; x < e.width; ++x) {
+        if (frame[y * e.width + x] == expected[y * e.width + x]) continue;
         ++differ;
         left = std::min(left, x);
         right = std::max(right, x);
@@ -119,7 +133,7 @@ std::string compare_with(const outcome& o, const std::string& path, const std::s
   }
   if (expected.empty()) problem += " (UPDATE_GOLDEN=1 writes it)";
   std::string actual = build_dir() + "/" + actual_file;
-  o.save_png(actual);
+  write_png(actual, frame);
   return path + ": " + problem + "; this run's picture is " + actual;
 }
 
@@ -130,12 +144,18 @@ bool outcome::save_png(const std::string& path) const { return write_png(path, f
 std::string compare_golden(const outcome& o, const std::string& name) {
   std::string file = name + ".actual.png";
   std::replace(file.begin(), file.end(), '/', '_');
-  return compare_with(o, std::string(GOLDEN_DIR) + "/" + name + ".png", file, write_png);
+  return compare_with(o.frame, SCREEN, std::string(GOLDEN_DIR) + "/" + name + ".png", file, write_png);
+}
+
+std::string compare_beside_golden(const outcome& o, const std::string& name) {
+  std::string file = name + ".actual.png";
+  std::replace(file.begin(), file.end(), '/', '_');
+  return compare_with(o.beside, BESIDE, std::string(GOLDEN_DIR) + "/" + name + ".png", file, write_png);
 }
 
 std::string compare_picture(const outcome& o, const std::string& path) {
   const std::string file = path.substr(path.rfind('/') + 1);
-  return compare_with(o, path, file.substr(0, file.rfind('.')) + ".actual.png", write_rgb_png);
+  return compare_with(o.frame, SCREEN, path, file.substr(0, file.rfind('.')) + ".actual.png", write_rgb_png);
 }
 
 }  // namespace scenario

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "platform/side.h"
 #include "platform/script/script_backend.h"
 #include "support/scenario.h"
 
@@ -77,6 +78,17 @@ void apply(const script::step& s) {
           screen::find_text(s.caption.c_str(), s.left, s.top, s.right, s.bottom);
       if (!t) fail_and_stop("caption \"" + s.caption + "\" is not on the screen");
       backend_input::pointer_moved((t->left + t->right) / 2, (t->top + t->bottom) / 2);
+      break;
+    }
+    // As the backends hand on a press over the picture beside.
+    case script::step::beside_press:
+      side::pointer_moved(s.a, s.b);
+      side::pressed(s.a, s.b);
+      break;
+    case script::step::beside_caption_press: {
+      const drawn_text* t = side::find_text(s.caption.c_str());
+      if (!t) fail_and_stop("caption \"" + s.caption + "\" is not beside the screen");
+      side::pressed((t->left + t->right) / 2, (t->top + t->bottom) / 2);
       break;
     }
   }
@@ -158,6 +170,7 @@ std::string encode(const outcome& o) {
   put_int(w, static_cast<long long>(o.shell_calls.size()));
   for (const std::string& c : o.shell_calls) put_string(w, c);
   put_string(w, std::string(o.frame.begin(), o.frame.end()));
+  put_string(w, std::string(o.beside.begin(), o.beside.end()));
   put_string(w, o.report);
   put_int(w, o.virtual_ms);
   put_string(w, o.out);
@@ -182,6 +195,8 @@ bool decode(const std::string& data, outcome* o, std::string* failures) {
   for (long long i = 0; r.ok && i < calls; ++i) o->shell_calls.push_back(r.text());
   std::string frame = r.text();
   o->frame.assign(frame.begin(), frame.end());
+  std::string beside = r.text();
+  o->beside.assign(beside.begin(), beside.end());
   o->report = r.text();
   o->virtual_ms = static_cast<unsigned>(r.number());
   o->out = r.text();
@@ -237,6 +252,7 @@ void send_result() {
   o.shell_calls = script_backend::current.shell_calls;
   const std::uint8_t* p = screen::pixels();
   o.frame.assign(p, p + screen::width * screen::height);
+  if (side::shown()) o.beside.assign(side::pixels(), side::pixels() + side::width * side::height);
   o.virtual_ms = static_cast<unsigned>(script_backend::current.now_ms);
   o.out = read_captured_out();
 

@@ -43,6 +43,10 @@ class script {
   // (a keypad, a window).
   script& click_caption(const char* caption, int left = 0, int top = 0, int right = 639,
                         int bottom = 479);
+  // A tap on the picture beside the screen (the lab bench), at a point or
+  // on the centre of the text last drawn there equal to caption.
+  script& beside_tap(int x, int y);
+  script& beside_tap_caption(const char* caption);
   script& key(int code);                         // one plain code: 'a', 0x0D, 0x1B ...
   script& ext_key(int scan);                     // 00H followed by scan
   script& type(const char* text);                // one key per character
@@ -57,7 +61,8 @@ class script {
 };
 
 struct script::step {
-  enum kinds { pause, move_to, press_buttons, release_all, key_code, caption_move } kind = pause;
+  enum kinds { pause, move_to, press_buttons, release_all, key_code, caption_move, beside_press, beside_caption_press }
+      kind = pause;
   int a = 0, b = 0;                    // ms, x and y, buttons or code
   std::string caption;                 // caption_move: the text and the rectangle searched
   int left = 0, top = 0, right = 639, bottom = 479;
@@ -71,6 +76,7 @@ struct outcome {
   std::string printed;             // everything sent to the printer
   std::vector<std::string> shell_calls;
   std::vector<std::uint8_t> frame; // 640x480 colour indices at the end
+  std::vector<std::uint8_t> beside; // the picture beside the screen at the end, when it was shown
   std::string report;              // what the report function returned
   unsigned virtual_ms = 0;         // virtual time used
   std::string out;                 // what the program wrote to the standard output
@@ -92,6 +98,8 @@ outcome run(const script& s, const std::function<void()>& program,
 // Returns an empty string on a match, else what differs (and writes the
 // actual picture beside the build for a look).
 std::string compare_golden(const outcome& o, const std::string& name);
+// The same for the picture beside the screen.
+std::string compare_beside_golden(const outcome& o, const std::string& name);
 
 // The same comparison with a picture kept elsewhere in the source tree, at
 // path (the README's screenshot); UPDATE_GOLDEN=1 writes it, as an RGB PNG.

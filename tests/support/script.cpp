@@ -70,6 +70,18 @@ script& script::click_caption(const char* caption, int left, int top, int right,
   return *this;
 }
 
+script& script::beside_tap(int x, int y) {
+  steps.push_back(make(step::beside_press, x, y));
+  return wait(after_release_ms);
+}
+
+script& script::beside_tap_caption(const char* caption) {
+  step s = make(step::beside_caption_press);
+  s.caption = caption;
+  steps.push_back(s);
+  return wait(after_release_ms);
+}
+
 script& script::key(int code) {
   steps.push_back(make(step::key_code, code & 0xFF));
   return *this;

@@ -1,0 +1,236 @@
+// The lab bench in the whole simulator: the main screen never changes for
+// it, breakpoints stop a run in turn, stepping back undoes steps, and the
+// bench's pictures after typical moments.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/SIM.h"
+#include "core/memory.h"
+#include "core/reg.h"
+#include "labbench/bench.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/side.h"
+#include "sheets/codesheet.h"
+#include "support/desk.h"
+#include "support/picture.h"
+#include "support/scenario.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+// Puts a program on the Coding Sheet as its builders would.
+using program = void (*)();
+
+void enter(const std::vector<unsigned char>& bytes) {
+  switch (bytes.size()) {
+    case 1: desk::enter({bytes[0]}); break;
+    case 2: desk::enter({bytes[0], bytes[1]}); break;
+    default: desk::enter({bytes[0], bytes[1], bytes[2]}); break;
+  }
+}
+
+// The simulator from its start, the bench shown or not, with the program
+// put on the Coding Sheet before the main loop.
+std::function<void()> simulator(bool bench, program p) {
+  return [bench, p] {
+    labbench::start(bench, &sheet1);
+    initialise(&mptr, 0);
+    p();
+    sheet1.showcode();
+    main_loop();
+  };
+}
+
+// MVI B,03H; DCR B; JNZ 2002H; MVI A,42H; STA 3000H; HLT
+void LOOP() {
+  for (auto i : {std::vector<unsigned char>{0x06, 0x03}, {0x05}, {0xC2, 0x02, 0x20}, {0x3E, 0x42}, {0x32, 0x00, 0x30},
+                 {0x76}})
+    enter(i);
+}
+
+// MVI A,9AH; MVI B,7FH; PUSH B; CALL 200AH; HLT; NOP; then at 200AH the
+// subroutine ADD B; DAA; STA 3000H; RET.
+void CALLING() {
+  for (auto i : {std::vector<unsigned char>{0x3E, 0x9A}, {0x06, 0x7F}, {0xC5}, {0xCD, 0x0A, 0x20}, {0x76}, {0x00},
+                 {0x80}, {0x27}, {0x32, 0x00, 0x30}, {0xC9}})
+    enter(i);
+}
+
+scenario::script& step_keys(scenario::script& s, int n) {
+  for (int i = 0; i < n; ++i) s.ext_key(SCAN_F7).wait(40);
+  return s;
+}
+
+// The machine as a line: registers, flags, a few bytes and the bench's view.
+std::string machine_line() {
+  const labbench::shown_machine m = labbench::machine();
+  char s[160];
+  std::snprintf(s, sizeof s, "A=%02X F=%02X B=%02X [3000]=%02X [2FFC]=%02X%02X%02X PC=%04X SP=%04X T=%llu/%llu",
+                A.get(), A.getFLAG(), B.get(), mem[0x3000 - MEM_BASE], mem[0x2FFC - MEM_BASE],
+                mem[0x2FFD - MEM_BASE], mem[0x2FFE - MEM_BASE], m.pc, m.sp,
+                static_cast<unsigned long long>(m.last_tstates), static_cast<unsigned long long>(m.run_tstates));
+  return s;
+}
+
+// The text last drawn in the box where runs say how they ended.
+std::string end_box() {
+  const drawn_text* t = screen::last_text(RUN_REFUSED_BOX.x1, RUN_REFUSED_BOX.y1, RUN_REFUSED_BOX.x2,
+                                          RUN_REFUSED_BOX.y2);
+  return t ? t->text : "";
+}
+
+TEST(LabBench, TheMainScreenIsTheSameWithTheBenchShownOrHidden) {
+  struct moment {
+    const char* what;
+    std::function<void(scenario::script&)> input;
+  };
+  const moment moments[] = {
+      {"start", [](scenario::script&) {}},
+      {"after a run", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(300); }},
+      {"during a step run", [](scenario::script& s) { step_keys(s, 4); }},
+      {"a dialog open", [](scenario::script& s) { s.ext_key(SCAN_F3).wait(200); }},
+      {"bench toggled twice", [](scenario::script& s) { s.ext_key(SCAN_F8).wait(50).ext_key(SCAN_F8).wait(50); }},
+  };
+  for (const moment& m : moments) {
+    scenario::script s;
+    s.wait(100);
+    m.input(s);
+    const scenario::outcome hidden = scenario::run(s, simulator(false, CALLING));
+    const scenario::outcome shown = scenario::run(s, simulator(true, CALLING));
+    ASSERT_EQ(hidden.error, "") << m.what;
+    ASSERT_EQ(shown.error, "") << m.what;
+    EXPECT_TRUE(hidden.frame == shown.frame) << m.what << ": " << picture::differing(hidden, shown) << " pixels";
+    EXPECT_TRUE(hidden.beside.empty()) << m.what;
+    EXPECT_FALSE(shown.beside.empty()) << m.what;
+  }
+}
+
+TEST(LabBench, F8ShowsAndHidesTheBench) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F8).wait(100);
+  EXPECT_FALSE(scenario::run(s, simulator(false, LOOP)).beside.empty());
+  EXPECT_TRUE(scenario::run(s, simulator(true, LOOP)).beside.empty());
+}
+
+// Taps on two listed instructions set breakpoints; each F9 then runs on to
+// the next stop, the loop's breakpoint once a pass, and the run ends as it
+// would without them.
+TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
+  scenario::script plain;
+  plain.wait(100).ext_key(SCAN_F9).wait(300);
+  const scenario::outcome reference = scenario::run(plain, simulator(true, LOOP), machine_line);
+  ASSERT_EQ(reference.error, "");
+
+  const char* stops[] = {"Breakpoint at 2002H", "Breakpoint at 2002H", "Breakpoint at 2002H",
+                         "Breakpoint at 2006H", "Program Executed"};
+  for (int presses = 1; presses <= 5; ++presses) {
+    scenario::script s;
+    s.wait(100).beside_tap_caption("2002 DCR B").beside_tap_caption("2006 MVI A,42H");
+    for (int i = 0; i < presses; ++i) s.ext_key(SCAN_F9).wait(200);
+    const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
+      return end_box() + " | " + machine_line();
+    });
+    ASSERT_EQ(o.error, "");
+    const std::string stop = o.report.substr(0, o.report.find(" | "));
+    EXPECT_EQ(stop, stops[presses - 1]) << presses << " presses";
+    if (presses == 5) {
+      EXPECT_EQ(o.report.substr(o.report.find(" | ") + 3), reference.report);
+    }
+  }
+}
+
+TEST(LabBench, ATapOnAListedInstructionTogglesItsBreakpoint) {
+  scenario::script s;
+  s.wait(100).beside_tap_caption("2002 DCR B").beside_tap_caption("2003 JNZ 2002H").beside_tap_caption("2002 DCR B");
+  const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
+    return std::to_string(labbench::breakpoint(0x2002)) + std::to_string(labbench::breakpoint(0x2003));
+  });
+  EXPECT_EQ(o.report, "01");
+}
+
+// The breakpoint's box answers F7 too: the run goes on one step at a time.
+TEST(LabBench, FromABreakpointTheRunGoesOnInStepMode) {
+  scenario::script s;
+  s.wait(100).beside_tap_caption("2006 MVI A,42H").ext_key(SCAN_F9).wait(200);
+  step_keys(s, 1);
+  const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
+    return machine_line() + (desk::shown(" PC = 2008", desk::DONE_BOX) ? " boxed" : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_NE(o.report.find(" boxed"), std::string::npos) << o.report;
+  EXPECT_NE(o.report.find("A=42"), std::string::npos) << o.report;
+  EXPECT_NE(o.report.find("[3000]=00"), std::string::npos) << o.report;  // STA not yet run
+}
+
+// Steps back, by key and by the bench's button, give the states the steps
+// forward went through; forward again gives them once more.
+TEST(LabBench, StepBackUndoesStepsAndForwardAgainRepeatsThem) {
+  std::vector<std::string> forward;
+  for (int n = 1; n <= 8; ++n) {
+    scenario::script s;
+    s.wait(100);
+    step_keys(s, n);
+    const scenario::outcome o = scenario::run(s, simulator(false, CALLING), machine_line);
+    ASSERT_EQ(o.error, "");
+    forward.push_back(o.report);
+  }
+  for (int back = 1; back <= 6; ++back) {
+    scenario::script s;
+    s.wait(100);
+    step_keys(s, 8);
+    for (int k = 0; k < back; ++k) {
+      if (k % 2)
+        s.beside_tap_caption("Back F6").wait(40);
+      else
+        s.ext_key(SCAN_F6).wait(40);
+    }
+    const scenario::outcome there = scenario::run(s, simulator(true, CALLING), machine_line);
+    EXPECT_EQ(there.report, forward[7 - back]) << back << " back";
+    step_keys(s, back);
+    const scenario::outcome again = scenario::run(s, simulator(true, CALLING), machine_line);
+    EXPECT_EQ(again.report, forward[7]) << back << " back and forward again";
+  }
+}
+
+TEST(LabBench, StepBackAtTheFirstInstructionDoesNothing) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F7).wait(40).ext_key(SCAN_F6).wait(40).ext_key(SCAN_F6).wait(40);
+  const auto boxed = [] { return machine_line() + (desk::shown(" PC = 2000", desk::DONE_BOX) ? " boxed" : ""); };
+  const scenario::outcome o = scenario::run(s, simulator(true, CALLING), boxed);
+  scenario::script one;
+  one.wait(100).ext_key(SCAN_F7).wait(40);
+  EXPECT_EQ(o.report, scenario::run(one, simulator(true, CALLING), machine_line).report + " boxed");
+}
+
+// The bench's pictures at typical moments, pixel for pixel.
+TEST(LabBench, Pictures) {
+  struct picture_case {
+    const char* name;
+    int steps;  // F7 presses; 0 runs with F9
+  };
+  const picture_case cases[] = {
+      {"labbench_after_run", 0},
+      {"labbench_stack_in_subroutine", 5},  // PUSH B and CALL done: two words on the stack
+      {"labbench_after_add_carry", 6},      // ADD B: 9AH + 7FH carried
+      {"labbench_after_daa", 7},
+  };
+  for (const picture_case& c : cases) {
+    scenario::script s;
+    s.wait(100);
+    if (c.steps)
+      step_keys(s, c.steps + 1);
+    else
+      s.ext_key(SCAN_F9).wait(300);
+    const scenario::outcome o = scenario::run(s, simulator(true, CALLING));
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(scenario::compare_beside_golden(o, c.name), "");
+  }
+}
+
+}  // namespace
