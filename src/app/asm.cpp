@@ -92,10 +92,10 @@ bool parse(int argc, char** argv, arguments& a) {
 // 0 when the options fit the input, else the exit status after the message.
 int refused_combination(const arguments& a) {
   bool listing = has_suffix(a.input, ".COD");
-  if (listing && !a.cod_out.empty()) return assembler.fail(a.input, "-o writes a listing, and the input is one already");
+  if (listing && !a.cod_out.empty()) return assembler.fail(shown_path(a.input), "-o writes a listing, and the input is one already");
   if (listing && !a.to_asm && a.hex_out.empty())
-    return assembler.fail(a.input, "a .COD listing is read with --to-asm or --hex");
-  if (!listing && a.to_asm) return assembler.fail(a.input, "--to-asm reads a .COD listing");
+    return assembler.fail(shown_path(a.input), "a .COD listing is read with --to-asm or --hex");
+  if (!listing && a.to_asm) return assembler.fail(shown_path(a.input), "--to-asm reads a .COD listing");
   return 0;
 }
 

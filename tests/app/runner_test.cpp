@@ -269,6 +269,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"--data 2FFF=01 " + good, "--data 2FFF=01: the address must lie in 3000-3FFF"},
       {"--data 4000=01 " + good, "--data 4000=01: the address must lie in 3000-3FFF"},
       {"--data 30G0=01 " + good, "--data 30G0=01: the address is not hexadecimal"},
+      {"--data 03000=01 " + good, "--data 03000=01: the address has 5 digits; it takes 4 (3000-3FFF)"},
       {"--data 3000=100 " + good, "--data 3000=100: each byte takes one or two hexadecimal digits"},
       {"--data 3000=01,,02 " + good, "--data 3000=01,,02: each byte takes one or two hexadecimal digits"},
       {"--data 3FFE=01,02,03 " + good, "--data 3FFE=01,02,03: the bytes run past 3FFF"},
@@ -412,6 +413,71 @@ TEST(Runner, AssemblySourceRunsAsIfAssembledFirst) {
   EXPECT_EQ(refused.err, bad + ":1:8: error: the value 300 (012CH) is out of range for MVI (8 bits)\n" + bad +
                              ":2:6: error: undefined name 'AWAY'\n");
   EXPECT_EQ(refused.out, "");
+}
+
+// A textbook exercise carries its input data in DB at 3000H: the run
+// starts with it in memory, --data can change it, and data that a listing
+// could not carry is refused as the assembler refuses it for a listing.
+TEST(Runner, ASourcesDataIsStoredBeforeTheRun) {
+  std::string source = scratch("sum.asm");
+  cod_writer::write(source,
+                    "; the sum of the bytes in TABLE, COUNT of them, into SUM\n"
+                    "        LXI  H,TABLE\n"
+                    "        MVI  C,COUNT\n"
+                    "        XRA  A\n"
+                    "NEXT:   ADD  M\n"
+                    "        INX  H\n"
+                    "        DCR  C\n"
+                    "        JNZ  NEXT\n"
+                    "        STA  SUM\n"
+                    "        HLT\n"
+                    "        ORG  3000H\n"
+                    "TABLE:  DB   05H, 10, 'A'-40H\n"
+                    "COUNT   EQU  $-TABLE\n"
+                    "SUM:    DS   1\n"
+                    "        ORG  3010H\n"
+                    "        DW   1234H\n");
+  tool_outcome o = run(source);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, "end halt  pc 200F  sp 2FFF\nFlag 44  A 10  B FF  C 00  D FF  E FF  H 30  L 03\n"
+                   "3000 05\n3001 0A\n3002 01\n3003 10\n3010 34\n3011 12\ninstructions 16\n");
+
+  tool_outcome changed = run("--data 3001=20 " + source);
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_NE(changed.out.find("3001 20\n3002 01\n3003 26\n"), std::string::npos) << changed.out;
+
+  std::string inside = scratch("inside.asm");
+  cod_writer::write(inside, " LXI H,T\n HLT\n DS 1\nT: DB 1,2\n");
+  tool_outcome refused = run(inside);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, inside + ":4:4: error: the data at 2005H lies in the program area 2000H-2FFFH, which a "
+                                  ".COD listing fills with instructions only; place data from 3000H on (ORG 3000H)\n");
+  EXPECT_EQ(refused.out, "");
+}
+
+// With --json a file that cannot be run gives its errors as JSON too, so a
+// script that reads the report learns why there is none.
+TEST(Runner, JsonReportOfAFileThatCannotBeRunListsItsErrors) {
+  std::string bad = scratch("bad.asm");
+  cod_writer::write(bad, "\xEF\xBB\xBF MVI A,300\n LDA 3000\n");
+  tool_outcome o = run("--json " + bad);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "{\"errors\":[{\"file\":\"" + bad +
+                       "\",\"line\":1,\"column\":8,\"message\":\"the value 300 (012CH) is out of range for MVI (8 "
+                       "bits)\"},{\"file\":\"" + bad +
+                       "\",\"line\":2,\"column\":6,\"message\":\"the address decimal 3000 = 0BB8H lies outside the "
+                       "memory 2000H-3FFFH; did you mean 3000H?\"}]}\n");
+  EXPECT_EQ(o.err, bad + ":1:1: warning: the UTF-8 byte-order mark at the start of the file is skipped\n" + bad +
+                       ":1:8: error: the value 300 (012CH) is out of range for MVI (8 bits)\n" + bad +
+                       ":2:6: error: the address decimal 3000 = 0BB8H lies outside the memory 2000H-3FFFH; did you "
+                       "mean 3000H?\n");
+
+  std::string missing = scratch("missing.cod");
+  tool_outcome gone = run("--json " + missing);
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.out, "{\"errors\":[{\"file\":\"" + missing +
+                          "\",\"message\":\"the file cannot be opened (no such file)\"}]}\n");
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ TEST(IntelHex, RecordsCarryTheBytesTheHltAndTheEndRecord) {
             ":00000001FF\r\n");
 }
 
+// Data comes in address order, whatever the source's order; a run that
+// meets the one before it shares its records.
+TEST(IntelHex, DataRunsFollowInAddressOrderAndJoinWhereTheyMeet) {
+  const std::vector<asm_data> data = {{0x3000, {0x01, 0x02}, 5, 1}, {0x2003, {0x09}, 3, 1}};
+  EXPECT_EQ(intel_hex_text(keypad_program({{0x3E, 0x05}}), data),
+            ":042000003E0576091A\r\n"
+            ":023000000102CB\r\n"
+            ":00000001FF\r\n");
+}
+
 // A tool nobody here wrote reads the records back into the program's bytes.
 TEST(IntelHex, SrecCatReadsBackTheBytesAndFindsNoChecksumError) {
   ASSERT_EQ(std::system("command -v srec_cat >/dev/null"), 0) << "srec_cat missing: run scripts/deps.sh";

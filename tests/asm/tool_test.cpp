@@ -246,6 +246,42 @@ TEST(AsmTool, ForceReplacesAReadOnlyOutputThatStaysReadOnly) {
   dos_setattr((dir + "add.hex").c_str(), 0);
 }
 
+// A listing holds only instructions: data from 3000H on is left out with a
+// warning that says where it goes instead, the hex holds it, and data in
+// the program area is refused for a listing but written as hex.
+TEST(AsmTool, DataGoesIntoTheHexAndIsLeftOutOfTheListing) {
+  std::string dir = folder();
+  const std::string source =
+      "        LDA  FIRST\n        MOV  B,A\n        LDA  FIRST+1\n        ADD  B\n        STA  SUM\n        HLT\n"
+      "        ORG  3000H\nFIRST:  DB   05H, 03H\nSUM:    DS   1\nNAME:   DB   'SUM'\n";
+  put(dir + "sum.asm", source);
+  tool_outcome o = run(dir, "-o SUM.COD --hex sum.hex sum.asm");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err,
+            "sum.asm:8:9: warning: the listing leaves out the 5 data bytes of DB and DW, as it holds only "
+            "instructions; sim8085-run stores them before the run, and --hex writes them\n");
+  EXPECT_EQ(slurp(dir + "SUM.COD"), cod_write_text(PROGRAM));
+  EXPECT_EQ(slurp(dir + "sum.hex"),
+            ":0D2000003A0030473A0130803202307676E7\r\n"
+            ":023000000503C6\r\n"
+            ":0330030053554DD5\r\n"
+            ":00000001FF\r\n");
+
+  put(dir + "table.asm", " LXI H,TABLE\n HLT\n DS 1\nTABLE: DB 1,2,3\n");
+  tool_outcome refused = run(dir, "table.asm");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "table.asm:4:8: error: the data at 2005H lies in the program area 2000H-2FFFH, which a .COD listing "
+            "fills with instructions only; place data from 3000H on (ORG 3000H); --hex without -o writes it "
+            "where it is\n");
+  EXPECT_FALSE(exists(dir + "TABLE.COD"));
+  tool_outcome hex = run(dir, "--hex table.hex table.asm");
+  EXPECT_EQ(hex.status, 0) << hex.err;
+  EXPECT_EQ(hex.err, "");
+  // The data meets the program's closing HLT, so one record holds both.
+  EXPECT_EQ(slurp(dir + "table.hex"), ":082000002105207676010203A0\r\n:00000001FF\r\n");
+}
+
 TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   std::string dir = folder();
   put(dir + "add.asm", SOURCE);
