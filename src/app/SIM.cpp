@@ -32,11 +32,15 @@ void wait_release() {
   while (mptr.Button != 0);
 }
 
-void wait_press() {
+// A press (true) or ESC (false); other keys typed meanwhile are dropped,
+// so none acts once data entry is over.
+bool wait_press_or_escape() {
   do {
     showtime();
     MouseInfo(&mptr);
+    if (take_escape()) return false;
   } while (mptr.Button == 0);
+  return true;
 }
 
 void start_screen() {
@@ -55,7 +59,8 @@ void start_screen() {
 }
 
 // From a click on the Data Sheet until a press outside it and the
-// hexadecimal keypad; that last press does nothing else.
+// hexadecimal keypad, or ESC; that last press does nothing else, and ESC
+// during an entry cancels that entry.
 void data_entry() {
   sheet1.status(0);
   sheet2.status(1);
@@ -63,11 +68,8 @@ void data_entry() {
   disable_grp(1);
   enable_grp(4);
   wait_release();
-  wait_press();
-  while (on_hex_pad(mptr) || sheet2.clicked()) {
-    sheet2.getdata(numberbut);
-    wait_press();
-  }
+  bool going = wait_press_or_escape();
+  while (going && (on_hex_pad(mptr) || sheet2.clicked())) going = sheet2.getdata(numberbut) && wait_press_or_escape();
   sheet1.status(1);
   sheet2.status(0);
   wait_release();

@@ -36,13 +36,25 @@ void text(const char* s) {
 
 void resting_state() { enable_grp(GROUP_INSTRUCTIONS); }
 
-// Two digit clicks, appended as they come; their byte.
+// ESC during an operand wait: the entry goes and the keypads are at rest,
+// as before the instruction button was clicked.
+void cancelled() {
+  sheet1.drop_pending();
+  for (int group : {GROUP_REGISTERS, GROUP_PAIRS, GROUP_DIGITS, GROUP_CONDITIONS}) disable_grp(group);
+  resting_state();
+}
+
+// Two digit clicks, appended as they come; their byte, or NO_BYTE when the
+// wait was cancelled.
+constexpr int NO_BYTE = -1;
 int byte_digits() {
-  const int h = getclickedvalue(GROUP_DIGITS) - DIGIT_ID;
-  sheet1.addoperand(number[h]);
-  const int l = getclickedvalue(GROUP_DIGITS) - DIGIT_ID;
-  sheet1.addoperand(number[l]);
-  return 16 * h + l;
+  const int h = getclickedvalue(GROUP_DIGITS);
+  if (h == CANCELLED) return NO_BYTE;
+  sheet1.addoperand(number[h - DIGIT_ID]);
+  const int l = getclickedvalue(GROUP_DIGITS);
+  if (l == CANCELLED) return NO_BYTE;
+  sheet1.addoperand(number[l - DIGIT_ID]);
+  return 16 * (h - DIGIT_ID) + (l - DIGIT_ID);
 }
 
 void continuation(int byte) {
@@ -55,7 +67,8 @@ void continuation(int byte) {
 int getclickedvalue(int gr_id) {
   enable_grp(gr_id);
   const std::span<button> keys = group_array(gr_id);
-  return keys[wait_click(keys)].ID;
+  const int k = wait_click(keys);
+  return k == CLICK_CANCELLED ? CANCELLED : keys[k].ID;
 }
 
 void ins(int id) {
@@ -70,6 +83,7 @@ void insR(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
   sheet1.addmnemo(instruction[id]);
   const int r = getclickedvalue(GROUP_REGISTERS);
+  if (r == CANCELLED) return cancelled();
   const int shift = id == INR || id == DCR ? DEST_SHIFT : 0;
   const int code = BASE[id] + ((r - REGISTER_ID) << shift);
   disable_grp(GROUP_REGISTERS);
@@ -82,11 +96,13 @@ void insRR(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
   sheet1.addmnemo(instruction[id]);
   const int d = getclickedvalue(GROUP_REGISTERS);
+  if (d == CANCELLED) return cancelled();
   sheet1.addoperand(register_caption(d));
   sheet1.addoperand(",");
   // MOV M,M would be HLT's code.
   if (d == REG_M_ID) regbut[REG_M].disable_button(LIGHTGRAY);
   const int s = getclickedvalue(GROUP_REGISTERS_NOT_M);
+  if (s == CANCELLED) return cancelled();
   sheet1.addoperand(register_caption(s));
   resting_state();
   const int code = BASE[id] + ((d - REGISTER_ID) << DEST_SHIFT) + (s - REGISTER_ID);
@@ -102,6 +118,7 @@ void insRP(int id) {
   regpairbut[stack ? PAIR_PSW : PAIR_SP].enable_button(LIGHTGRAY);
   regpairbut[PAIR_H].enable_button(LIGHTGRAY);
   const int p = getclickedvalue(GROUP_PAIRS_BD);
+  if (p == CANCELLED) return cancelled();
   if (p == PAIR_SP_PSW_ID)
     text(stack ? "PSW" : "SP");
   else
@@ -118,12 +135,14 @@ void insD8(int id) {
   int code = BASE[id];
   if (id == MVI) {
     const int r = getclickedvalue(GROUP_REGISTERS);
+    if (r == CANCELLED) return cancelled();
     code += (r - REGISTER_ID) << DEST_SHIFT;
     sheet1.addoperand(register_caption(r));
     sheet1.addoperand(",");
     disable_grp(GROUP_REGISTERS);
   }
   const int value = byte_digits();
+  if (value == NO_BYTE) return cancelled();
   sheet1.addoperand("H");
   disable_grp(GROUP_DIGITS);
   resting_state();
@@ -139,7 +158,9 @@ void insA16(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
   int code = BASE[id];
   if (conditional) {
-    const int c = getclickedvalue(GROUP_CONDITIONS) - CONDITION_ID;
+    const int c_id = getclickedvalue(GROUP_CONDITIONS);
+    if (c_id == CANCELLED) return cancelled();
+    const int c = c_id - CONDITION_ID;
     code += c << CONDITION_SHIFT;
     disable_grp(GROUP_CONDITIONS);
     char mnemo[MNEMONIC_CHARS + 1] = {first_letter[0], jump[c][0], jump[c][1], '\0'};
@@ -148,6 +169,7 @@ void insA16(int id) {
   bool closing_h = true;
   if (id == LXI) {
     const int p = getclickedvalue(GROUP_PAIRS);
+    if (p == CANCELLED) return cancelled();
     text(regpair[p - PAIR_ID]);
     sheet1.addoperand(",");
     code += (p - PAIR_ID) << PAIR_SHIFT;
@@ -156,7 +178,9 @@ void insA16(int id) {
     closing_h = p != PAIR_SP_PSW_ID;
   }
   const int high = byte_digits();
+  if (high == NO_BYTE) return cancelled();
   const int low = byte_digits();
+  if (low == NO_BYTE) return cancelled();
   if (closing_h) sheet1.addoperand("H");
   sheet1.add(static_cast<unsigned char>(code));
   continuation(low);
@@ -170,18 +194,24 @@ void insmsc(int id) {
   sheet1.addmnemo(id == RC ? "R" : instruction[id]);
   int code = BASE[id];
   if (id == LDAX || id == STAX) {
-    const int p = getclickedvalue(GROUP_PAIRS_BD) - PAIR_ID;
+    const int p_id = getclickedvalue(GROUP_PAIRS_BD);
+    if (p_id == CANCELLED) return cancelled();
+    const int p = p_id - PAIR_ID;
     disable_grp(GROUP_PAIRS);
     code += p << PAIR_SHIFT;
     sheet1.addoperand(regpair[p]);
   } else if (id == RC) {
-    const int c = getclickedvalue(GROUP_CONDITIONS) - CONDITION_ID;
+    const int c_id = getclickedvalue(GROUP_CONDITIONS);
+    if (c_id == CANCELLED) return cancelled();
+    const int c = c_id - CONDITION_ID;
     code += c << CONDITION_SHIFT;
     disable_grp(GROUP_CONDITIONS);
     const char mnemo[MNEMONIC_CHARS + 1] = {'R', jump[c][0], jump[c][1], '\0'};
     sheet1.addmnemo2(mnemo);
   } else {
-    const int n = getclickedvalue(GROUP_DIGITS_0_7) - DIGIT_ID;
+    const int n_id = getclickedvalue(GROUP_DIGITS_0_7);
+    if (n_id == CANCELLED) return cancelled();
+    const int n = n_id - DIGIT_ID;
     code += n << RST_SHIFT;
     sheet1.addoperand(number[n]);
     disable_grp(GROUP_DIGITS);

@@ -15,7 +15,10 @@ void insA16(int id);  // a 16-bit address or value, with a condition or a pair f
 void insmsc(int id);  // LDAX, STAX, Rc, RST
 
 // Enables group gr_id and waits for a click on one of its enabled buttons
-// (wait_click); returns that button's ID.
+// (wait_click); returns that button's ID, or CANCELLED when ESC ended the
+// wait. A builder whose wait is cancelled adds nothing and leaves the
+// keypads at rest.
+constexpr int CANCELLED = 0;  // no button's ID
 int getclickedvalue(int gr_id);
 
 // The bytes the instruction of button `index` adds to the Coding Sheet.

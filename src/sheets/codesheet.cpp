@@ -126,6 +126,17 @@ void codesheet::undo() {
   showcode();  // also moves the window off any released node
 }
 
+void codesheet::drop_pending() {
+  if (curr == head || curr->opcd != OPCD_PENDING) return;
+  opcode_list* gone = curr;
+  curr = curr->prev;
+  --currno;
+  link(curr, gone->next);
+  delete gone;
+  clear();
+  showcode();
+}
+
 void codesheet::del() {
   if (!curr->next) return;
   opcode_list* n = curr->next;

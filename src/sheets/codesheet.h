@@ -43,6 +43,9 @@ class codesheet : public sheet {
   // Editing; on an empty list (or at the end, for del and movedown) they
   // change and redraw nothing.
   void undo();      // removes the instruction that ends at curr
+  // A builder's entry whose opcode never came (its wait was cancelled)
+  // removed, as if it had not been started; nothing else changes.
+  void drop_pending();
   void del();       // removes the instruction behind curr, the highlighted one
   void moveup();    // curr back by one instruction
   void movedown();  // curr forward by one instruction

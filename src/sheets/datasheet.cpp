@@ -36,6 +36,16 @@ void wait_release() {
 
 int rows_written(int top) { return (datasheet::y1 - top) / SHEET_ROW_HEIGHT; }
 
+// The row at y1 blank, its column rule drawn again. The caller hides the
+// pointer.
+void blank_row(int x, int width) {
+  const int top = datasheet::y1 + SHEET_ROW_HEIGHT;
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  bar(x + 1, top + 1, x + width - 1, top + SHEET_ROW_HEIGHT - 1);
+  setcolor(BLACK);
+  line(x + SEPARATORS[0], top, x + SEPARATORS[0], top + SHEET_ROW_HEIGHT);
+}
+
 }  // namespace
 
 datasheet::datasheet() : datacount(0) {
@@ -77,14 +87,14 @@ void datasheet::showdata() {
   MouseShow();
 }
 
-void datasheet::getdata(std::span<button> digits) {
+bool datasheet::getdata(std::span<button> digits) {
   if (datacount >= DATA_ENTRY_LIMIT) {
     // Whether the press is still held is asked before the beep: a tap
     // during the beep then stays in the latch for the caller.
     MouseInfo(&mptr);
     beep(DATA_REFUSED_HZ, DATA_REFUSED_MS);
     wait_release();
-    return;
+    return true;
   }
   ++datacount;
 
@@ -92,10 +102,7 @@ void datasheet::getdata(std::span<button> digits) {
   MouseHide();
   if (rows_written(y) >= SHEET_ROWS) {
     y1 = y + SHEET_ROW_HEIGHT * (SHEET_ROWS - 1);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(x + 1, y1 + SHEET_ROW_HEIGHT + 1, x + width - 1, y1 + 2 * SHEET_ROW_HEIGHT - 1);
-    setcolor(BLACK);
-    line(x + SEPARATORS[0], y1 + SHEET_ROW_HEIGHT, x + SEPARATORS[0], y1 + 2 * SHEET_ROW_HEIGHT);
+    blank_row(x, width);
   }
   const int row_y = y1 + sheet_row_centre(0);
   setcolor(BLACK);
@@ -108,17 +115,28 @@ void datasheet::getdata(std::span<button> digits) {
   // Each digit is drawn as soon as it is clicked.
   const auto digit = [&](int dx) {
     const int d = wait_click(digits);
+    if (d == CLICK_CANCELLED) return d;
     MouseHide();
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     outtextxy(x + dx, row_y, digits[d].caption);
     MouseShow();
     return d;
   };
-  unsigned address = DATA_START;
-  for (int i = 0; i < 3; ++i) address += static_cast<unsigned>(digit(ENTRY_ADDR_DX[i])) << (4 * (2 - i));
-  const int high = digit(ENTRY_DATA_DX[0]);
-  const int low = digit(ENTRY_DATA_DX[1]);
+  int typed[5];
+  const int dx[5] = {ENTRY_ADDR_DX[0], ENTRY_ADDR_DX[1], ENTRY_ADDR_DX[2], ENTRY_DATA_DX[0], ENTRY_DATA_DX[1]};
+  for (int i = 0; i < 5; ++i) {
+    typed[i] = digit(dx[i]);
+    if (typed[i] != CLICK_CANCELLED) continue;
+    // ESC: the row is taken back and the entry was never made.
+    --datacount;
+    MouseHide();
+    blank_row(x, width);
+    MouseShow();
+    return false;
+  }
+  const unsigned address = DATA_START + (typed[0] << 8) + (typed[1] << 4) + typed[2];
   y1 += SHEET_ROW_HEIGHT;
-  mem[address - MEM_BASE] = static_cast<unsigned char>(16 * high + low);
+  mem[address - MEM_BASE] = static_cast<unsigned char>(16 * typed[3] + typed[4]);
   beep(KEY_CLICK_HZ, KEY_CLICK_MS);
+  return true;
 }

@@ -27,8 +27,9 @@ class datasheet : public sheet {
   // enabled and the press that started the entry in mptr. Digits are drawn as they are clicked; the
   // byte is stored when the fifth comes. When every row is taken the sheet
   // is listed afresh first, and an entry that still finds no row takes the
-  // last one.
-  void getdata(std::span<button> digits);
+  // last one. ESC while the digits are awaited takes the row back and
+  // stores nothing; returns false for that, true otherwise.
+  bool getdata(std::span<button> digits);
 };
 
 // The Data Sheet (defined by the shell with the other global objects, whose

@@ -1,6 +1,7 @@
 #include "ui/BUTTON.h"
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "ui/bevel.h"
 
 int button::button_count = 0;
@@ -95,6 +96,18 @@ void button::enable_button(int colo) {
   draw();
 }
 
+bool take_escape() {
+  bool escape = false;
+  while (kbhit()) {
+    const int c = getch();
+    if (c == KEY_EXTENDED)
+      getch();
+    else
+      escape |= c == KEY_ESC;
+  }
+  return escape;
+}
+
 int wait_click(std::span<button> keys) {
   // The press already in mptr comes first: if it is the one that the last
   // click's button just took, that button's wait has released it or the
@@ -103,6 +116,10 @@ int wait_click(std::span<button> keys) {
     if (fresh) {
       MouseInfo(&mptr);
       showtime();
+    }
+    if (take_escape()) {
+      setcolor(BLACK);
+      return CLICK_CANCELLED;
     }
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (keys[k].isclicked(&mptr)) {

@@ -38,8 +38,15 @@ class button {
 // Waits for a click on one of keys (only enabled buttons answer) and returns
 // its index. A press that the caller's last poll left in mptr (a quick tap
 // seen while the previous button was released) is tested first, so no tap
-// is lost between two stages. No way out but a click; leaves colour BLACK.
+// is lost between two stages. ESC is the way out: it returns CLICK_CANCELLED.
+// Other keys typed meanwhile are dropped (take_escape), so none acts later.
+// Leaves colour BLACK.
+constexpr int CLICK_CANCELLED = -1;
 int wait_click(std::span<button> keys);
+
+// Reads every key waiting: whether ESC was among them. The others, function
+// and cursor keys with their scan codes, are dropped.
+bool take_escape();
 
 // The click that says an input was taken: a button of the instruction
 // keypad, or the last digit of a data entry.
