@@ -16,6 +16,7 @@
 #include "sheets/codesheet.h"
 #include "sheets/datasheet.h"
 #include "ui/MENU4-1.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ bool wait_press_or_escape() {
 }
 
 void start_screen() {
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, 639, 479);
   initmenu();
-  showregs(15, 442);
+  showregs();
   showbutton(340, 100);
   sheet1.showsheet();
   sheet1.status(1);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr long WINDOW_END = MEM_BASE + MEM_SIZE;  // one past 3FFFH
 constexpr long LITERAL_MAX = 0xFFFF;
 // What a word operand takes, and so what a name may hold.
 constexpr long SYMBOL_MIN = -0x8000;

@@ -4,15 +4,16 @@
 #include "platform/graphics.h"
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
+#include "ui/textstyle.h"
 
 namespace {
-constexpr int COLUMN = 25;    // width of one value column
-constexpr int VALUE_X = 15;   // the panel's left edge, where display counts from
-constexpr int VALUE_Y = 466;  // centre line of the value row
+constexpr int COLUMN = 25;  // width of one value column
+constexpr int VALUE_Y = REGISTER_PANEL_Y + 24;  // centre line of the value row
 constexpr char BLANK[] = "\xDB\xDB\xDB";  // solid blocks over the previous value
 }  // namespace
 
-void showregs(int x, int y) {
+void showregs() {
+  const int x = REGISTER_PANEL_X, y = REGISTER_PANEL_Y;
   const int x2 = x + 200, y2 = y + 32;
   static const char* const labels[] = {"Flag", "Acc", "B", "C", "D", "E", "H", "L"};
 
@@ -38,12 +39,12 @@ void display(int regvalue, int* x) {
   const char disp[3] = {digits[(regvalue >> 4) & 0xF], digits[regvalue & 0xF], '\0'};
 
   MouseHide();
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(LIGHTGRAY);
-  outtextxy(VALUE_X + *x, VALUE_Y, BLANK);
+  outtextxy(REGISTER_PANEL_X + *x, VALUE_Y, BLANK);
   setcolor(BLACK);
-  outtextxy(VALUE_X + *x, VALUE_Y, disp);
+  outtextxy(REGISTER_PANEL_X + *x, VALUE_Y, disp);
   MouseShow();
   *x += COLUMN;
 }

@@ -23,6 +23,7 @@
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
 #include "ui/dialogs.h"
+#include "ui/textstyle.h"
 
 namespace labbench {
 
@@ -117,21 +118,21 @@ void title_box(const box& at, const char* title) {
   bar(at.left, at.top + STRIP, at.right, at.bottom);
   bevel(at.left, at.top, at.right, at.bottom, true);
   setcolor(WHITE);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   settextjustify(LEFT_TEXT, CENTER_TEXT);
   outtextxy(at.left + 6, at.top + STRIP / 2, title);
 }
 
 void small_text(int x, int y, int colour, const char* s) {
   setcolor(colour);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   settextjustify(LEFT_TEXT, CENTER_TEXT);
   outtextxy(x, y, s);
 }
 
 void fixed_text(int x, int y, int colour, const char* s) {
   setcolor(colour);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  bitmap_text_style();
   settextjustify(LEFT_TEXT, TOP_TEXT);
   outtextxy(x, y, s);
 }
@@ -192,7 +193,7 @@ void draw_memory() {
   std::snprintf(title, sizeof title, "Memory %04XH-%04XH", b.page, b.page + PAGE_BYTES - 1);
   title_box(MEMORY, title);
   small_text(STACK_LEFT, MEMORY.top + STRIP / 2, WHITE, "Stack");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   for (control& c : controls)
     if (c.action <= PAGE_ON) c.face.draw();
   char s[8];
@@ -260,7 +261,7 @@ void draw_program() {
     fixed_text(TEXT_LEFT + 22, y, breakpoint(l.address) ? RED : BLACK, s);
   }
   if (count == 0) small_text(TEXT_LEFT, LIST_TOP + 4, DARKGRAY, "The Coding Sheet is empty");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   for (control& c : controls)
     if (c.action >= LIST_UP) c.face.draw();
 }

@@ -43,7 +43,7 @@ codesheet::codesheet() {
   x = CODING_SHEET_X;
   y = CODING_SHEET_Y;
   width = CODING_SHEET_WIDTH;
-  std::snprintf(file_name, sizeof file_name, "%s", "Noname.cod");
+  std::snprintf(file_name, sizeof file_name, "%s", NO_NAME);
   head = curr = showstart = new_node(PROG_START, "");
   showstartno = 1;
   currno = 0;
@@ -213,7 +213,7 @@ cod_program codesheet::as_program() const {
 bool codesheet::room_for(int bytes) {
   long end = head->opcd + bytes + 1;  // one past the closing HLT
   for (const opcode_list* n = head->next; n; n = n->next) ++end;
-  if (end <= static_cast<long>(MEM_BASE + MEM_SIZE)) return true;
+  if (end <= WINDOW_END) return true;
   msgbox(FILE_MESSAGE_BOX, NO_ROOM);
   return false;
 }

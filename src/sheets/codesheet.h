@@ -103,6 +103,9 @@ class codesheet : public sheet {
   void showcode();
 };
 
+// The name of a program not saved yet, in the title and the file dialog.
+constexpr const char* NO_NAME = "Noname.cod";
+
 // The Coding Sheet (defined by the shell with the other global objects, whose
 // order of construction it fixes).
 extern codesheet sheet1;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int WINDOW_FIRST = MEM_BASE;
-constexpr int WINDOW_END = MEM_BASE + MEM_SIZE;  // one past the window's last address
 constexpr std::string_view FOOTER = " Cop";
 
 // The reading position; line counts the file's lines, the header's three included.
@@ -128,7 +126,7 @@ struct reader {
     if (s == start::refused) return false;
     if (!is_hex(address)) return refuse(at_line(line, "the address " + shown(address) + " is not hexadecimal"));
     int origin = atoh(address);
-    if (origin < WINDOW_FIRST || origin >= WINDOW_END)
+    if (origin < static_cast<int>(MEM_BASE) || origin >= WINDOW_END)
       return refuse(at_line(line, "the origin " + hex4(origin) + " lies outside 2000H-3FFFH"));
     result.program.origin = origin;
     return true;

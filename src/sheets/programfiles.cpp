@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* NO_NAME = "Noname.cod";
-
-
 // Whether the program on the sheet has a name the user gave or opened: until
 // it has, Save asks for one as Save As does.
 bool named = false;
@@ -142,7 +139,7 @@ void codesheet::close() {
   set_name(file_name, NO_NAME);
   named = false;
   changed = false;
-  showregs(15, 442);
+  showregs();
   status(1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/bevel.h"
+#include "ui/textstyle.h"
 
 menu m1[4];
 const char* c1[5] = {"New", "Open...        F3", "Save          F2", "Save As...", "Print"};
@@ -78,14 +79,14 @@ void initmenu() {
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(0, bar_top, getmaxx(), bar_bottom);
   setcolor(WHITE);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  large_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(getmaxx() / 2, 5, "8085 Microprocessor Simulator");
   setcolor(BLACK);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  large_text_style();
   for (int k = 0; k < 4; k++) m1[k].setmenu(places[k].title, places[k].title_x);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
 }
 
 void indentme(int x1, int x2) {
@@ -138,7 +139,7 @@ int checkmenu(mousedata* Mptr, int open_menu) {
 void draw(int* open_menu, mousedata* Mptr, int* ctr) {
   if (*open_menu == 0) return;
   m1[*open_menu - 1].showbars(Mptr, open_menu, ctr);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
 }
 
 void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
@@ -159,7 +160,7 @@ void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
   bevel(x, y, x + wt, y + h, true, bottom_left::to_bottom_edge);
 
   setcolor(BLACK);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  large_text_style();
   settextjustify(LEFT_TEXT, TOP_TEXT);
   for (int i = 0; i < ctr; i++) outtextxy(csx + caption_indent, y + item_margin + item_height * i, c[i]);
 }
@@ -181,7 +182,7 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
         t.highlight_due = true;
       }
     }
-    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    large_text_style();
     settextjustify(LEFT_TEXT, TOP_TEXT);
     const bool entered_another =
         t.shown_top != t.entered_top && t.shown_bottom != t.entered_bottom;

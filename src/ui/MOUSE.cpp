@@ -7,6 +7,7 @@
 #include "platform/mousedrv.h"
 #include "ui/bevel.h"
 #include "ui/clockbox.h"
+#include "ui/textstyle.h"
 
 mousedata mptr;
 
@@ -66,8 +67,8 @@ void showtime(const time_of_day& t) {
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.ti_hour} % 100,
                 unsigned{t.ti_min} % 100, unsigned{t.ti_sec} % 100);
   setcolor(BLACK);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  bitmap_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(clock_box::text_x, clock_box::text_y, text);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
 }

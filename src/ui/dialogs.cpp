@@ -13,6 +13,7 @@
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
 #include "ui/savedarea.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr unsigned refusal_hz = 500, refusal_ms = 50;
 constexpr int blink_on = 50, blink_period = 100;
 constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
 
-void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
-void message_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 5); }
 constexpr int message_margin = 8;  // each side of a message's line
 
 constexpr const char* SAVE_QUESTION = "Save The Changed Program?";
@@ -36,7 +35,7 @@ constexpr const char* SAVE_KEYS = "Y Save    N Discard    ESC Cancel";
 
 void field_text_style() {
   settextjustify(LEFT_TEXT, CENTER_TEXT);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  bitmap_text_style();
 }
 
 // Hundredths of a second since midnight.
@@ -82,7 +81,7 @@ void draw_box(int x1, int y1, int x2, int y2) {
   bar(x1, y1 + title_strip, x2, y2);
   bevel(x1, y1, x2, y2, true);
   setcolor(BLACK);
-  message_text_style();
+  large_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
 }
 
@@ -202,7 +201,7 @@ notice_box::notice_box(const msgbox_place& at, const char* msg) {
 notice_box::~notice_box() { close_box(*under_); }
 
 bool msgbox_fits(const msgbox_place& at, const char* msg) {
-  message_text_style();
+  large_text_style();
   const bool fits = textwidth(msg) <= at.x2 - at.x1 - 2 * message_margin;
   usual_text_style();
   return fits;
@@ -227,7 +226,7 @@ char* modal_window(int* x) {
   setfillstyle(SOLID_FILL, BLUE);
   bar(x1, top, x2, y1);
   setcolor(WHITE);
-  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  bitmap_text_style();
   settextjustify(LEFT_TEXT, TOP_TEXT);
   outtextxy(x1 + 5, y1 - 12, title);
 

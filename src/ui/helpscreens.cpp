@@ -4,6 +4,7 @@
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ const placed_text about_texts[] = {
 
 void set_font(text_font f) {
   if (f == bitmap)
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    bitmap_text_style();
   else
-    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    large_text_style();
 }
 
 void draw_texts(const placed_text* t, int n, int x) {
@@ -78,7 +79,6 @@ void wait_for(button& close) {
   }
 }
 
-void usual_text_style() { settextstyle(SMALL_FONT, HORIZ_DIR, 4); }
 
 }  // namespace
 
@@ -93,10 +93,10 @@ void display_help() {
   bevel(50, 50, right, bottom, true, bottom_left::to_bottom_edge);
 
   setcolor(WHITE);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  large_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(320, 56, "How to use 8085 Simulator");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   close.draw();
 
   settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -116,7 +116,7 @@ void display_about() {
   bevel(x - 130, y - 117, x + 130, y + 100, true);
 
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  large_text_style();
   setcolor(WHITE);
   outtextxy(x, y - 111, "About Developers");
   draw_texts(about_texts, sizeof about_texts / sizeof about_texts[0], x);

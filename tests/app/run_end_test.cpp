@@ -16,6 +16,7 @@
 #include "support/picture.h"
 #include "support/scenario.h"
 #include "ui/clockbox.h"
+#include "ui/textstyle.h"
 
 using namespace shell_test;
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* EXECUTED = "Program Executed";
 constexpr const char* RUNNING = "Running ... ESC Stops";
-constexpr area PANEL{15, 442, 215, 474};
+constexpr area PANEL{REGISTER_PANEL_X, REGISTER_PANEL_Y, REGISTER_PANEL_X + 200, REGISTER_PANEL_Y + 32};
 constexpr area RUN_BOX{300, 424, 532, 474};
 constexpr area CLOCK{clock_box::left, clock_box::top, clock_box::right, clock_box::bottom};
 
@@ -31,8 +32,8 @@ constexpr area CLOCK{clock_box::left, clock_box::top, clock_box::right, clock_bo
 // registers now.
 bool panel_current() {
   const picture::frame before = picture::snapshot();
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  showregs(PANEL.left, PANEL.top);
+  usual_text_style();
+  showregs();
   displayregs();
   return picture::differing(before, picture::snapshot(), PANEL) == 0;
 }

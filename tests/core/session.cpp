@@ -8,11 +8,13 @@
 #include "core/regpanel.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "ui/textstyle.h"
 
 namespace session {
 
 namespace {
-constexpr int PANEL_LEFT = 15, PANEL_TOP = 442, PANEL_RIGHT = 215, PANEL_BOTTOM = 474;
+constexpr int PANEL_LEFT = REGISTER_PANEL_X, PANEL_TOP = REGISTER_PANEL_Y;
+constexpr int PANEL_RIGHT = PANEL_LEFT + 200, PANEL_BOTTOM = PANEL_TOP + 32;
 }
 
 void prepare(const std::vector<unsigned char>& code) {
@@ -20,8 +22,8 @@ void prepare(const std::vector<unsigned char>& code) {
   for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
   A.putFLAG(0);
   std::fill(mem, mem + MEM_SIZE, 0);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  showregs(PANEL_LEFT, PANEL_TOP);
+  usual_text_style();
+  showregs();
   std::copy(code.begin(), code.end(), mem + (PROG_START - MEM_BASE));
   mem[PROG_START - MEM_BASE + code.size()] = 0x76;
 }
@@ -32,8 +34,8 @@ bool panel_current() {
   std::vector<std::uint8_t> before;
   for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
     for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x) before.push_back(screen::pixel(x, y));
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  showregs(PANEL_LEFT, PANEL_TOP);
+  usual_text_style();
+  showregs();
   displayregs();
   std::size_t i = 0;
   for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)

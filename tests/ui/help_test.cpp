@@ -17,6 +17,7 @@
 #include "ui/MOUSE.h"
 #include "ui/clockbox.h"
 #include "ui/helpscreens.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void screen_behind() {
   MouseDetect(&mptr);
   // The keypads and the exit button exist before any of these screens opens.
   button::button_count = 98;
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, 639, 479);
   for (int i = 0; i < 640; i += 3) {

@@ -14,6 +14,7 @@
 #include "ui/MENU4-1.h"
 #include "ui/MOUSE.h"
 #include "ui/clockbox.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void striped_screen() {
   mptr = {0, 0, 320, 240, 0, 639, 0, 479};
   MousePos(&mptr);
   MouseDetect(&mptr);
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  usual_text_style();
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, 639, 479);
   for (int i = 0; i < 400; i++) {

@@ -6,6 +6,7 @@
 #include "support/scenario.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
+#include "ui/textstyle.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST(TestScreen, MatchesTheGoldenPicture) {
   scenario::script s;
   s.at_time(9, 5, 7).settle(50);
   const scenario::outcome o = scenario::run(s, [] {
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    usual_text_style();
     setfillstyle(SOLID_FILL, CYAN);
     bar(0, 0, 639, 479);
 
@@ -32,11 +33,11 @@ TEST(TestScreen, MatchesTheGoldenPicture) {
     wide.draw();
     wide.disable_button(LIGHTGRAY);
 
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    bitmap_text_style();
     button ok(215, 263, 290, 280, "OK", 1), cancel(355, 263, 430, 280, "Cancel", 2);
     ok.draw();
     cancel.draw();
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    usual_text_style();
 
     showtime();
   });

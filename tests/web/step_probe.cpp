@@ -30,7 +30,7 @@ int main() {
   initgraph(&gd, &gm, "");
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, 639, 479);
-  showregs(15, 442);
+  showregs();
   MouseShow();
   std::memcpy(mem + (PROG_START - MEM_BASE), program, sizeof program);
   compile(1);
