@@ -26,6 +26,7 @@ const CLOCK_BOX = {left: 560, top: 450, right: 639, bottom: 479};
 const IDLE_SECONDS = 10, IDLE_LIMIT = 0.02;
 // Where keypads sit, to tell the register A from the digit A.
 const REGISTER_KEYPAD = [520, 100, 639, 134];
+const INSTRUCTION_KEYPAD = [340, 100, 492, 394];
 const HEX_KEYPAD = [520, 200, 639, 274];
 const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
 const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
@@ -406,6 +407,40 @@ try {
     check(now[(SHELL_BOX.top + 40) * SCREEN_W + SHELL_BOX.left + 5] === LIGHTGRAY, 'no message box at its place');
     await page.keyboard.press('Escape');
     await waitForText(page, 'File');
+  });
+
+  await step('the Bench control shows the bench beside the canvas, a tap on a listed instruction sets a ' +
+             'breakpoint, F9 stops there and runs on to HLT, and the bench is there again after a reload', async () => {
+    const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
+    const p = await openPage(own, server);
+    await waitForText(p, 'File', undefined, 30000);
+    check(await p.locator('#bench').isHidden(), 'the bench shows before it was asked for');
+    await p.locator('#bench-toggle').click();
+    await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
+    for (const [caption, area] of [['MVI', INSTRUCTION_KEYPAD], ['A', REGISTER_KEYPAD], ['0', HEX_KEYPAD],
+                                   ['5', HEX_KEYPAD], ['MVI', INSTRUCTION_KEYPAD], ['B', REGISTER_KEYPAD],
+                                   ['0', HEX_KEYPAD], ['7', HEX_KEYPAD], ['HLT', INSTRUCTION_KEYPAD]]) {
+      await clickCaption(p, caption, area);
+    }
+    const listed = await p.waitForFunction(() => Module.sim.findText('2002 MVI B,07H', null, true), null,
+                                           {timeout: 10000}).then(h => h.jsonValue());
+    const r = await p.locator('#bench').boundingBox();
+    const tapX = r.x + ((listed.left + listed.right) / 2 + 0.5) * r.width / 320;
+    const tapY = r.y + ((listed.top + listed.bottom) / 2 + 0.5) * r.height / 480;
+    await p.mouse.move(tapX, tapY);
+    await p.mouse.down();
+    await p.mouse.up();
+    await p.waitForTimeout(HAND_MS);
+    await p.locator('#screen').focus();
+    await p.keyboard.press('F9');
+    await waitForText(p, 'Breakpoint at 2002H');
+    await p.keyboard.press('F9');
+    await waitForText(p, 'Program Executed');
+    await p.reload();
+    await p.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
+    await waitForText(p, 'File', undefined, 30000);
+    await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
+    await own.close();
   });
 
   await step('the samples are in the browser on a first visit', async () => {

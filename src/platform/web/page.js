@@ -9,13 +9,35 @@ var FILES = '/files';
 // large as the window allows beside the buttons.
 function fitCanvas() {
   var canvas = document.getElementById('screen');
+  var bench = document.getElementById('bench');
   var controls = document.getElementById('controls');
   var ratio = window.devicePixelRatio || 1;
   var room = controls.getBoundingClientRect().width + 48;
-  var scale = Math.max(1, Math.floor(Math.min((window.innerWidth - room) * ratio / 640,
+  var wide = bench && !bench.hidden ? 640 + 320 : 640;
+  var scale = Math.max(1, Math.floor(Math.min((window.innerWidth - room) * ratio / wide,
                                               (window.innerHeight - 32) * ratio / 480)));
   canvas.style.width = (640 * scale / ratio) + 'px';
   canvas.style.height = (480 * scale / ratio) + 'px';
+  if (bench) {
+    bench.style.width = (320 * scale / ratio) + 'px';
+    bench.style.height = (480 * scale / ratio) + 'px';
+  }
+}
+
+// The lab bench beside the screen: shown from the start when it was shown
+// at the end of the last visit. The Bench button is F8's key.
+var BENCH_KEY = 'sim8085-bench';
+
+function benchRemembered() {
+  try {
+    return typeof localStorage != 'undefined' && localStorage.getItem(BENCH_KEY) == '1';
+  } catch (e) {
+    return false;  // storage refused: start as specified, hidden
+  }
+}
+
+if (typeof document != 'undefined' && benchRemembered()) {
+  Module['arguments'] = (Module['arguments'] || []).concat(['--bench']);
 }
 
 function setStatus(text) {
@@ -143,6 +165,17 @@ if (typeof document != 'undefined') {
     frame.contentWindow.print();
   };
 
+  Module['onBenchShown'] = function(shown) {
+    document.getElementById('bench').hidden = !shown;
+    document.getElementById('bench-toggle').setAttribute('aria-pressed', shown ? 'true' : 'false');
+    try {
+      localStorage.setItem(BENCH_KEY, shown ? '1' : '0');
+    } catch (e) {
+      // not remembered; it still shows
+    }
+    fitCanvas();
+  };
+
   Module['onExit'] = function(status) {
     document.body.classList.add('ended');
     setStatus('The simulator has ended (exit status ' + status + '). Reload the page to start it again.');
@@ -162,6 +195,10 @@ if (typeof document != 'undefined') {
       picker.value = '';
     });
     document.getElementById('download').addEventListener('click', download);
+    document.getElementById('bench-toggle').addEventListener('click', function() {
+      Module['sim'].queue([4, 0, 'F8', 'F8']);
+      document.getElementById('screen').focus();
+    });
     window.addEventListener('resize', fitCanvas);
     fitCanvas();
     document.getElementById('screen').focus();

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/view.h"
 #include "platform/shell.h"
+#include "platform/side.h"
 #include "platform/web/keymap.h"
 #include "platform/web/web_library.h"
 
@@ -51,6 +52,17 @@ struct page_state {
 
 page_state p;
 
+// The picture beside the screen, in a canvas of its own beside the screen's.
+struct beside_state {
+  bool laid_out = false;  // the page shows its canvas
+  std::uint8_t shown[side::width * side::height];
+  std::uint32_t rgba[side::width * side::height];
+  bool shown_pointer = false;
+  int shown_x = 0, shown_y = 0;
+};
+
+beside_state beside;
+
 bool has_canvas() {
   if (!p.probed) {
     p.probed = true;
@@ -64,17 +76,69 @@ std::uint32_t canvas_colour(std::uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
+bool screen_pointer();
+
 bool pointer_changed() {
-  bool visible = pointer_view::visible();
+  bool visible = screen_pointer();
   if (visible != p.shown_pointer) return true;
   return visible && (pointer_view::x() != p.shown_x || pointer_view::y() != p.shown_y);
 }
 
-bool present_pending() { return screen::dirty || p.must_present || pointer_changed(); }
+// The driver's pointer is drawn over the screen unless it is over the
+// picture beside, which then has it.
+bool screen_pointer() { return pointer_view::visible() && !side::pointer_inside(); }
+
+bool beside_pending() {
+  if (side::shown() != beside.laid_out) return true;
+  if (!beside.laid_out) return false;
+  return side::dirty || side::pointer_inside() != beside.shown_pointer ||
+         (side::pointer_inside() && (side::pointer_x() != beside.shown_x || side::pointer_y() != beside.shown_y));
+}
+
+bool present_pending() { return screen::dirty || p.must_present || pointer_changed() || beside_pending(); }
+
+void present_beside(bool whole) {
+  if (side::shown() != beside.laid_out) {
+    beside.laid_out = side::shown();
+    web_show_beside(beside.laid_out);
+    whole = true;
+  }
+  if (!beside.laid_out) return;
+  const bool pointer = side::pointer_inside();
+  pixel_box box;
+  if (whole) {
+    box = {0, 0, side::width - 1, side::height - 1};
+  } else {
+    if (side::dirty) box = changed_box(side::pixels(), beside.shown, side::width, side::height);
+    if (beside.shown_pointer) box = united(box, pointer_box(beside.shown_x, beside.shown_y, side::width, side::height));
+    if (pointer) box = united(box, pointer_box(side::pointer_x(), side::pointer_y(), side::width, side::height));
+  }
+  side::dirty = false;
+  beside.shown_pointer = pointer;
+  beside.shown_x = side::pointer_x();
+  beside.shown_y = side::pointer_y();
+  if (box.empty()) return;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const std::uint8_t* src = side::pixels() + y * side::width;
+    std::uint32_t* out = beside.rgba + y * side::width;
+    for (int x = box.left; x <= box.right; ++x) {
+      std::uint8_t c = src[x] & 15;
+      if (pointer) {
+        int pix = pointer_pixel(x - beside.shown_x, y - beside.shown_y);
+        if (pix == OUTLINE) c = BLACK;
+        if (pix == FILL) c = WHITE;
+      }
+      out[x] = canvas_colour(screen::palette[c]);
+      beside.shown[y * side::width + x] = src[x];
+    }
+  }
+  web_present_beside(beside.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
+}
 
 void present(double now) {
   p.last_present_ms = now;
-  bool pointer = pointer_view::visible();
+  present_beside(p.must_present);
+  bool pointer = screen_pointer();
   pixel_box box;
   if (p.must_present) {
     box = {0, 0, screen::width - 1, screen::height - 1};
@@ -119,6 +183,15 @@ int driver_button(int dom_button) {
   }
 }
 
+// The page gives the canvas beside as picture pixels right of the screen's.
+void pointer_at(int x, int y) {
+  if (beside.laid_out && x >= screen::width)
+    side::pointer_moved(x - screen::width, y);
+  else
+    side::pointer_left();
+  backend_input::pointer_moved(x, y);
+}
+
 void take_events() {
   int ev[3];
   char key[key_field], code[key_field];
@@ -128,12 +201,19 @@ void take_events() {
     p.last_input_ms = web_now_ms();
     switch (type) {
       case WEB_POINTER:
-        backend_input::pointer_moved(ev[0], ev[1]);
+        pointer_at(ev[0], ev[1]);
         break;
-      case WEB_BUTTON:
-        backend_input::pointer_moved(ev[0], ev[1]);
-        if (int b = driver_button(ev[2] & 0xFF)) backend_input::button_changed(b, ev[2] >> 8);
+      case WEB_BUTTON: {
+        pointer_at(ev[0], ev[1]);
+        const bool down = ev[2] >> 8;
+        // A press on the picture beside is its own: the screen never sees it.
+        if (down && side::pointer_inside()) {
+          if ((ev[2] & 0xFF) == 0) side::pressed(side::pointer_x(), side::pointer_y());
+          break;
+        }
+        if (int b = driver_button(ev[2] & 0xFF)) backend_input::button_changed(b, down);
         break;
+      }
       case WEB_BLUR:
         backend_input::all_buttons_up();
         break;
@@ -234,14 +314,26 @@ bool load_native_code(const std::uint8_t* module, std::size_t size) {
 
 void run_native_code(std::uint32_t arg) { web_run_code(arg); }
 
-// For the page's tests, which click buttons by caption: the box of the
-// caption last drawn with this text inside the area (0 if none).
-extern "C" EMSCRIPTEN_KEEPALIVE int web_find_text(const char* text, int area[4]) {
-  const screen::drawn_text* t = screen::find_text(text, area[0], area[1], area[2], area[3]);
+namespace {
+
+int found_at(const drawn_text* t, int area[4]) {
   if (!t) return 0;
   area[0] = t->left;
   area[1] = t->top;
   area[2] = t->right;
   area[3] = t->bottom;
   return 1;
+}
+
+}  // namespace
+
+// For the page's tests, which click buttons by caption: the box of the
+// caption last drawn with this text inside the area (0 if none), on the
+// screen or on the picture beside it.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_find_text(const char* text, int area[4]) {
+  return found_at(screen::find_text(text, area[0], area[1], area[2], area[3]), area);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_find_beside_text(const char* text, int area[4]) {
+  return found_at(side::find_text(text, area[0], area[1], area[2], area[3]), area);
 }

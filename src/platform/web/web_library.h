@@ -10,9 +10,14 @@ int web_has_canvas();
 // Puts the box (left, top, width, height) of the 640x480 picture, one RGBA
 // word a pixel, into the canvas.
 void web_present(const std::uint32_t* rgba, int left, int top, int width, int height);
+// The same for the picture beside the screen (320x480), in its own canvas;
+// web_show_beside shows or hides that canvas and remembers the choice.
+void web_present_beside(const std::uint32_t* rgba, int left, int top, int width, int height);
+void web_show_beside(int shown);
 // Takes the oldest event the page queued: pointer (ev: x, y in picture
-// pixels), button (x, y, and the DOM button plus 256 when it went down),
-// blur, or key (ev[0]: the dom_modifiers; key and code: the event's names).
+// pixels, from 640 on over the picture beside), button (x, y, and the DOM
+// button plus 256 when it went down), blur, or key (ev[0]: the
+// dom_modifiers; key and code: the event's names).
 int web_next_event(int ev[3], char* key, char* code, int field_size);
 // Lets the browser run for ms milliseconds (0: one turn of its event loop);
 // with wake_on_input, an event ends the wait early.

@@ -5,6 +5,9 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     image: null,
+    bench: null,   // the canvas of the picture beside the screen
+    benchContext: null,
+    benchImage: null,
     events: [],    // input waiting for the program's next polling point
     waker: null,   // ends the current idle wait early
     audio: null,
@@ -62,24 +65,39 @@ mergeInto(LibraryManager.library, {
       return e.metaKey || e.key == 'F5' || e.key == 'F11' || e.key == 'F12';
     },
 
-    listen: function() {
-      var c = SIM.canvas;
+    // The picture beside is 320x480, reported right of the screen's pixels.
+    benchPoint: function(e) {
+      var r = SIM.bench.getBoundingClientRect();
+      return [640 + Math.floor((e.clientX - r.left) * 320 / r.width),
+              Math.floor((e.clientY - r.top) * 480 / r.height)];
+    },
+
+    pointerEvents: function(c, point) {
       c.addEventListener('pointermove', function(e) {
-        var at = SIM.picturePoint(e);
+        var at = point(e);
         SIM.queue([1, at[0], at[1], 0]);
       });
       c.addEventListener('pointerdown', function(e) {
         e.preventDefault();
-        c.focus();
+        SIM.canvas.focus();
         SIM.startAudio();
         c.setPointerCapture(e.pointerId);
-        var at = SIM.picturePoint(e);
+        var at = point(e);
         SIM.queue([2, at[0], at[1], e.button | 256]);
       });
       c.addEventListener('pointerup', function(e) {
-        var at = SIM.picturePoint(e);
+        var at = point(e);
         SIM.queue([2, at[0], at[1], e.button]);
       });
+    },
+
+    listen: function() {
+      var c = SIM.canvas;
+      SIM.pointerEvents(c, SIM.picturePoint);
+      if (SIM.bench) {
+        SIM.pointerEvents(SIM.bench, SIM.benchPoint);
+        SIM.bench.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      }
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       c.addEventListener('blur', function() { SIM.queue([3, 0, 0, 0]); });
       c.addEventListener('keydown', function(e) {
@@ -133,15 +151,17 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Where a caption was last drawn, as {left, top, right, bottom}, or null.
-    findText: function(text, area) {
-      area = area || [0, 0, 639, 479];
+    // Where a caption was last drawn, as {left, top, right, bottom}, or null;
+    // beside, in the picture beside the screen.
+    findText: function(text, area, beside) {
+      area = area || (beside ? [0, 0, 319, 479] : [0, 0, 639, 479]);
       var box = _malloc(16), s = _malloc(64);
       for (var i = 0; i < 4; i++) HEAP32[(box >> 2) + i] = area[i];
       stringToUTF8(text, s, 64);
-      var found = Module['_web_find_text'](s, box) ? {left: HEAP32[box >> 2], top: HEAP32[(box >> 2) + 1],
-                                                      right: HEAP32[(box >> 2) + 2], bottom: HEAP32[(box >> 2) + 3]}
-                                                   : null;
+      var find = Module[beside ? '_web_find_beside_text' : '_web_find_text'];
+      var found = find(s, box) ? {left: HEAP32[box >> 2], top: HEAP32[(box >> 2) + 1],
+                                  right: HEAP32[(box >> 2) + 2], bottom: HEAP32[(box >> 2) + 3]}
+                               : null;
       _free(s);
       _free(box);
       return found;
@@ -166,6 +186,8 @@ mergeInto(LibraryManager.library, {
     if (!c) return 0;
     SIM.canvas = c;
     SIM.context = c.getContext('2d');
+    SIM.bench = document.getElementById('bench');
+    if (SIM.bench) SIM.benchContext = SIM.bench.getContext('2d');
     SIM.listen();
     return 1;
   },
@@ -176,6 +198,21 @@ mergeInto(LibraryManager.library, {
       SIM.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
     }
     SIM.context.putImageData(SIM.image, 0, 0, left, top, width, height);
+  },
+
+  web_present_beside__deps: ['$SIM'],
+  web_present_beside: function(rgba, left, top, width, height) {
+    if (!SIM.benchContext) return;
+    if (!SIM.benchImage || SIM.benchImage.data.buffer !== HEAPU8.buffer || SIM.benchImage.rgba !== rgba) {
+      SIM.benchImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 480 * 4), 320, 480);
+      SIM.benchImage.rgba = rgba;
+    }
+    SIM.benchContext.putImageData(SIM.benchImage, 0, 0, left, top, width, height);
+  },
+
+  web_show_beside__deps: ['$SIM'],
+  web_show_beside: function(shown) {
+    if (Module['onBenchShown']) Module['onBenchShown'](shown != 0);
   },
 
   web_next_event__deps: ['$SIM'],
