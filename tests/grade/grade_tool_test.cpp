@@ -300,10 +300,14 @@ TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
   put(out.file("db.asm"),
       "        LXI H,NUMS\n        MOV A,M\n        INX H\n        ADD M\n        STA SUM\n        HLT\n"
       "        ORG 3000H\nNUMS:   DB 5, 3\nSUM:    DS 1\n");
-  tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv", out.path().string());
+  // With one submission the autograder's file is PATH itself.
+  tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv --gradescope results.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out.file("g.csv")),
             "submission,points,max_points,the source's bytes,one changed\r\ndb.asm,2,2,1,1\r\n") << o.out;
+  nlohmann::json results = nlohmann::json::parse(slurp(out.file("results.json")));
+  EXPECT_EQ(results["score"], 2);
+  EXPECT_EQ(results["tests"][1]["name"], "one changed");
 }
 
 TEST(GradeTool, SamplesPassTheirExercises) {
