@@ -1,13 +1,14 @@
 #include "grade/exercise.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <toml++/toml.h>
 
-#include "app/tool.h"
 #include "asm/inputfile.h"
+#include "asm/shown.h"
 #include "core/memory.h"
 
 namespace {
@@ -124,10 +125,10 @@ class reader {
     if (!t.contains("name")) at(t, "the case has no name");
   }
 
+  // TOML's inf and nan are numbers too, but no score.
   void points(const toml::node& node, double& into) {
-    std::optional<double> v = node.is_integer() ? node.value<double>() : node.as_floating_point() ? node.value<double>()
-                                                                                                : std::nullopt;
-    if (!v || *v < 0) return at(node, "points is a number, 0 or more");
+    std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
+    if (!v || !std::isfinite(*v) || *v < 0) return at(node, "points is a number, 0 or more");
     into = *v;
   }
 
@@ -141,27 +142,29 @@ class reader {
         at(key.source(), "the address '" + shown(std::string(key.str())) + "' is not 1 to 4 hexadecimal digits");
       else if (run.address < from || run.address > DATA_END)
         at(key.source(), "the address " + upper(key.str()) + " lies outside " + range);
-      else if (list_of_bytes(value, run.bytes) && run.address + run.bytes.size() - 1 > DATA_END)
+      else if (outcome listed = list_of_bytes(value, run.bytes); !listed.ok)
+        at(value, listed.reason);
+      else if (run.address + run.bytes.size() - 1 > DATA_END)
         at(value, "the bytes from " + upper(key.str()) + " run past 3FFF");
-      else if (!run.bytes.empty())
+      else
         into.push_back(std::move(run));
     }
   }
 
-  bool list_of_bytes(const toml::node& node, std::vector<unsigned char>& into) {
+  static outcome list_of_bytes(const toml::node& node, std::vector<unsigned char>& into) {
     std::optional<std::string> s = node.value<std::string>();
-    if (!s) return at(node, "expected the bytes as hexadecimal text in quotes, \"05 03\""), false;
+    if (!s) return failed("expected the bytes as hexadecimal text in quotes, \"05 03\"");
     std::size_t from = s->find_first_not_of(" \t");
-    if (from == std::string::npos) return at(node, "expected at least one byte"), false;
+    if (from == std::string::npos) return failed("expected at least one byte");
     while (from != std::string::npos) {
       std::size_t to = s->find_first_of(" \t", from);
       unsigned byte;
       std::string word = s->substr(from, to - from);
-      if (!hex_value(word, 2, byte)) return at(node, "'" + shown(word) + "' is not a byte of 1 or 2 hexadecimal digits"), false;
+      if (!hex_value(word, 2, byte)) return failed("'" + shown(word) + "' is not a byte of 1 or 2 hexadecimal digits");
       into.push_back(static_cast<unsigned char>(byte));
       from = s->find_first_not_of(" \t", to);
     }
-    return true;
+    return {};
   }
 
   void registers(const toml::node& node, std::vector<register_value>& into) {

@@ -351,6 +351,7 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {c + "tstates = { min = 40, max = 30 }\n", "3:11: error: the least count is more than the greatest"},
       {c + "tstates = \"35\"\n", "3:11: error: tstates is a whole number, or { min = N, max = N }"},
       {c + "points = -1\n", "3:10: error: points is a number, 0 or more"},
+      {c + "points = nan\n", "3:10: error: points is a number, 0 or more"},
       {c + c, "4:8: error: another case is named \"c\" already"},
       {"[[case]]\npoints = 2\n", "1:1: error: the case has no name"},
       // Every mistake at once, in the order of the file.
