@@ -50,7 +50,11 @@ std::string hex4(int v) {
   return s;
 }
 
+// What each refusal expected there, for the reader of the message.
 const std::string ENDS_EARLY = "the file ends before its closing \" Cop\" line";
+// The line comes last: the simulator's box shows a reason's start.
+std::string ends_early(int line) { return ENDS_EARLY + " (it ends on line " + std::to_string(line) + ")"; }
+const std::string ENTRY_SHAPE = " (a program line has 29 characters: address, mnemonic, operand, opcode)";
 
 struct reader {
   cursor c;
@@ -65,8 +69,8 @@ struct reader {
   bool field(std::size_t n, std::string_view& out) {
     int line = c.line;
     out = read(c, n);
-    if (ends_line(out)) return refuse(at_line(line, "the line is too short"));
-    if (out.size() < n) return refuse(ENDS_EARLY);
+    if (ends_line(out)) return refuse(at_line(line, "the line is too short" + ENTRY_SHAPE));
+    if (out.size() < n) return refuse(ends_early(c.line));
     return true;
   }
 
@@ -76,7 +80,7 @@ struct reader {
     if (!field(3, skip) || !field(COD_MNEMONIC_CHARS, mnemonic) || !field(2, skip) ||
         !field(COD_OPERAND_CHARS, operand) || !field(2, skip) || !field(2, opcode))
       return false;
-    if (!is_hex(opcode)) return refuse(at_line(line, "the opcode " + shown(opcode) + " is not hexadecimal"));
+    if (!is_hex(opcode)) return refuse(at_line(line, "the opcode " + shown(opcode) + " is not hexadecimal (two digits 0-9, A-F)"));
     auto& entries = result.program.entries;
     if (result.program.origin + static_cast<int>(entries.size()) + 2 > WINDOW_END)
       return refuse(at_line(line, "the program with its closing HLT does not fit below 4000H"));
@@ -87,7 +91,8 @@ struct reader {
     entries.push_back(e);
 
     std::string_view tail = read(c, 4);
-    if (!ends_line(tail)) return refuse(tail.size() < 4 ? ENDS_EARLY : at_line(line, "the line is too long"));
+    if (!ends_line(tail))
+      return refuse(tail.size() < 4 ? ends_early(c.line) : at_line(line, "the line is too long" + ENTRY_SHAPE));
     return true;
   }
 
@@ -106,11 +111,11 @@ struct reader {
     if (lead == "\n") {
       std::string_view footer = read(c, FOOTER.size());
       if (footer == FOOTER) return start::footer;
-      if (footer.size() < FOOTER.size() && !ends_line(footer)) return stop(ENDS_EARLY);
+      if (footer.size() < FOOTER.size() && !ends_line(footer)) return stop(ends_early(c.line));
       return stop(at_line(line, "an empty line that is not followed by the closing \" Cop\" line"));
     }
-    if (ends_line(lead)) return stop(at_line(line, "the line is too short"));
-    if (lead.size() < 3) return stop(ENDS_EARLY);
+    if (ends_line(lead)) return stop(at_line(line, "the line is too short" + ENTRY_SHAPE));
+    if (lead.size() < 3) return stop(ends_early(c.line));
     if (!field(4, address)) return start::refused;
     if (address == FOOTER) return start::footer;
     if (lead == FOOTER.substr(0, 3) && address[0] == FOOTER[3])
@@ -122,9 +127,9 @@ struct reader {
     int line = c.line;
     std::string_view address;
     start s = line_start(address);
-    if (s == start::footer) return refuse("the file holds no program lines");
+    if (s == start::footer) return refuse("the file holds no program lines; line 4 should be the first one");
     if (s == start::refused) return false;
-    if (!is_hex(address)) return refuse(at_line(line, "the address " + shown(address) + " is not hexadecimal"));
+    if (!is_hex(address)) return refuse(at_line(line, "the address " + shown(address) + " is not hexadecimal (four digits 0-9, A-F)"));
     int origin = atoh(address);
     if (origin < static_cast<int>(MEM_BASE) || origin >= WINDOW_END)
       return refuse(at_line(line, "the origin " + hex4(origin) + " lies outside 2000H-3FFFH"));

@@ -245,6 +245,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
   cod_writer::write(truncated, text.substr(0, text.size() / 2));
   std::string bad_opcode = malformed("opcode.cod", "3E  ", "3X  ");
   std::string low_origin = malformed("origin.cod", "   2000 ", "   0100 ");
+  std::string short_line = malformed("short.cod", "   2001                  05  ", "   2001   05");
   std::string missing = scratch("missing.cod");
 
   struct row {
@@ -254,8 +255,10 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
   const std::vector<row> rows = {
       {missing, missing + ": the file cannot be opened (no such file)"},
       {::testing::TempDir(), ::testing::TempDir() + ": the file cannot be opened (is a folder)"},
-      {truncated, truncated + ": the file ends before its closing \" Cop\" line"},
-      {bad_opcode, bad_opcode + ": line 4: the opcode \"3X\" is not hexadecimal"},
+      {truncated, truncated + ": the file ends before its closing \" Cop\" line (it ends on line 5)"},
+      {bad_opcode, bad_opcode + ": line 4: the opcode \"3X\" is not hexadecimal (two digits 0-9, A-F)"},
+      {short_line, short_line + ": line 5: the line is too short (a program line has 29 characters: address, "
+                                "mnemonic, operand, opcode)"},
       {low_origin, low_origin + ": line 4: the origin 0100H lies outside 2000H-3FFFH"},
       {"", "FILE.COD: no program file given (see --help)"},
       {good + " " + good, good + ": only one program file can be run; " + good + " is given already"},

@@ -292,6 +292,8 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   ASSERT_EQ(mkdir((dir + "DIR.COD").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir + "EMPTY").c_str(), 0755), 0);
   put(dir + "SHORT.COD", cod_write_text(PROGRAM).substr(0, 60));
+  std::string long_line = cod_write_text(PROGRAM);
+  put(dir + "LONG.COD", long_line.insert(long_line.find("3A  ") + 4, "  "));
   put(dir + "ODD.COD", cod_write_text(keypad_program({{0x08}})));
   const std::string long_option = "--" + std::string(100, 'x');
 
@@ -315,7 +317,9 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"pipe.asm -o P.COD", "pipe.asm: the file cannot be opened (not a regular file)"},
       {"--to-asm PIPE.COD", "PIPE.COD: the file cannot be opened (not a regular file)"},
       {"--to-asm DIR.COD", "DIR.COD: the file cannot be opened (is a folder)"},
-      {"--to-asm SHORT.COD", "SHORT.COD: the file ends before its closing \" Cop\" line"},
+      {"--to-asm SHORT.COD", "SHORT.COD: the file ends before its closing \" Cop\" line (it ends on line 4)"},
+      {"--to-asm LONG.COD", "LONG.COD: line 4: the line is too long (a program line has 29 characters: address, "
+                            "mnemonic, operand, opcode)"},
       {"--to-asm ODD.COD", "ODD.COD: line 4: the opcode 08H is not an 8085 instruction"},
       {"add.asm -o RO.COD", "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
       {"add.asm -o no/such/dir/X.COD", "no/such/dir/X.COD: the file cannot be written (no such file)"},
