@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/tool.h"
 #include "asm/disassemble.h"
 #include "asm/inputfile.h"
@@ -23,7 +25,7 @@ const char* const PROGRAM = "sim8085-asm";
 constexpr std::size_t DOS_NAME_CHARS = 8;
 
 const char* const HELP =
-    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] [--force] IN.asm\n"
+    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] [--force] [--json] IN.asm\n"
     "       sim8085-asm --to-asm IN.COD\n"
     "       sim8085-asm --hex OUT.hex [--force] IN.COD\n"
     "\n"
@@ -54,6 +56,9 @@ const char* const HELP =
     "                 stays read-only\n"
     "  --to-asm       write the program of the listing IN.COD as assembly text on\n"
     "                 standard output\n"
+    "  --json         also give every error and warning on standard output, as\n"
+    "                 {\"errors\": [...], \"warnings\": [...]}, each with its file\n"
+    "                 and message, and from a source its line and column\n"
     "  --help         show this text\n"
     "  --             ends the options: the file may then start with -\n"
     "\n"
@@ -68,14 +73,33 @@ struct arguments {
   std::string cod_out, hex_out;  // empty when not written
   bool to_asm = false;
   bool force = false;
+  bool json = false;
 };
 
 // One tool for the whole run: its messages, its options and its flushing.
 tool assembler(PROGRAM, HELP, 1);
 
-bool refuse(const std::string& what, const std::string& why) {
-  assembler.fail(what, why);
+// Every message of the run, for --json: the errors and the warnings.
+nlohmann::ordered_json json_errors = nlohmann::ordered_json::array();
+nlohmann::ordered_json json_warnings = nlohmann::ordered_json::array();
+
+// A message about a whole file: path is shown as names are.
+bool refuse(const std::string& path, const std::string& why) {
+  assembler.fail(shown_path(path), why);
+  json_errors.push_back({{"file", path}, {"message", why}});
   return false;
+}
+
+int failure(const std::string& path, const std::string& why) {
+  refuse(path, why);
+  return 1;
+}
+
+// A message at a place in a source, as compilers give it.
+void tell(const std::string& path, const asm_error& e, bool error) {
+  std::fputs((error ? asm_error_text(path, e) : asm_warning_text(path, e)).c_str(), stderr);
+  (error ? json_errors : json_warnings)
+      .push_back({{"file", path}, {"line", e.line}, {"column", e.column}, {"message", e.message}});
 }
 
 // False when the tool is done before its work: --help was shown, or the
@@ -83,6 +107,7 @@ bool refuse(const std::string& what, const std::string& why) {
 bool parse(int argc, char** argv, arguments& a) {
   assembler.flag("--to-asm", a.to_asm);
   assembler.flag("--force", a.force);
+  assembler.flag("--json", a.json);
   assembler.value("-o", "a file name", tool::file_name(a.cod_out));
   assembler.value("--hex", "a file name", tool::file_name(a.hex_out));
   assembler.files(a.files);
@@ -92,10 +117,11 @@ bool parse(int argc, char** argv, arguments& a) {
 // 0 when the options fit the input, else the exit status after the message.
 int refused_combination(const arguments& a) {
   bool listing = has_suffix(a.input, ".COD");
-  if (listing && !a.cod_out.empty()) return assembler.fail(shown_path(a.input), "-o writes a listing, and the input is one already");
+  if (listing && !a.cod_out.empty()) return failure(a.input, "-o writes a listing, and the input is one already");
   if (listing && !a.to_asm && a.hex_out.empty())
-    return assembler.fail(shown_path(a.input), "a .COD listing is read with --to-asm or --hex");
-  if (!listing && a.to_asm) return assembler.fail(shown_path(a.input), "--to-asm reads a .COD listing");
+    return failure(a.input, "a .COD listing is read with --to-asm or --hex");
+  if (!listing && a.to_asm) return failure(a.input, "--to-asm reads a .COD listing");
+  if (a.to_asm && a.json) return failure(a.input, "--to-asm and --json would both write to standard output");
   return 0;
 }
 
@@ -130,9 +156,9 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
 // The input, its warnings and errors given as compilers give them.
 bool read_in(const char* path, bool listing, program_file& p) {
   p = read_program(path, !listing, program_use::conversion);
-  for (const asm_error& w : p.warnings) std::fputs(asm_warning_text(path, w).c_str(), stderr);
-  for (const asm_error& e : p.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
-  if (!p.reason.empty()) refuse(shown_path(path), p.reason);
+  for (const asm_error& w : p.warnings) tell(path, w, false);
+  for (const asm_error& e : p.errors) tell(path, e, true);
+  if (!p.reason.empty()) refuse(path, p.reason);
   return p.ok;
 }
 
@@ -142,7 +168,7 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
   std::vector<asm_error> refused = program_area_data(data);
   for (asm_error& e : refused) {
     e.message += "; --hex without -o writes it where it is";
-    std::fputs(asm_error_text(path, e).c_str(), stderr);
+    tell(path, e, true);
   }
   if (!refused.empty()) return false;
   if (!data.empty()) {
@@ -151,12 +177,12 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
     const asm_data& first = *std::min_element(data.begin(), data.end(), [](const asm_data& a, const asm_data& b) {
       return a.line < b.line;
     });
-    std::fputs(asm_warning_text(path, {first.line, first.column,
-                                       "the listing leaves out the " + std::to_string(bytes) +
-                                           " data bytes of DB and DW, as it holds only instructions; sim8085-run "
-                                           "stores them before the run, and --hex writes them"})
-                   .c_str(),
-               stderr);
+    tell(path,
+         {first.line, first.column,
+          "the listing leaves out the " + std::to_string(bytes) + (bytes == 1 ? " data byte" : " data bytes") +
+              " of DB and DW, as it holds only instructions; sim8085-run stores them before the run, and --hex "
+              "writes them"},
+         false);
   }
   return true;
 }
@@ -166,10 +192,10 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
 bool outputs_apart(const arguments& a) {
   for (const std::string* out : {&a.cod_out, &a.hex_out})
     if (!out->empty() && dos_same_file(a.input, out->c_str()))
-      return refuse(shown_path(*out), "is the input file, which the output would replace; give another name");
+      return refuse(*out, "is the input file, which the output would replace; give another name");
   if (!a.cod_out.empty() && !a.hex_out.empty() &&
       (dos_same_file(a.cod_out.c_str(), a.hex_out.c_str()) || strcasecmp(a.cod_out.c_str(), a.hex_out.c_str()) == 0))
-    return refuse(shown_path(a.hex_out), "is the listing's name too; give the two outputs different names");
+    return refuse(a.hex_out, "is the listing's name too; give the two outputs different names");
   return true;
 }
 
@@ -188,23 +214,23 @@ bool open_output(output& o, bool force) {
   const bool read_only = attributes >= 0 && (attributes & DOS_READONLY);
   if (read_only && force) {
     if (dos_setattr(o.path.c_str(), 0) != 0)
-      return refuse(shown_path(o.path), std::string("the file cannot be made writable (") + dos_failure() + ")");
+      return refuse(o.path, std::string("the file cannot be made writable (") + dos_failure() + ")");
     o.was_read_only = true;
   }
   o.file = dos_open_write(o.path.c_str());
   if (o.file) return true;
   if (read_only && !force)
-    return refuse(shown_path(o.path), std::string("the file is read-only") +
+    return refuse(o.path, std::string("the file is read-only") +
                                      (o.listing ? ", as the simulator leaves a file it has closed" : "") +
                                      "; --force replaces it");
-  return refuse(shown_path(o.path), dos_cannot("written"));
+  return refuse(o.path, dos_cannot("written"));
 }
 
 // The text with CR LF line ends, as the file layer makes each '\n'.
 bool put_text(output& o) {
   for (std::size_t i = 0; i < o.text.size(); ++i)
     if (!(o.text[i] == '\r' && i + 1 < o.text.size() && o.text[i + 1] == '\n') && dos_putc(o.file, o.text[i]) == EOF)
-      return refuse(shown_path(o.path), dos_cannot("written"));
+      return refuse(o.path, dos_cannot("written"));
   return true;
 }
 
@@ -219,12 +245,38 @@ bool write_outputs(std::vector<output>& outs, bool force) {
     } else if (o.file && (o.listing ? dos_close_checked(o.file, [&o](dos_file* written) {
                  return cod_reads_back(written, o.text);
                }) : dos_close(o.file)) != 0) {
-      ok = refuse(shown_path(o.path), dos_cannot("written"));
+      ok = refuse(o.path, dos_cannot("written"));
     }
     o.file = nullptr;
     if (o.was_read_only) dos_setattr(o.path.c_str(), DOS_READONLY);
   }
   return ok;
+}
+
+// The work once the arguments are read; the exit status.
+int run(arguments& args) {
+  if (int status = refused_combination(args)) return status;
+  bool listing = has_suffix(args.input, ".COD");
+  if (!listing && args.cod_out.empty() && args.hex_out.empty()) {
+    std::string why;
+    if (!default_listing_name(args.input, args.cod_out, why)) return failure(args.input, why);
+  }
+  if (!outputs_apart(args)) return 1;
+
+  program_file p;
+  if (!read_in(args.input, listing, p)) return 1;
+  if (!args.cod_out.empty() && !listing_takes_data(args.input, p.data)) return 1;
+
+  if (args.to_asm) {
+    asm_listing text = listing_to_asm(p.program);
+    if (!text.ok) return failure(args.input, text.reason);
+    std::fputs(text.text.c_str(), stdout);
+    if (assembler.finish(0) != 0) return 1;
+  }
+  std::vector<output> outs;
+  if (!args.cod_out.empty()) outs.push_back({args.cod_out, cod_write_text(p.program), true});
+  if (!args.hex_out.empty()) outs.push_back({args.hex_out, intel_hex_text(p.program, p.data), false});
+  return write_outputs(outs, args.force) ? 0 : 1;
 }
 
 }  // namespace
@@ -235,27 +287,13 @@ int main(int argc, char** argv) {
   if (int status = assembler.one_file(args.files, "IN.asm", "no input file given", "only one input file can be given"))
     return status;
   args.input = args.files[0].c_str();
-  if (int status = refused_combination(args)) return status;
-
-  bool listing = has_suffix(args.input, ".COD");
-  if (!listing && args.cod_out.empty() && args.hex_out.empty()) {
-    std::string why;
-    if (!default_listing_name(args.input, args.cod_out, why)) return assembler.fail(shown_path(args.input), why);
+  const int status = run(args);
+  if (args.json) {
+    nlohmann::ordered_json j;
+    j["errors"] = json_errors;
+    j["warnings"] = json_warnings;
+    // A name that is not UTF-8 gets U+FFFD, as JSON takes only UTF-8.
+    std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   }
-  if (!outputs_apart(args)) return 1;
-
-  program_file p;
-  if (!read_in(args.input, listing, p)) return 1;
-  if (!args.cod_out.empty() && !listing_takes_data(args.input, p.data)) return 1;
-
-  if (args.to_asm) {
-    asm_listing text = listing_to_asm(p.program);
-    if (!text.ok) return assembler.fail(shown_path(args.input), text.reason);
-    std::fputs(text.text.c_str(), stdout);
-    if (assembler.finish(0) != 0) return 1;
-  }
-  std::vector<output> outs;
-  if (!args.cod_out.empty()) outs.push_back({args.cod_out, cod_write_text(p.program), true});
-  if (!args.hex_out.empty()) outs.push_back({args.hex_out, intel_hex_text(p.program, p.data), false});
-  return write_outputs(outs, args.force) ? 0 : 1;
+  return assembler.finish(status);
 }

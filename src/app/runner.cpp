@@ -213,7 +213,8 @@ void report_json_errors(const std::string& path, const program_file& p) {
     errors.push_back({{"file", path}, {"line", e.line}, {"column", e.column}, {"message", e.message}});
   nlohmann::ordered_json j;
   j["errors"] = errors;
-  std::printf("%s\n", j.dump().c_str());
+  // A name that is not UTF-8 gets U+FFFD, as JSON takes only UTF-8.
+  std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 // The program of a listing, or of a source as the assembler gives it; its

@@ -282,6 +282,48 @@ TEST(AsmTool, DataGoesIntoTheHexAndIsLeftOutOfTheListing) {
   EXPECT_EQ(slurp(dir + "table.hex"), ":082000002105207676010203A0\r\n:00000001FF\r\n");
 }
 
+// --json gives on standard output what standard error tells a person.
+TEST(AsmTool, JsonGivesTheErrorsAndWarningsOfTheRun) {
+  std::string dir = folder();
+  put(dir + "bad.asm", " MVI A,300\n JMP AWAY\n");
+  put(dir + "data.asm", SOURCE + " ORG 3000H\n DB 1\n");
+  put(dir + "RO.COD", "old");
+  dos_setattr((dir + "RO.COD").c_str(), DOS_READONLY);
+  struct row {
+    std::string args;
+    int status;
+    std::string json;
+  };
+  const std::vector<row> rows = {
+      {"--json bad.asm", 1,
+       "{\"errors\":[{\"file\":\"bad.asm\",\"line\":1,\"column\":8,\"message\":\"the value 300 (012CH) is out of "
+       "range for MVI (8 bits)\"},{\"file\":\"bad.asm\",\"line\":2,\"column\":6,\"message\":\"undefined name "
+       "'AWAY'\"}],\"warnings\":[]}\n"},
+      {"--json -o DATA.COD data.asm", 0,
+       "{\"errors\":[],\"warnings\":[{\"file\":\"data.asm\",\"line\":9,\"column\":2,\"message\":\"the listing "
+       "leaves out the 1 data byte of DB and DW, as it holds only instructions; sim8085-run stores them before "
+       "the run, and --hex writes them\"}]}\n"},
+      {"--json -o RO.COD data.asm", 1,
+       "{\"errors\":[{\"file\":\"RO.COD\",\"message\":\"the file is read-only, as the simulator leaves a file it "
+       "has closed; --force replaces it\"}],\"warnings\":[{\"file\":\"data.asm\",\"line\":9,\"column\":2,"
+       "\"message\":\"the listing leaves out the 1 data byte of DB and DW, as it holds only instructions; "
+       "sim8085-run stores them before the run, and --hex writes them\"}]}\n"},
+      {"--json --hex x.hex missing.asm", 1,
+       "{\"errors\":[{\"file\":\"missing.asm\",\"message\":\"the file cannot be opened (no such file)\"}],"
+       "\"warnings\":[]}\n"},
+      {"--json --to-asm RO.COD", 1,
+       "{\"errors\":[{\"file\":\"RO.COD\",\"message\":\"--to-asm and --json would both write to standard "
+       "output\"}],\"warnings\":[]}\n"},
+  };
+  for (const row& r : rows) {
+    tool_outcome o = run(dir, r.args);
+    EXPECT_EQ(o.status, r.status) << r.args;
+    EXPECT_EQ(o.out, r.json) << r.args;
+    EXPECT_NE(o.err, "") << r.args << ": standard error tells it too";
+  }
+  dos_setattr((dir + "RO.COD").c_str(), 0);
+}
+
 TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
   std::string dir = folder();
   put(dir + "add.asm", SOURCE);
