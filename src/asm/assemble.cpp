@@ -17,54 +17,27 @@ constexpr long LITERAL_MAX = 0xFFFF;
 constexpr long SYMBOL_MIN = -0x8000;
 constexpr long SYMBOL_MAX = 0xFFFF;
 
-// How an instruction's operands are encoded into its opcode and bytes.
-enum class form { none, reg, reg_x8, mov, mvi, pair_sp, pair_bd, pair_psw, lxi, byte, word, rst };
+// How an instruction's operands are encoded into its opcode and bytes:
+// the instruction table's forms; a conditional one has its condition,
+// which the mnemonic names, in base already.
+using form = operand_form;
 
 struct op_form {
-  const char* name;
   form kind;
   unsigned char base;
 };
-
-const op_form FORMS[] = {
-    {"MOV", form::mov, 0x40},      {"MVI", form::mvi, 0x06},      {"LDA", form::word, 0x3A},
-    {"STA", form::word, 0x32},     {"LHLD", form::word, 0x2A},    {"SHLD", form::word, 0x22},
-    {"LDAX", form::pair_bd, 0x0A}, {"STAX", form::pair_bd, 0x02}, {"LXI", form::lxi, 0x01},
-    {"XCHG", form::none, 0xEB},    {"HLT", form::none, 0x76},     {"NOP", form::none, 0x00},
-    {"ADD", form::reg, 0x80},      {"ADI", form::byte, 0xC6},     {"ADC", form::reg, 0x88},
-    {"ACI", form::byte, 0xCE},     {"SUB", form::reg, 0x90},      {"SUI", form::byte, 0xD6},
-    {"SBB", form::reg, 0x98},      {"SBI", form::byte, 0xDE},     {"INR", form::reg_x8, 0x04},
-    {"DCR", form::reg_x8, 0x05},   {"INX", form::pair_sp, 0x03},  {"DCX", form::pair_sp, 0x0B},
-    {"DAD", form::pair_sp, 0x09},  {"DAA", form::none, 0x27},     {"ANA", form::reg, 0xA0},
-    {"ANI", form::byte, 0xE6},     {"XRA", form::reg, 0xA8},      {"XRI", form::byte, 0xEE},
-    {"ORA", form::reg, 0xB0},      {"ORI", form::byte, 0xF6},     {"RLC", form::none, 0x07},
-    {"RRC", form::none, 0x0F},     {"RAL", form::none, 0x17},     {"RAR", form::none, 0x1F},
-    {"CMP", form::reg, 0xB8},      {"CPI", form::byte, 0xFE},     {"CMC", form::none, 0x3F},
-    {"STC", form::none, 0x37},     {"JMP", form::word, 0xC3},     {"CALL", form::word, 0xCD},
-    {"RET", form::none, 0xC9},     {"RST", form::rst, 0xC7},      {"PCHL", form::none, 0xE9},
-    {"PUSH", form::pair_psw, 0xC5}, {"POP", form::pair_psw, 0xC1}, {"XTHL", form::none, 0xE3},
-    {"SPHL", form::none, 0xF9},    {"IN", form::byte, 0xDB},      {"OUT", form::byte, 0xD3},
-    {"EI", form::none, 0xFB},      {"DI", form::none, 0xF3},      {"RIM", form::none, 0x20},
-    {"SIM", form::none, 0x30},     {"CMA", form::none, 0x2F},
-};
-
-constexpr int REG_M = 6;
-
-// The conditional jump, call and return: the letter and a condition.
-struct conditional {
-  char letter;
-  form kind;
-  unsigned char base;
-};
-const conditional CONDITIONALS[] = {{'J', form::word, 0xC2}, {'C', form::word, 0xC4}, {'R', form::none, 0xC0}};
 
 std::optional<op_form> find_form(const std::string& name) {
-  for (const op_form& f : FORMS)
-    if (name == f.name) return f;
-  for (const conditional& c : CONDITIONALS)
+  for (const instruction_family& f : FAMILIES) {
+    if (!is_conditional(f.form)) {
+      if (name == f.name) return op_form{f.form, f.base};
+      continue;
+    }
+    // Jc, Cc, Rc: the letter, then a condition's name.
     for (int code = 0; code < 8; ++code)
-      if (name.size() > 1 && name[0] == c.letter && name.substr(1) == CONDITION_NAME[code])
-        return op_form{nullptr, c.kind, static_cast<unsigned char>(c.base + 8 * code)};
+      if (name.size() > 1 && name[0] == f.name[0] && name.substr(1) == CONDITION_NAME[code])
+        return op_form{f.form, static_cast<unsigned char>(f.base + (code << CONDITION_SHIFT))};
+  }
   return std::nullopt;
 }
 
@@ -626,8 +599,8 @@ class assembler {
   // Pair names in code order; the fourth is SP or PSW by the instruction.
   int pair_operand(const instruction& ins, const operand& o, error_sink& err) {
     const form kind = ins.shape.kind;
-    const char* const fourth = kind == form::pair_psw ? "PSW" : kind == form::pair_bd ? "" : "SP";
-    const char* const names[4] = {"B", "D", "H", fourth};
+    const char* const fourth = kind == form::pair_psw ? PAIR_PSW_NAME : kind == form::pair_bd ? "" : PAIR_NAME[SP_CODE];
+    const char* const names[4] = {PAIR_NAME[0], PAIR_NAME[1], PAIR_NAME[2], fourth};
     int pairs = kind == form::pair_bd ? 2 : 4;
     if (o.tokens.size() == 1 && o.tokens[0].kind == tok::word)
       for (int code = 0; code < pairs; ++code)
@@ -702,8 +675,8 @@ class assembler {
 
   static int operands_of(form kind) {
     switch (kind) {
-      case form::none: return 0;
-      case form::mov: case form::mvi: case form::lxi: return 2;
+      case form::none: case form::condition: return 0;
+      case form::reg_reg: case form::reg_byte: case form::pair_word: return 2;
       default: return 1;
     }
   }
@@ -722,56 +695,58 @@ class assembler {
     std::optional<long> value;
     switch (ins.shape.kind) {
       case form::none:
+      case form::condition:
         break;
       case form::reg:
-      case form::reg_x8: {
+      case form::reg_dest: {
         int r = register_operand(ins, ops[0], err);
         if (r < 0) return;
-        opcode += ins.shape.kind == form::reg ? r : 8 * r;
+        opcode += r << (ins.shape.kind == form::reg ? SOURCE_SHIFT : DEST_SHIFT);
         break;
       }
-      case form::mov: {
+      case form::reg_reg: {
         int d = register_operand(ins, ops[0], err), s = register_operand(ins, ops[1], err);
         if (d < 0 || s < 0) return;
-        if (d == REG_M && s == REG_M) {
+        if (d == M_CODE && s == M_CODE) {
           err.add(ops[0].column, "MOV M,M is no instruction: its code 76H is HLT");
           return;
         }
-        opcode += 8 * d + s;
+        opcode += d << DEST_SHIFT | s << SOURCE_SHIFT;
         break;
       }
-      case form::mvi: {
+      case form::reg_byte: {
         int r = register_operand(ins, ops[0], err);
         value = byte_operand(ins, ops[1], err);
         if (r < 0 || !value) return;
-        opcode += 8 * r;
+        opcode += r << DEST_SHIFT;
         break;
       }
-      case form::pair_sp:
+      case form::pair:
       case form::pair_bd:
       case form::pair_psw: {
         int p = pair_operand(ins, ops[0], err);
         if (p < 0) return;
-        opcode += 16 * p;
+        opcode += p << PAIR_SHIFT;
         break;
       }
-      case form::lxi: {
+      case form::pair_word: {
         int p = pair_operand(ins, ops[0], err);
         value = word_operand(ins, ops[1], err);
         if (p < 0 || !value) return;
-        opcode += 16 * p;
+        opcode += p << PAIR_SHIFT;
         break;
       }
       case form::byte:
         if (!(value = byte_operand(ins, ops[0], err))) return;
         break;
       case form::word:
+      case form::condition_word:
         if (!(value = address_operand(ins, ops[0], err))) return;
         break;
       case form::rst: {
         auto n = ranged(ins, ops[0], 0, 7, err);
         if (!n) return;
-        opcode += 8 * static_cast<int>(*n);
+        opcode += static_cast<int>(*n) << RST_SHIFT;
         break;
       }
     }

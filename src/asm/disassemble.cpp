@@ -39,8 +39,10 @@ std::string literal(unsigned value, int digits) {
   return (s[0] >= 'A' ? "0" : "") + std::string(s);
 }
 
+// A jump or call to the address in its operand (PCHL has none).
 bool is_jump_or_call(unsigned char op) {
-  return op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4;
+  const flow_kind f = OPCODES[op].flow;
+  return (f == flow_kind::jump || f == flow_kind::call) && instruction_length(op) == 3;
 }
 
 std::string label(int address) {

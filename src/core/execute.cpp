@@ -47,6 +47,7 @@
 
 #include "core/alu.h"
 #include "core/memory.h"
+#include "core/opcodes.h"
 #include "core/reg.h"
 #ifdef __wasm__
 #include "core/translate.h"
@@ -56,7 +57,6 @@
 
 namespace {
 
-constexpr std::uint8_t OP_HLT = 0x76;
 constexpr unsigned NOP_PAUSE_MS = 10;
 constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last offset
 

@@ -99,15 +99,13 @@ unsigned length_of(std::uint8_t op) { return static_cast<unsigned>(instruction_l
 bool has_target(kind k) { return k == kind::jump || k == kind::jump_if || k == kind::call || k == kind::call_if; }
 
 kind kind_of(std::uint8_t op, bool nop_pause) {
-  if (op == 0x76 || (op == 0x00 && nop_pause)) return kind::stop;  // HLT; NOP's pause
-  if (op == 0xC3) return kind::jump;
-  if (op == 0xCD) return kind::call;
-  if (op == 0xC9) return kind::ret;
-  if (op == 0xE9) return kind::pchl;
-  switch (op & 0xC7) {
-    case 0xC0: return kind::ret_if;
-    case 0xC2: return kind::jump_if;
-    case 0xC4: return kind::call_if;
+  const opcode_info& i = OPCODES[op];
+  if (op == OP_NOP && nop_pause) return kind::stop;  // the interpreter takes the pause
+  switch (i.flow) {
+    case flow_kind::stop: return kind::stop;
+    case flow_kind::jump: return i.length == 1 ? kind::pchl : i.conditional ? kind::jump_if : kind::jump;
+    case flow_kind::call: return i.conditional ? kind::call_if : kind::call;
+    case flow_kind::ret: return i.conditional ? kind::ret_if : kind::ret;
     default: return kind::plain;
   }
 }
@@ -164,7 +162,7 @@ class program_blocks {
         b.end = tail::stop_at;
         b.next = pc;
         // The run goes on after a NOP's pause.
-        if (i.op == 0x00 && pc + 1 <= PROG_END) work.push_back(pc + 1);
+        if (i.op == OP_NOP && pc + 1 <= PROG_END) work.push_back(pc + 1);
         return b;
       }
       b.body.push_back(i);

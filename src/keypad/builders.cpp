@@ -8,27 +8,12 @@
 
 namespace {
 
-// The caption indices the builders tell apart.
-enum instruction_index {
-  MOV = 0, MVI = 1, LDAX = 6, STAX = 7, LXI = 8, INR = 20, DCR = 21, INX = 22, DCX = 23, DAD = 24,
-  JC = 41, CC = 43, RC = 45, RST = 46, PUSH = 48, POP = 49
-};
-
-// The first opcode of each instruction's family: the opcode with every
-// operand code 0. The table holds every instruction so that each builder
-// reads it alike.
-constexpr unsigned char BASE[INSTRUCTION_COUNT] = {
-    0x40, 0x06, 0x3A, 0x32, 0x2A, 0x22, 0x0A, 0x02, 0x01, 0xEB,  // MOV .. XCHG
-    0x76, 0x00, 0x80, 0xC6, 0x88, 0xCE, 0x90, 0xD6, 0x98, 0xDE,  // HLT .. SBI
-    0x04, 0x05, 0x03, 0x0B, 0x09, 0x27, 0xA0, 0xE6, 0xA8, 0xEE,  // INR .. XRI
-    0xB0, 0xF6, 0x07, 0x0F, 0x17, 0x1F, 0xB8, 0xFE, 0x3F, 0x37,  // ORA .. STC
-    0xC3, 0xC2, 0xCD, 0xC4, 0xC9, 0xC0, 0xC7, 0xE9, 0xC5, 0xC1,  // JMP .. POP
-    0xE3, 0xF9, 0xDB, 0xD3, 0xFB, 0xF3, 0x20, 0x30, 0x2F,        // XTHL .. CMA
-};
-
-// Where an operand code goes in the opcode: a destination register, a
-// condition and an RST number from bit 3, a pair from bit 4.
-constexpr int DEST_SHIFT = 3, PAIR_SHIFT = 4, CONDITION_SHIFT = 3, RST_SHIFT = 3;
+// The button's family in the instruction table, which names families by
+// the keypad's captions. Its base is the opcode with every operand code 0,
+// and its form tells the builders what to ask for.
+const instruction_family& family(int id) { return *family_named(instruction[id]); }
+int base(int id) { return family(id).base; }
+bool has_form(int id, operand_form f) { return family(id).form == f; }
 
 void text(const char* s) {
   for (const char* p = s; *p; ++p) sheet1.addoperand(p);
@@ -73,7 +58,7 @@ int getclickedvalue(int gr_id) {
 
 void ins(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
-  const unsigned char code = BASE[id];
+  const unsigned char code = base(id);
   resting_state();
   sheet1.addmnemo(instruction[id]);
   sheet1.add(code);
@@ -84,8 +69,8 @@ void insR(int id) {
   sheet1.addmnemo(instruction[id]);
   const int r = getclickedvalue(GROUP_REGISTERS);
   if (r == CANCELLED) return cancelled();
-  const int shift = id == INR || id == DCR ? DEST_SHIFT : 0;
-  const int code = BASE[id] + ((r - REGISTER_ID) << shift);
+  const int shift = has_form(id, operand_form::reg_dest) ? DEST_SHIFT : SOURCE_SHIFT;
+  const int code = base(id) + ((r - REGISTER_ID) << shift);
   disable_grp(GROUP_REGISTERS);
   resting_state();
   sheet1.addoperand(register_caption(r));
@@ -105,7 +90,7 @@ void insRR(int id) {
   if (s == CANCELLED) return cancelled();
   sheet1.addoperand(register_caption(s));
   resting_state();
-  const int code = BASE[id] + ((d - REGISTER_ID) << DEST_SHIFT) + (s - REGISTER_ID);
+  const int code = base(id) + ((d - REGISTER_ID) << DEST_SHIFT) + (s - REGISTER_ID);
   disable_grp(GROUP_REGISTERS);
   sheet1.add(static_cast<unsigned char>(code));
 }
@@ -114,7 +99,7 @@ void insRP(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
   sheet1.addmnemo(instruction[id]);
   // Pair code 3 is SP for the 16-bit arithmetic and PSW for the stack.
-  const bool stack = id == PUSH || id == POP;
+  const bool stack = has_form(id, operand_form::pair_psw);
   regpairbut[stack ? PAIR_PSW : PAIR_SP].enable_button(LIGHTGRAY);
   regpairbut[PAIR_H].enable_button(LIGHTGRAY);
   const int p = getclickedvalue(GROUP_PAIRS_BD);
@@ -123,7 +108,7 @@ void insRP(int id) {
     text(stack ? "PSW" : "SP");
   else
     sheet1.addoperand(regpair[p - PAIR_ID]);
-  const int code = BASE[id] + ((p - PAIR_ID) << PAIR_SHIFT);
+  const int code = base(id) + ((p - PAIR_ID) << PAIR_SHIFT);
   disable_grp(GROUP_PAIRS);
   resting_state();
   sheet1.add(static_cast<unsigned char>(code));
@@ -132,8 +117,8 @@ void insRP(int id) {
 void insD8(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
   sheet1.addmnemo(instruction[id]);
-  int code = BASE[id];
-  if (id == MVI) {
+  int code = base(id);
+  if (has_form(id, operand_form::reg_byte)) {
     const int r = getclickedvalue(GROUP_REGISTERS);
     if (r == CANCELLED) return cancelled();
     code += (r - REGISTER_ID) << DEST_SHIFT;
@@ -151,12 +136,12 @@ void insD8(int id) {
 }
 
 void insA16(int id) {
-  const bool conditional = id == JC || id == CC;
+  const bool conditional = has_form(id, operand_form::condition_word);
   // "J" or "C" alone until the condition is clicked.
   const char first_letter[2] = {instruction[id][0], '\0'};
   sheet1.addmnemo(conditional ? first_letter : instruction[id]);
   disable_grp(GROUP_INSTRUCTIONS);
-  int code = BASE[id];
+  int code = base(id);
   if (conditional) {
     const int c_id = getclickedvalue(GROUP_CONDITIONS);
     if (c_id == CANCELLED) return cancelled();
@@ -167,7 +152,7 @@ void insA16(int id) {
     sheet1.addmnemo2(mnemo);
   }
   bool closing_h = true;
-  if (id == LXI) {
+  if (has_form(id, operand_form::pair_word)) {
     const int p = getclickedvalue(GROUP_PAIRS);
     if (p == CANCELLED) return cancelled();
     text(regpair[p - PAIR_ID]);
@@ -191,16 +176,16 @@ void insA16(int id) {
 
 void insmsc(int id) {
   disable_grp(GROUP_INSTRUCTIONS);
-  sheet1.addmnemo(id == RC ? "R" : instruction[id]);
-  int code = BASE[id];
-  if (id == LDAX || id == STAX) {
+  sheet1.addmnemo(has_form(id, operand_form::condition) ? "R" : instruction[id]);
+  int code = base(id);
+  if (has_form(id, operand_form::pair_bd)) {
     const int p_id = getclickedvalue(GROUP_PAIRS_BD);
     if (p_id == CANCELLED) return cancelled();
     const int p = p_id - PAIR_ID;
     disable_grp(GROUP_PAIRS);
     code += p << PAIR_SHIFT;
     sheet1.addoperand(regpair[p]);
-  } else if (id == RC) {
+  } else if (has_form(id, operand_form::condition)) {
     const int c_id = getclickedvalue(GROUP_CONDITIONS);
     if (c_id == CANCELLED) return cancelled();
     const int c = c_id - CONDITION_ID;
@@ -220,7 +205,7 @@ void insmsc(int id) {
   sheet1.add(static_cast<unsigned char>(code));
 }
 
-int instruction_bytes(int index) { return instruction_length(BASE[index]); }
+int instruction_bytes(int index) { return instruction_length(static_cast<std::uint8_t>(base(index))); }
 
 // Which builder serves each button.
 void (*const instruction_builders[INSTRUCTION_COUNT])(int index) = {

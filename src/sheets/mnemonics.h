@@ -2,11 +2,7 @@
 // opcode: the mnemonic (the caption, or J/C/R with the condition) and the
 // operand as its clicks build it (A,B  B,05H  H,2FFFH  SP,2FFF  PSW  7).
 #pragma once
-#include "core/opcodes.h"  // instruction_length
-
-// Register and condition names in the order of their 3-bit codes in an opcode.
-inline constexpr const char* REGISTER_NAME[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
-inline constexpr const char* CONDITION_NAME[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
+#include "core/opcodes.h"  // the instruction table, the register and condition names
 
 struct instr_text {
   char mnemonic[5];  // "???" for the codes that the 8085 leaves undefined
