@@ -154,7 +154,7 @@ void print_registers(std::FILE* out) {
                B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
 }
 
-void trace_line(void*, std::uint16_t pc, std::uint16_t) {
+void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t) {
   unsigned char bytes[3] = {};
   for (unsigned k = 0; k < 3; ++k)
     if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];

@@ -83,7 +83,7 @@ void userbreak() {}
 run_end compile(int mode) {
   run_options o;
   if (mode != 0)
-    o.step_wait = step_box;
+    o.step_wait = [](std::uint16_t pc, int key, std::uint64_t) { return step_box(pc, key); };
   else
     o.between = between_stretches;
   if (run_watcher.starting) run_watcher.starting(&o, mode != 0);

@@ -58,6 +58,15 @@
 namespace {
 
 constexpr unsigned NOP_PAUSE_MS = 10;
+
+// Clock states from the instruction table, as constants in each handler.
+template <std::uint8_t op>
+constexpr unsigned STATES = OPCODES[op].t;
+// What a conditional jump, call or return adds when its condition holds.
+constexpr unsigned taken_extra(const char* family) {
+  return family_named(family)->t_taken - family_named(family)->t;
+}
+constexpr unsigned JUMP_TAKEN = taken_extra("Jc"), CALL_TAKEN = taken_extra("Cc"), RET_TAKEN = taken_extra("Rc");
 constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last offset
 
 // The key poll is kbhit() taken apart so that its countdown lives in a host
@@ -187,6 +196,31 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
     sp += 2;                           \
     JUMP(to);                          \
   } while (0)
+// The conditional forms: the states a taken one adds, then the way taken.
+#define JUMP_IF(cond)       \
+  do {                      \
+    if (cond) {             \
+      ts += JUMP_TAKEN;     \
+      JUMP(IMM16);          \
+    }                       \
+    STEP(3);                \
+  } while (0)
+#define CALL_IF(cond)       \
+  do {                      \
+    if (cond) {             \
+      ts += CALL_TAKEN;     \
+      CALL(IMM16);          \
+    }                       \
+    STEP(3);                \
+  } while (0)
+#define RET_IF(cond)        \
+  do {                      \
+    if (cond) {             \
+      ts += RET_TAKEN;      \
+      RET;                  \
+    }                       \
+    STEP(1);                \
+  } while (0)
 
 // Ends the countdown after the next instruction, keeping the count.
 #define LOOK_NEXT                   \
@@ -218,7 +252,11 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 #define GOTO_OPCODE goto* table[OPCODE]
 #endif
 
-#define OP(hex) op_0x##hex:
+// A handler adds its clock states first: an instruction that faults adds
+// them too, and memory_fault takes them back.
+#define OP(hex) \
+  op_0x##hex:   \
+  ts += STATES<0x##hex>;
 #define ROW(h)                                                                              \
   &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
@@ -229,6 +267,7 @@ constexpr unsigned LOOK_INTERVAL = key_poll_interval;
 struct {
   const run_options* o;
   std::uint64_t counted;  // instructions before the current countdown
+  std::uint64_t tstates;  // clock states before the current stretch
   unsigned interval;      // the current countdown's start
   int opt;                // the last key code read
   // Where a stretch of the run stopped, for the next to go on from.
@@ -272,6 +311,7 @@ template <bool Hooked, bool Poll>
   unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = slow.sp, fault = 0;
   unsigned countdown = slow.countdown;
+  std::uint64_t ts = slow.tstates;
 #define DONE_SO_FAR (slow.counted + (slow.interval - countdown))
   run_end end;
   if (countdown == 0) goto limit;
@@ -416,7 +456,7 @@ template <bool Hooked, bool Poll>
   OP(73) CHECK(hl); M_AT(hl) = GET(3); STEP(1);                  // MOV M,E
   OP(74) CHECK(hl); M_AT(hl) = GET(4); STEP(1);                  // MOV M,H
   OP(75) CHECK(hl); M_AT(hl) = GET(5); STEP(1);                  // MOV M,L
-  OP(76) goto halted;                                              // HLT
+  op_0x76: goto halted;  // HLT: its states are added at halted, where every way to it meets
   OP(77) CHECK(hl); M_AT(hl) = GET(7); STEP(1);                  // MOV M,A
   OP(78) SET(7, GET(0)); STEP(1);                                // MOV A,B
   OP(79) SET(7, GET(1)); STEP(1);                                // MOV A,C
@@ -490,41 +530,41 @@ template <bool Hooked, bool Poll>
   OP(BD) alu::sub(a, GET(5), 0, f); STEP(1);                     // CMP L
   OP(BE) CHECK(hl); alu::sub(a, M_AT(hl), 0, f); STEP(1);        // CMP M
   OP(BF) alu::sub(a, GET(7), 0, f); STEP(1);                     // CMP A
-  OP(C0) if (COND_0) RET; STEP(1);                               // RNZ
+  OP(C0) RET_IF(COND_0);                                         // RNZ
   OP(C1) POP_CHECK; bc = POP_WORD; sp += 2; STEP(1);             // POP B
-  OP(C2) if (COND_0) JUMP(IMM16); STEP(3);                       // JNZ addr
+  OP(C2) JUMP_IF(COND_0);                                        // JNZ addr
   OP(C3) JUMP(IMM16);                                            // JMP addr
-  OP(C4) if (COND_0) CALL(IMM16); STEP(3);                       // CNZ addr
+  OP(C4) CALL_IF(COND_0);                                        // CNZ addr
   OP(C5) PUSH(bc); STEP(1);                                      // PUSH B
   OP(C6) a = alu::add(a, IMM8, 0, f); STEP(2);                   // ADI data
   OP(C7) STEP(1);                                                // RST 0
-  OP(C8) if (COND_1) RET; STEP(1);                               // RZ
+  OP(C8) RET_IF(COND_1);                                         // RZ
   OP(C9) RET;                                                    // RET
-  OP(CA) if (COND_1) JUMP(IMM16); STEP(3);                       // JZ addr
+  OP(CA) JUMP_IF(COND_1);                                        // JZ addr
   OP(CB) STEP(1);                                                // undefined
-  OP(CC) if (COND_1) CALL(IMM16); STEP(3);                       // CZ addr
+  OP(CC) CALL_IF(COND_1);                                        // CZ addr
   OP(CD) CALL(IMM16);                                            // CALL addr
   OP(CE) a = alu::add(a, IMM8, f & alu::FCY, f); STEP(2);        // ACI data
   OP(CF) STEP(1);                                                // RST 1
-  OP(D0) if (COND_2) RET; STEP(1);                               // RNC
+  OP(D0) RET_IF(COND_2);                                         // RNC
   OP(D1) POP_CHECK; de = POP_WORD; sp += 2; STEP(1);             // POP D
-  OP(D2) if (COND_2) JUMP(IMM16); STEP(3);                       // JNC addr
+  OP(D2) JUMP_IF(COND_2);                                        // JNC addr
   OP(D3) STEP(2);                                                // OUT port
-  OP(D4) if (COND_2) CALL(IMM16); STEP(3);                       // CNC addr
+  OP(D4) CALL_IF(COND_2);                                        // CNC addr
   OP(D5) PUSH(de); STEP(1);                                      // PUSH D
   OP(D6) a = alu::sub(a, IMM8, 0, f); STEP(2);                   // SUI data
   OP(D7) STEP(1);                                                // RST 2
-  OP(D8) if (COND_3) RET; STEP(1);                               // RC
+  OP(D8) RET_IF(COND_3);                                         // RC
   OP(D9) STEP(1);                                                // undefined
-  OP(DA) if (COND_3) JUMP(IMM16); STEP(3);                       // JC addr
+  OP(DA) JUMP_IF(COND_3);                                        // JC addr
   OP(DB) STEP(2);                                                // IN port
-  OP(DC) if (COND_3) CALL(IMM16); STEP(3);                       // CC addr
+  OP(DC) CALL_IF(COND_3);                                        // CC addr
   OP(DD) STEP(1);                                                // undefined
   OP(DE) a = alu::sub(a, IMM8, f & alu::FCY, f); STEP(2);        // SBI data
   OP(DF) STEP(1);                                                // RST 3
-  OP(E0) if (COND_4) RET; STEP(1);                               // RPO
+  OP(E0) RET_IF(COND_4);                                         // RPO
   OP(E1) POP_CHECK; hl = POP_WORD; sp += 2; STEP(1);             // POP H
-  OP(E2) if (COND_4) JUMP(IMM16); STEP(3);                       // JPO addr
+  OP(E2) JUMP_IF(COND_4);                                        // JPO addr
   // XTHL
   OP(E3) POP_CHECK;
   {
@@ -534,31 +574,31 @@ template <bool Hooked, bool Poll>
     hl = t;
   }
   STEP(1);
-  OP(E4) if (COND_4) CALL(IMM16); STEP(3);                       // CPO addr
+  OP(E4) CALL_IF(COND_4);                                        // CPO addr
   OP(E5) PUSH(hl); STEP(1);                                      // PUSH H
   OP(E6) a = alu::ana(a, IMM8, f); STEP(2);                      // ANI data
   OP(E7) STEP(1);                                                // RST 4
-  OP(E8) if (COND_5) RET; STEP(1);                               // RPE
+  OP(E8) RET_IF(COND_5);                                         // RPE
   OP(E9) JUMP(hl);                                               // PCHL
-  OP(EA) if (COND_5) JUMP(IMM16); STEP(3);                       // JPE addr
+  OP(EA) JUMP_IF(COND_5);                                        // JPE addr
   OP(EB) { const std::uint16_t t = hl; hl = de; de = t; } STEP(1); // XCHG
-  OP(EC) if (COND_5) CALL(IMM16); STEP(3);                       // CPE addr
+  OP(EC) CALL_IF(COND_5);                                        // CPE addr
   OP(ED) STEP(1);                                                // undefined
   OP(EE) a = alu::xra(a, IMM8, f); STEP(2);                      // XRI data
   OP(EF) STEP(1);                                                // RST 5
-  OP(F0) if (COND_6) RET; STEP(1);                               // RP
+  OP(F0) RET_IF(COND_6);                                         // RP
   OP(F1) POP_CHECK; f = POP_LO & alu::FLAG_MASK; a = POP_HI; sp += 2; STEP(1); // POP PSW
-  OP(F2) if (COND_6) JUMP(IMM16); STEP(3);                       // JP addr
+  OP(F2) JUMP_IF(COND_6);                                        // JP addr
   OP(F3) STEP(1);                                                // DI
-  OP(F4) if (COND_6) CALL(IMM16); STEP(3);                       // CP addr
+  OP(F4) CALL_IF(COND_6);                                        // CP addr
   OP(F5) PUSH(a << 8 | f); STEP(1);                              // PUSH PSW
   OP(F6) a = alu::ora(a, IMM8, f); STEP(2);                      // ORI data
   OP(F7) STEP(1);                                                // RST 6
-  OP(F8) if (COND_7) RET; STEP(1);                               // RM
+  OP(F8) RET_IF(COND_7);                                         // RM
   OP(F9) sp = hl; STEP(1);                                       // SPHL
-  OP(FA) if (COND_7) JUMP(IMM16); STEP(3);                       // JM addr
+  OP(FA) JUMP_IF(COND_7);                                        // JM addr
   OP(FB) STEP(1);                                                // EI
-  OP(FC) if (COND_7) CALL(IMM16); STEP(3);                       // CM addr
+  OP(FC) CALL_IF(COND_7);                                        // CM addr
   OP(FD) STEP(1);                                                // undefined
   OP(FE) alu::sub(a, IMM8, 0, f); STEP(2);                       // CPI data
   OP(FF) STEP(1);                                                // RST 7
@@ -578,6 +618,7 @@ look:
   slow.pc = pc;
   slow.sp = sp;
   slow.countdown = countdown;
+  slow.tstates = ts;
   return false;
 
 escaped:
@@ -595,8 +636,8 @@ hooks:
   if (OPCODE == OP_HLT) goto halted;
   if (Poll && kbhit()) slow.opt = getch();
   STORE_BACK;
-  if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp);
-  if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt);
+  if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp, ts);
+  if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt, ts);
   if (slow.opt == KEY_ESC) goto user_break;
   GOTO_OPCODE;
 
@@ -607,6 +648,7 @@ limit:
   end = run_end::step_limit;
   goto done;
 halted:
+  ts += OPCODES[OP_HLT].t;
   end = run_end::halt;
   goto done;
 // The instruction that left the window has been carried out: count it.
@@ -616,18 +658,20 @@ jumped_off:
   --countdown;
   end = run_end::illegal_jump;
   STORE_BACK;
-  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault};
+  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, ts};
   return true;
+// Faults come before anything of the instruction is done, and only on the
+// way a conditional one takes when its condition holds.
 memory_fault:
+  ts -= OPCODES[OPCODE].t_taken;
   end = run_end::memory_fault;
   goto done;
 user_break:
   end = run_end::user_break;
 done:
   STORE_BACK;
-  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault};
+  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, ts};
   return true;
-#undef DONE_SO_FAR
 }
 
 #ifdef __wasm__
@@ -645,7 +689,7 @@ translated_end run_translated(bool poll) {
   if (!translation::intact()) return translated_end::code_changed;
   if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
   translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
-                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown,
+                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown, 0,
                        translation::stop_reason::interpreter};
   translation::run(s);
   store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
@@ -653,6 +697,7 @@ translated_end run_translated(bool poll) {
   slow.pc = s.pc - MEM_BASE;
   slow.sp = static_cast<std::uint16_t>(s.sp);
   slow.countdown = s.countdown;
+  slow.tstates += s.tstates;
   // A countdown that ends at the step limit must run to its very end.
   if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
     return translated_end::interpreter;
@@ -667,7 +712,7 @@ translated_end run_translated(bool poll) {
 run_result run_program(const run_options& o) {
   // The step limit shortens the last countdown, so it costs nothing per instruction.
   const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
-  slow = {&o, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
+  slow = {&o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
   const bool hooked = o.trace || o.step_wait;
   const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
   bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)
@@ -703,54 +748,3 @@ run_result run_program(const run_options& o) {
   }
 }
 
-#undef GET_0
-#undef GET_1
-#undef GET_2
-#undef GET_3
-#undef GET_4
-#undef GET_5
-#undef GET_7
-#undef SET_HI
-#undef SET_LO
-#undef SET_0
-#undef SET_1
-#undef SET_2
-#undef SET_3
-#undef SET_4
-#undef SET_5
-#undef SET_7
-#undef GET
-#undef SET
-#undef M_AT
-#undef OPCODE
-#undef IMM8
-#undef IMM16
-#undef COND_0
-#undef COND_1
-#undef COND_2
-#undef COND_3
-#undef COND_4
-#undef COND_5
-#undef COND_6
-#undef COND_7
-#undef CHECK
-#undef CHECK2
-#undef POP_CHECK
-#undef POP_LO
-#undef POP_HI
-#undef POP_WORD
-#undef PUSH
-#undef PC_NOW
-#undef DISPATCH
-#undef NEXT
-#undef STEP
-#undef JUMP
-#undef CALL
-#undef RET
-#undef LOOK_NEXT
-#undef STORE_BACK
-#undef OP
-#undef ROW
-#undef GOTO_OPCODE
-#undef CASE
-#undef CASE_ROW

@@ -21,12 +21,16 @@ struct run_options {
   // Where the run starts; a run that goes on from where an earlier one
   // stopped starts there, with the registers and flags as that one left them.
   std::uint16_t start_pc = PROG_START, start_sp = STACK_START;
-  void (*trace)(void* ctx, std::uint16_t pc, std::uint16_t sp) = nullptr;  // before each instruction
+  // Before each instruction; tstates is the run's total so far, the clock
+  // states of the instructions carried out before this one (so the
+  // difference between two calls is what the instruction between took).
+  void (*trace)(void* ctx, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) = nullptr;
   void* trace_ctx = nullptr;
   // Step mode: called before each instruction, after the key poll, with the
-  // last key code read (or NO_KEY); returns the last key code read while it
-  // waited. Returning ESC (1BH) stops the run before that instruction.
-  int (*step_wait)(std::uint16_t pc, int last_key) = nullptr;
+  // last key code read (or NO_KEY) and the run's total of clock states so
+  // far, as trace has it; returns the last key code read while it waited.
+  // Returning ESC (1BH) stops the run before that instruction.
+  int (*step_wait)(std::uint16_t pc, int last_key, std::uint64_t tstates) = nullptr;
   // Run mode with poll_keys: called after each look at the host's events
   // (every few thousand instructions) and after each NOP's pause, between
   // two stretches of the run, so the screen can show that it goes on.
@@ -40,6 +44,10 @@ struct run_result {
   std::uint16_t pc, sp;           // as the last complete instruction left them
   std::uint64_t instructions;     // instructions carried out
   std::uint16_t fault_address;    // memory_fault: the first address outside 2000H-3FFFH
+  // Clock states (T-states) of the instructions carried out, as the
+  // instruction table in core/opcodes.h counts them; a run that ends at
+  // HLT includes the HLT's.
+  std::uint64_t tstates;
 };
 
 run_result run_program(const run_options& o);

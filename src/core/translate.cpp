@@ -209,7 +209,7 @@ enum : std::uint8_t {
 };
 
 // The generated function's parameter and locals.
-enum local : std::uint8_t { STATE, A, F, BC, DE, HL, SP, PC, CD, X, V, R, W, LOCALS_AFTER };
+enum local : std::uint8_t { STATE, A, F, BC, DE, HL, SP, PC, CD, TS, X, V, R, W, LOCALS_AFTER };
 
 void put_uleb(std::vector<std::uint8_t>& b, std::uint32_t v) {
   do {
@@ -295,8 +295,8 @@ class writer {
   }
 
   // The state's words in order, each 4 bytes on from the one before.
-  static constexpr local state_field[] = {A, F, BC, DE, HL, SP, PC, CD};
-  static_assert(offsetof(state, countdown) == 4 * (std::size(state_field) - 1));
+  static constexpr local state_field[] = {A, F, BC, DE, HL, SP, PC, CD, TS};
+  static_assert(offsetof(state, tstates) == 4 * (std::size(state_field) - 1));
 
   void function_body() {
     for (unsigned k = 0; k < std::size(state_field); ++k)
@@ -347,6 +347,7 @@ class writer {
       stop_for(stop_reason::countdown);
       w_.end();
       w_.get(CD), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_SUB), w_.set(CD);
+      add_states(states_from(0));
     }
     for (index_ = 0; index_ < n; ++index_) write(b_->body[index_]);
     switch (b_->end) {
@@ -363,11 +364,27 @@ class writer {
     if (loops_) w_.end();
   }
 
+  // Clock states of the block's instructions from the k-th on, as they are
+  // when no condition holds; a taken one adds its extra where it goes.
+  unsigned states_from(unsigned k) const {
+    unsigned n = 0;
+    for (; k < count(); ++k) n += tstates(b_->body[k].op, false);
+    return n;
+  }
+  void add_states(unsigned n) {
+    if (n) w_.get(TS), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_ADD), w_.set(TS);
+  }
+  static unsigned taken_extra(const insn& i) {
+    return static_cast<unsigned>(tstates(i.op, true) - tstates(i.op, false));
+  }
+
   // Hands the current instruction to the interpreter: nothing of it is done,
-  // and the countdown gets back what the block took for it and the rest.
+  // and the countdown and the clock get back what the block took for it and
+  // the rest.
   void stop() {
     w_.c(static_cast<std::int32_t>(b_->body[index_].addr)), w_.set(PC);
     w_.get(CD), w_.c(static_cast<std::int32_t>(count() - index_)), w_.op(OP_ADD), w_.set(CD);
+    w_.get(TS), w_.c(static_cast<std::int32_t>(states_from(index_))), w_.op(OP_SUB), w_.set(TS);
     w_.br(exit_);
   }
   // Stops when the condition on the stack holds.
@@ -510,6 +527,7 @@ class writer {
     w_.get(X), w_.c(back & 0xFF), w_.store8(window_);
     w_.get(X), w_.c(back >> 8), w_.store8(window_ + 1);
     w_.get(X), w_.set(SP);
+    add_states(taken_extra(i));
     go_to(i.word());
   }
   // To the address on the stack, once it is known to be inside the program.
@@ -517,10 +535,11 @@ class writer {
     w_.tee(W), w_.c(PROG_START), w_.op(OP_SUB), w_.c(PROG_SIZE), w_.op(OP_GE_U);
     stop_if();
   }
-  void ret() {
+  void ret(const insn& i) {
     pop_word();
     jump_to_w();
     sp_up();
+    add_states(taken_extra(i));
     w_.get(W), w_.set(PC), w_.br(top_);
   }
 
@@ -669,6 +688,7 @@ class writer {
       case kind::jump_if:
         condition(cc);
         w_.open(OP_IF);
+        add_states(taken_extra(i));
         go_to(i.word());
         w_.end();
         return;
@@ -681,11 +701,11 @@ class writer {
         w_.end();
         return;
       case kind::ret:
-        return ret();
+        return ret(i);
       case kind::ret_if:
         condition(cc);
         w_.open(OP_IF);
-        ret();
+        ret(i);
         w_.end();
         return;
       case kind::pchl:

@@ -21,9 +21,10 @@ enum class stop_reason : std::uint32_t {
 
 // What a translated run starts from and leaves: the registers, the 8085
 // address of the next instruction, the key-poll countdown (a block runs only
-// when the countdown outlasts it) and why it stopped.
+// when the countdown outlasts it), the clock states (the run adds those of
+// the instructions it carries out) and why it stopped.
 struct state {
-  std::uint32_t a, f, bc, de, hl, sp, pc, countdown;
+  std::uint32_t a, f, bc, de, hl, sp, pc, countdown, tstates;
   stop_reason stop;
 };
 

@@ -348,9 +348,6 @@ void pressed(int x, int y) {
 
 // ---- watching the runs ----
 
-// The engine's running T-state count, from the stretch's start.
-std::uint64_t engine_tstates() { return 0; }
-
 instruction_state setter_at(const machine_state& s) {
   instruction_state f;
   const unsigned at = s.pc - MEM_BASE;
@@ -375,8 +372,8 @@ void note_instruction(const machine_state& now) {
   b.pending_known = true;
 }
 
-void trace(void*, std::uint16_t pc, std::uint16_t sp) {
-  const machine_state now = machine_now(pc, sp, b.tstates_before + engine_tstates());
+void trace(void*, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
+  const machine_state now = machine_now(pc, sp, b.tstates_before + tstates);
   note_instruction(now);
   if (b.stepping) b.journal.before(b.pending);
   b.pc = pc;
@@ -418,7 +415,7 @@ int breakpoint_stop(std::uint16_t pc) {
   }
 }
 
-int wait_before(std::uint16_t pc, int key) {
+int wait_before(std::uint16_t pc, int key, std::uint64_t) {
   if (!b.stepping) {
     if (key == KEY_ESC || !breakpoint(pc)) return key;
     key = breakpoint_stop(pc);
@@ -496,8 +493,10 @@ void replay(const run_result& r) {
   again.start_pc = b.start_machine.pc;
   again.start_sp = b.start_machine.sp;
   again.trace = trace;
+  // The trace keeps the total it sees; the run's own is the one it ended with.
   run_program(again);
-  note_instruction(machine_now(r.pc, r.sp, b.run_tstates));
+  b.run_tstates = end.tstates;
+  note_instruction(end);
   restore_registers(end);
   std::memcpy(mem, end_memory.data(), MEM_SIZE);
   b.pc = r.pc;
@@ -527,7 +526,7 @@ bool stopped(const run_result& r, run_options* o) {
   b.running = false;
   // Stopped by a key, the instruction noted last never ran.
   if (b.stepping && r.end != run_end::user_break) b.journal.close();
-  b.run_tstates = b.tstates_before + engine_tstates();
+  b.run_tstates = b.tstates_before + r.tstates;
   if (!b.hooked && b.shown) replay(r);
   if (b.hooked) note_instruction(machine_now(r.pc, r.sp, b.run_tstates));
   b.pc = r.pc;

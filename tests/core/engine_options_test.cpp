@@ -25,22 +25,26 @@ struct limit_case {
   std::uint64_t limit;
   run_end end;
   std::uint64_t instructions;
+  std::uint64_t tstates;
 };
+
+// The endless loop's clock states after n instructions: INR A 4, JMP 10.
+constexpr std::uint64_t endless_states(std::uint64_t n) { return n / 2 * 14 + n % 2 * 4; }
 
 TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
   const std::vector<std::uint8_t> two_then_hlt{0x3E, 0x01, 0x06, 0x02, 0x76};  // MVI A,01H; MVI B,02H; HLT
   const std::vector<std::uint8_t> jump_out{0xC3, 0x00, 0x00};                   // JMP 0000H
   const limit_case rows[] = {
-      {endless, 0, run_end::step_limit, 0},
-      {endless, 1, run_end::step_limit, 1},
-      {endless, key_poll_interval - 1, run_end::step_limit, key_poll_interval - 1},
-      {endless, key_poll_interval, run_end::step_limit, key_poll_interval},
-      {endless, key_poll_interval + 1, run_end::step_limit, key_poll_interval + 1},
-      {endless, 100001, run_end::step_limit, 100001},
-      {two_then_hlt, 2, run_end::halt, 2},  // the loop test decides before the limit
-      {two_then_hlt, 1, run_end::step_limit, 1},
-      {jump_out, 1, run_end::illegal_jump, 1},
-      {{0x76}, 0, run_end::halt, 0},
+      {endless, 0, run_end::step_limit, 0, 0},
+      {endless, 1, run_end::step_limit, 1, 4},
+      {endless, key_poll_interval - 1, run_end::step_limit, key_poll_interval - 1, endless_states(key_poll_interval - 1)},
+      {endless, key_poll_interval, run_end::step_limit, key_poll_interval, endless_states(key_poll_interval)},
+      {endless, key_poll_interval + 1, run_end::step_limit, key_poll_interval + 1, endless_states(key_poll_interval + 1)},
+      {endless, 100001, run_end::step_limit, 100001, endless_states(100001)},
+      {two_then_hlt, 2, run_end::halt, 2, 7 + 7 + 5},  // the loop test decides before the limit
+      {two_then_hlt, 1, run_end::step_limit, 1, 7},
+      {jump_out, 1, run_end::illegal_jump, 1, 10},  // the jump that left is counted
+      {{0x76}, 0, run_end::halt, 0, 5},
   };
   for (bool traced : {false, true}) {
     for (const limit_case& r : rows) {
@@ -49,10 +53,11 @@ TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
       o.poll_keys = false;
       o.nop_pause = false;
       o.max_steps = r.limit;
-      if (traced) o.trace = [](void*, std::uint16_t, std::uint16_t) {};
+      if (traced) o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t) {};
       const run_result got = run_program(o);
       EXPECT_EQ(got.end, r.end) << "limit " << r.limit << (traced ? " traced" : "");
       EXPECT_EQ(got.instructions, r.instructions) << "limit " << r.limit << (traced ? " traced" : "");
+      EXPECT_EQ(got.tstates, r.tstates) << "limit " << r.limit << (traced ? " traced" : "");
     }
   }
   load(endless);
@@ -67,6 +72,7 @@ TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
 struct seen {
   std::vector<std::uint16_t> pcs, sps;
   std::vector<int> a_values;
+  std::vector<std::uint64_t> tstates;
 };
 
 TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
@@ -74,8 +80,9 @@ TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
   seen s;
   run_options o;
   o.poll_keys = false;
-  o.trace = [](void* ctx, std::uint16_t pc, std::uint16_t sp) {
+  o.trace = [](void* ctx, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
     auto* t = static_cast<seen*>(ctx);
+    t->tstates.push_back(tstates);
     t->pcs.push_back(pc);
     t->sps.push_back(sp);
     t->a_values.push_back(A.get());
@@ -87,6 +94,9 @@ TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
   EXPECT_EQ(s.pcs, (std::vector<std::uint16_t>{0x2000, 0x2002, 0x2007, 0x2008}));
   EXPECT_EQ(s.sps, (std::vector<std::uint16_t>{0x2FFF, 0x2FFF, 0x2FFD, 0x2FFD}));
   EXPECT_EQ(s.a_values, (std::vector<int>{0xFF, 0x05, 0x05, 0x06}));
+  // MVI 7, CALL 18, INR 4, then RET 10 and HLT 5.
+  EXPECT_EQ(s.tstates, (std::vector<std::uint64_t>{0, 7, 25, 29}));
+  EXPECT_EQ(r.tstates, 44u);
   EXPECT_EQ(r.pc, 0x2005);
 }
 

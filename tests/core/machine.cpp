@@ -126,7 +126,7 @@ run_result run(config c) {
   run_options o;
   o.nop_pause = false;
   o.poll_keys = c == config::simulator;
-  if (c == config::traced) o.trace = [](void*, std::uint16_t, std::uint16_t) {};
+  if (c == config::traced) o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t) {};
   return run_program(o);
 }
 

@@ -31,15 +31,15 @@ snapshot take(std::uint16_t pc, std::uint16_t sp) {
   return {machine_now(pc, sp, 0), std::vector<unsigned char>(mem, mem + MEM_SIZE)};
 }
 
-void before(void*, std::uint16_t pc, std::uint16_t sp) {
+void before(void*, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
   rec.seen.push_back(take(pc, sp));
   instruction_state s;
-  s.before = machine_now(pc, sp, 0);
+  s.before = machine_now(pc, sp, tstates);
   rec.journal.before(s);
 }
 
 // Stops before the instruction after the wanted number.
-int stop_after(std::uint16_t, int) { return rec.seen.size() > rec.steps_wanted ? KEY_ESC : NO_KEY; }
+int stop_after(std::uint16_t, int, std::uint64_t) { return rec.seen.size() > rec.steps_wanted ? KEY_ESC : NO_KEY; }
 
 run_result run_steps(std::uint64_t n, std::uint16_t pc, std::uint16_t sp) {
   run_options o;

@@ -1,9 +1,9 @@
 // The browser build's translated run mode against its interpreter: every
 // program below, and a few thousand random ones, run twice from the same
 // machine state, once translated and once interpreted, and must end alike:
-// the end, the program counter, SP, the count, the fault address, every
-// register and flag, and all of memory. Run with node; prints the
-// differences and exits 1 on any.
+// the end, the program counter, SP, the count, the fault address, the
+// clock states, every register and flag, and all of memory. Run with node;
+// prints the differences and exits 1 on any.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,12 +74,14 @@ void compare(const setup& s) {
   char line[160];
   const run_result &w = want.result, &g = got.result;
   if (w.end != g.end || w.pc != g.pc || w.sp != g.sp || w.instructions != g.instructions ||
-      w.fault_address != g.fault_address) {
-    std::snprintf(line, sizeof line, "  interpreted %s PC=%04X SP=%04X N=%llu FAULT=%04X\n", end_names[int(w.end)], w.pc,
-                  w.sp, static_cast<unsigned long long>(w.instructions), w.fault_address);
+      w.fault_address != g.fault_address || w.tstates != g.tstates) {
+    std::snprintf(line, sizeof line, "  interpreted %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n", end_names[int(w.end)],
+                  w.pc, w.sp, static_cast<unsigned long long>(w.instructions), w.fault_address,
+                  static_cast<unsigned long long>(w.tstates));
     diff += line;
-    std::snprintf(line, sizeof line, "  translated  %s PC=%04X SP=%04X N=%llu FAULT=%04X\n", end_names[int(g.end)], g.pc,
-                  g.sp, static_cast<unsigned long long>(g.instructions), g.fault_address);
+    std::snprintf(line, sizeof line, "  translated  %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n", end_names[int(g.end)],
+                  g.pc, g.sp, static_cast<unsigned long long>(g.instructions), g.fault_address,
+                  static_cast<unsigned long long>(g.tstates));
     diff += line;
   }
   static const char* const reg_names[] = {"A", "B", "C", "D", "E", "H", "L"};
