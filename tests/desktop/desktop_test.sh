@@ -14,7 +14,10 @@
 #            the same clicks shows (tests/golden/app_after_f9.png);
 #   files  - the same program saved with F2 under a typed name is, byte for
 #            byte, the listing Save must write; File > New by quick clicks,
-#            F3 opens it again and F9 runs it as before.
+#            F3 opens it again and F9 runs it as before;
+#   bench  - F8 shows the lab bench: the window grows by its width; a quick
+#            click on an instruction the bench lists sets a breakpoint
+#            there, and F9 stops before it in a box of its own.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -57,7 +60,8 @@ if [ "$check" = no_display ]; then
   exit 0
 fi
 
-start_xvfb 1600x1200x24 || fail "no virtual X server"
+# The bench makes the window half as wide again, at the scale it has.
+if [ "$check" = bench ]; then start_xvfb 2200x1200x24; else start_xvfb 1600x1200x24; fi || fail "no virtual X server"
 
 start_simulator() {
   (cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
@@ -242,6 +246,36 @@ case $check in
     echo "pixels unlike the scripted run: $panel in the register panel, $box in the box"
     [ "${box%%.*}" -eq 0 ] || fail "\"Program Executed\" is not shown as in the scripted run"
     [ "${panel%%.*}" -eq 0 ] || fail "the register panel does not show A 05 as in the scripted run"
+    ;;
+  bench)
+    # MVI A,05H, MVI B,05H and HLT; the B key is right of the A key.
+    for point in "396 107" "530 107" "530 207" "555 227" "396 107" "555 107" "530 207" "555 227" "436 147"; do
+      set -- $point
+      tap "$1" "$2"
+    done
+    before=$WIDTH
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    xdotool key F8
+    for _ in $(seq 50); do
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      [ "$WIDTH" -gt "$before" ] && break
+      sleep 0.1
+    done
+    [ "$WIDTH" -eq $((before * 3 / 2)) ] || fail "F8 made the window $WIDTH wide, not $((before * 3 / 2))"
+    echo "F8: the window grew from $before to $WIDTH pixels wide"
+    # The pictures are laid out again, 960 pixels wide in all, and the bench
+    # is drawn at its right; its list's second row is 2002 MVI B,05H.
+    left=$((X + (WIDTH - 960 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
+    await_colour 700 10 is "$blue" 100 || fail "the bench's title strip did not show within 10 s"
+    tap 740 379
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    xdotool key F9
+    # The breakpoint's box sits where a halted run's does, wider than the
+    # box of "Program Executed"; its left end is blue only for the stop.
+    await_colour 310 430 is "$blue" 100 || fail "F9 did not stop at the breakpoint within 10 s"
+    xdotool key F9
+    await_colour 310 430 isnot "$blue" 100 || fail "F9 at the breakpoint did not run on"
+    await_colour 400 430 is "$blue" 100 || fail "the run did not end with its box"
     ;;
   *)
     fail "unknown check $check"

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/side.h"
 #include "sheets/codesheet.h"
+#include "sheets/codfile.h"
 #include "support/desk.h"
 #include "support/picture.h"
 #include "support/scenario.h"
@@ -65,6 +66,17 @@ void CALLING() {
 scenario::script& step_keys(scenario::script& s, int n) {
   for (int i = 0; i < n; ++i) s.ext_key(SCAN_F7).wait(40);
   return s;
+}
+
+// The ADDITION sample as the Coding Sheet's Open reads it, with 05H and
+// 03H to add at 3000H.
+void ADDITION_SAMPLE() {
+  const cod_read file = cod_read_file(SOURCE_DIR "/samples/ADDITION.COD");
+  ASSERT_TRUE(file.ok) << file.reason;
+  sheet1.empty_list();
+  for (const cod_entry& e : file.program.entries) sheet1.append_entry(e.opcd, e.mnemonic, e.operand);
+  mem[0x3000 - MEM_BASE] = 0x05;
+  mem[0x3001 - MEM_BASE] = 0x03;
 }
 
 // The machine as a line: registers, flags, a few bytes and the bench's view.
@@ -231,6 +243,12 @@ TEST(LabBench, Pictures) {
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(scenario::compare_beside_golden(o, c.name), "");
   }
+  // A sample's run with the view on its data: the sum at 3002H is the byte the run changed.
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F9).wait(300).key(KEY_ENTER).wait(100).beside_tap_caption("3000").wait(50);
+  const scenario::outcome o = scenario::run(s, simulator(true, ADDITION_SAMPLE));
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(scenario::compare_beside_golden(o, "labbench_after_sample_run"), "");
 }
 
 }  // namespace
