@@ -30,7 +30,9 @@ constexpr int STEP_X1 = 170, STEP_Y1 = 200, STEP_X2 = 470, STEP_Y2 = 280;
 // The two routes have always shown slightly different prompts.
 constexpr const char* STEP_PROMPT_MENU = "Press F7 to execute ESC to abort";
 constexpr const char* STEP_PROMPT_KEY = "Press F7 to execute. ESC to abort.";
-constexpr int ABOUT_X1 = 180, ABOUT_Y1 = 122, ABOUT_X2 = 450, ABOUT_Y2 = 340;
+// What the information windows cover.
+constexpr msgbox_place HELP_AREA = {50, 50, 589, 421};
+constexpr msgbox_place ABOUT_AREA = {180, 122, 450, 340};
 
 // Quit, from the menu or by Alt-X: status 1 as DOS batch files expect,
 // unless the user keeps unsaved work.
@@ -70,18 +72,12 @@ void redraw_screen() {
   sheet1.showcode();
 }
 
-// The help page covers most of the screen, so the screen is drawn anew.
-void about_simulator() {
+// An information window over the area, which is put back as it was when
+// the window closes: the sheets and the panel keep what they showed.
+void window_over(const msgbox_place& area, void (*window)()) {
   MouseHide();
-  display_help();
-  MouseHide();
-  redraw_screen();
-}
-
-void about_developers() {
-  MouseHide();
-  saved_area under(ABOUT_X1, ABOUT_Y1, ABOUT_X2, ABOUT_Y2);
-  display_about();
+  saved_area under(area.x1, area.y1, area.x2, area.y2);
+  window();
   MouseHide();
   if (under.saved()) {
     under.restore();
@@ -91,6 +87,9 @@ void about_developers() {
     redraw_screen();
   }
 }
+
+void about_simulator() { window_over(HELP_AREA, display_help); }
+void about_developers() { window_over(ABOUT_AREA, display_about); }
 
 // What the user is told when no shell ran; null when one did.
 const char* shell_outcome(int status) {

@@ -72,8 +72,10 @@ void draw_texts(const placed_text* t, int n, int x) {
   }
 }
 
+// ESC closes the window as it closes every box; other keys are dropped, so
+// none acts once the window has gone.
 void wait_for(button& close) {
-  while (!close.isclicked(&mptr)) {
+  while (!close.isclicked(&mptr) && !take_escape()) {
     MouseInfo(&mptr);
     showtime();
   }

@@ -137,15 +137,26 @@ TEST(Commands, HelpScreensLeaveTheScreenAsItWas) {
   EXPECT_EQ(differing(plain, after_about), 0);
 }
 
-// After the help page the Data Sheet is an empty frame until the next run.
-TEST(Commands, HelpPageEmptiesTheDataSheetUntilTheNextRun) {
-  const scenario::outcome fresh = scenario::run(scenario::script(), whole_program);
+// After the help page the Data Sheet and the panel show what the last run
+// left there, as before the page (ESC closes it too).
+TEST(Commands, HelpPageKeepsTheDataSheetAndThePanel) {
   scenario::script s;
   counting_program(s).ext_key(SCAN_F9).wait(300).key(KEY_ESC);
-  menu_item(s, "Help", "About Simulator").click(579, 58);
-  const scenario::outcome o = scenario::run(s, whole_program);
-  ASSERT_EQ(o.error, "");
-  EXPECT_EQ(differing(fresh, o, DATA_SHEET), 0);
+  const scenario::outcome before = scenario::run(s, whole_program);
+  const scenario::outcome fresh = scenario::run(scenario::script(), whole_program);
+  ASSERT_GT(differing(fresh, before, DATA_SHEET), 0) << "the run listed its data";
+  for (const bool by_esc : {false, true}) {
+    SCOPED_TRACE(by_esc ? "closed by ESC" : "closed by its X");
+    scenario::script help = s;
+    menu_item(help, "Help", "About Simulator").wait(100);
+    if (by_esc)
+      help.key(KEY_ESC).wait(100);
+    else
+      help.click(579, 58);
+    const scenario::outcome o = scenario::run(help, whole_program);
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(differing(before, o), 0);
+  }
 }
 
 TEST(Commands, DosPromptKeepsProgramAndMemory) {

@@ -134,7 +134,7 @@ TEST(HelpScreens, DrawnAsTheyShouldLook) {
   }
 }
 
-TEST(HelpScreens, OnlyTheirOwnButtonClosesThem) {
+TEST(HelpScreens, OnlyTheirOwnButtonAndEscCloseThem) {
   struct close_case {
     const char* how;
     std::function<void(scenario::script&, const rect&, const rect&)> steps;
@@ -164,8 +164,10 @@ TEST(HelpScreens, OnlyTheirOwnButtonClosesThem) {
          s.move(centre_x(b), centre_y(b)).wait(20).press(2).wait(20).release();
        },
        false},
-      {"keys",
-       [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).key(KEY_ESC).type("x"); }, false},
+      {"other keys",
+       [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").ext_key(SCAN_F9); }, false},
+      {"ESC after other keys",
+       [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").key(KEY_ESC); }, true},
   };
   const rect windows[] = {help_window, about_window};
   for (int i = 0; i < 2; i++)
@@ -180,16 +182,17 @@ TEST(HelpScreens, OnlyTheirOwnButtonClosesThem) {
     }
 }
 
-TEST(HelpScreens, KeysTypedMeanwhileAreStillWaitingAfterwards) {
+// Keys typed while a window is up act neither then nor once it has gone.
+TEST(HelpScreens, KeysTypedMeanwhileAreDropped) {
   for (const screen_kind& k : screens) {
     SCOPED_TRACE(k.name);
     scenario::script s = choose(k);
-    s.type("a").ext_key(SCAN_F9).key(KEY_ESC).wait(30);
+    s.type("a").ext_key(SCAN_F9).wait(30);
     s.click(centre_x(k.close), centre_y(k.close));
     scenario::outcome o = scenario::run(s, k.command, report);
     std::vector<std::string> f = fields(o.report);
     EXPECT_EQ(f[0], "closed");
-    EXPECT_EQ(f[1], "97 0 67 27 ");
+    EXPECT_EQ(f[1], "");
   }
 }
 
