@@ -184,3 +184,37 @@ TEST(Commands, DosPromptWithoutATerminalSaysSo) {
   }, [] { return std::string(shown("No Terminal To Run A Shell In") ? "told" : "silent"); });
   EXPECT_EQ(o.report, "told");
 }
+
+// Only the left button chooses: a right or middle press on a highlighted
+// item leaves the menu open and runs nothing.
+TEST(Commands, OtherButtonsOnAHighlightedItemDoNothing) {
+  struct item_case {
+    const char* title;
+    const char* item;
+    int menu;  // flag while it is open
+  };
+  const item_case items[] = {{"File", "New", 1}, {"Run", "Run Program  F9", 2}, {"Exit", "Quit Simulator", 4}};
+  for (const item_case& c : items) {
+    for (const int buttons : {2, 4}) {
+      SCOPED_TRACE(std::string(c.item) + ", button mask " + std::to_string(buttons));
+      scenario::script s;
+      mvi_a_05_hlt(s);
+      on(s, MENU_BAR, c.title).wait(50);
+      scenario::script::step over;
+      over.kind = scenario::script::step::caption_move;
+      over.caption = c.item;
+      over.left = desk::PULL_DOWNS.left;
+      over.top = desk::PULL_DOWNS.top;
+      over.right = desk::PULL_DOWNS.right;
+      over.bottom = desk::PULL_DOWNS.bottom;
+      s.steps.push_back(over);
+      s.wait(50).press(buttons).wait(50).release().wait(100);
+      const scenario::outcome o = scenario::run(s, whole_program, [] {
+        return listing() + " / menu " + std::to_string(flag) + (shown("Program Executed") ? " / ran" : "");
+      });
+      ASSERT_EQ(o.error, "");
+      EXPECT_EQ(o.exit_status, -1);
+      EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / menu " + std::to_string(c.menu));
+    }
+  }
+}

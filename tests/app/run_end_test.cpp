@@ -140,3 +140,17 @@ TEST(RunEnd, AShortRunShowsNoRunningBox) {
   const scenario::outcome o = scenario::run(s, whole_program, [] { return std::string(shown(RUNNING) ? "box" : "none"); });
   EXPECT_EQ(o.report, "none");
 }
+
+// A step run taken to its HLT from the main loop: the Data Sheet lists what
+// the program stored and the panel shows the final registers.
+TEST(RunEnd, AStepRunToItsEndListsTheData) {
+  scenario::script s;
+  clicks(s, "i:MVI r:A d:0 d:5 i:STA d:3 d:0 d:0 d:0 i:HLT");
+  for (int key = 0; key < 4; ++key) s.ext_key(SCAN_F7).wait(300);  // the prompt, then 2000H and 2002H
+  const scenario::outcome o = scenario::run(s, whole_program, [] {
+    const bool listed = shown("3000", DATA_SHEET) && shown("05", DATA_SHEET);
+    return end_report() + (listed ? " / listed" : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "Program Executed / Press F7 to execute. ESC to abort. /  PC = 2000 | A 05, panel shows it / listed");
+}

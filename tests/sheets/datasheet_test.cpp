@@ -157,6 +157,32 @@ TEST(DataSheetListing, MoreBytesThanRowsStayInsideTheSheet) {
   EXPECT_TRUE(data_cell_ink(o, 19)) << "the entry takes the last row";
 }
 
+// The sheet has 20 rows: 20 bytes fit, and only a 21st needs "more" in
+// the last row, the 19 first listed above it.
+TEST(DataSheetListing, TwentyBytesFitAndTheTwentyFirstNeedsMore) {
+  struct count_case {
+    unsigned bytes;
+    const char* rows;  // rows 18 and 19, "-" for an empty one
+  };
+  const count_case cases[] = {{19, "3012 -"}, {20, "3012 3013"}, {21, "3012 more"}};
+  for (const count_case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const unsigned n = c.bytes;
+    const scenario::outcome o = scenario::run(scenario::script(), [n] {
+      desk::draw();
+      for (unsigned a = 0x3000; a < 0x3000 + n; ++a) mem[a - MEM_BASE] = 0x11;
+      sheet2.showdata();
+    }, [] {
+      const std::string last = row_shows(19, 0, 35, "3013") ? "3013" : row_shows(19, 0, 62, DATA_MORE) ? "more" : "-";
+      return std::string(row_shows(18, 0, 35, "3012") ? "3012" : "-") + " " + last +
+             (row_shows(19, 0, 35, "3014") ? " 3014" : "");
+    });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, c.rows);
+    EXPECT_EQ(data_cell_ink(o, 19), n >= 20) << "the last row holds a byte or \"more\"";
+  }
+}
+
 TEST(DataSheetListing, ListsTheNonZeroBytesInAddressOrder) {
   const scenario::outcome o = scenario::run(scenario::script(), [] {
     desk::draw();

@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "screen_checks.h"
 #include "support/scenario.h"
 #include "ui/MOUSE.h"
@@ -90,6 +91,43 @@ TEST(MessageBox, DrawnAsARaisedWindowWithOneLineOfText) {
   });
   EXPECT_TRUE(o.stopped_by_script);
   EXPECT_EQ(scenario::compare_golden(o, "ui_msgbox"), "");
+}
+
+// A message and its reason on two lines: each stays inside the margins
+// however long (cut with "..." when it would cross them).
+TEST(MessageBox, TwoLinesStayInsideTheMargins) {
+  constexpr msgbox_place at = FILE_MESSAGE_BOX;
+  constexpr int margin = 8;
+  const std::string cases[] = {
+      "no such file",
+      "line 4: the opcode \"3G\" is not hexadecimal, and more words follow it",
+      "the file cannot be opened (" + std::string(120, 'x') + ")",
+      std::string(300, 'W'),
+  };
+  for (const std::string& reason : cases) {
+    SCOPED_TRACE(reason);
+    scenario::script s;
+    s.wait(300);
+    const scenario::outcome o = scenario::run(s, [reason] {
+      setfillstyle(SOLID_FILL, CYAN);
+      bar(0, 0, 639, 479);
+      msgbox(FILE_MESSAGE_BOX, "File Cannot be Opened", reason.c_str());
+    }, [] {
+      // Where the two lines were drawn, as the text log keeps them.
+      const msgbox_place& b = FILE_MESSAGE_BOX;
+      const screen::drawn_text* first = screen::find_text("File Cannot be Opened", b.x1, b.y1, b.x2, b.y2);
+      const screen::drawn_text* second = screen::last_text(b.x1, b.y1, b.x2, b.y2);
+      const auto inside = [&b](const screen::drawn_text* t) {
+        return t && t->left >= b.x1 + margin && t->right <= b.x2 - margin;
+      };
+      return std::string(inside(first) ? "inside" : "out") + " " + (inside(second) && second != first ? "inside" : "out");
+    });
+    ASSERT_TRUE(o.stopped_by_script);
+    EXPECT_EQ(o.report, "inside inside");
+    const picture::area left{at.x1 + 1, at.y1 + 19, at.x1 + margin - 1, at.y2 - 1};
+    const picture::area right{at.x2 - margin + 1, at.y1 + 19, at.x2 - 1, at.y2 - 1};
+    EXPECT_EQ(picture::count_colour(o, BLACK, left) + picture::count_colour(o, BLACK, right), 0);
+  }
 }
 
 }  // namespace
