@@ -372,6 +372,15 @@ void note_instruction(const machine_state& now) {
   b.pending_known = true;
 }
 
+// The run's end: the instruction noted last has run, and a halted run's
+// HLT after it, whose T-states are the last ones counted.
+void note_end(const run_result& r, machine_state end) {
+  const int halt = r.end == run_end::halt ? tstates(OP_HLT, false) : 0;
+  end.tstates -= static_cast<std::uint64_t>(halt);
+  note_instruction(end);
+  if (halt) b.last_tstates = static_cast<std::uint64_t>(halt);
+}
+
 void trace(void*, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
   const machine_state now = machine_now(pc, sp, b.tstates_before + tstates);
   note_instruction(now);
@@ -496,7 +505,7 @@ void replay(const run_result& r) {
   // The trace keeps the total it sees; the run's own is the one it ended with.
   run_program(again);
   b.run_tstates = end.tstates;
-  note_instruction(end);
+  note_end(r, end);
   restore_registers(end);
   std::memcpy(mem, end_memory.data(), MEM_SIZE);
   b.pc = r.pc;
@@ -528,7 +537,7 @@ bool stopped(const run_result& r, run_options* o) {
   if (b.stepping && r.end != run_end::user_break) b.journal.close();
   b.run_tstates = b.tstates_before + r.tstates;
   if (!b.hooked && b.shown) replay(r);
-  if (b.hooked) note_instruction(machine_now(r.pc, r.sp, b.run_tstates));
+  if (b.hooked) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
   b.pc = r.pc;
   b.sp = r.sp;
   b.status = "after the run";
