@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "asm/shown.h"
 #include "sheets/mnemonics.h"
 
 namespace {
@@ -74,7 +75,7 @@ asm_listing listing_to_asm(const cod_program& program) {
     }
     std::size_t length = static_cast<std::size_t>(instruction_length(op));
     if (k + length > entries.size()) {
-      out.reason = at_line(k, "the instruction " + mnemonic + " is cut short by the end of the program");
+      out.reason = at_line(k, "the instruction " + shown(mnemonic) + " is cut short by the end of the program");
       return out;
     }
     for (std::size_t j = 1; j < length; ++j)
@@ -92,7 +93,7 @@ asm_listing listing_to_asm(const cod_program& program) {
       return out;
     }
     if (mnemonic != t.mnemonic || operand != t.operand) {
-      out.reason = at_line(k, "the texts \"" + mnemonic + " " + operand + "\" do not match the opcode " + hex_byte(op) +
+      out.reason = at_line(k, "the texts \"" + shown(mnemonic + " " + operand) + "\" do not match the opcode " + hex_byte(op) +
                                   ", which the keypad shows as \"" + t.mnemonic + " " + t.operand + "\"");
       return out;
     }
