@@ -17,7 +17,13 @@
 #            F3 opens it again and F9 runs it as before;
 #   bench  - F8 shows the lab bench: the window grows by its width; a quick
 #            click on an instruction the bench lists sets a breakpoint
-#            there, and F9 stops before it in a box of its own.
+#            there, and F9 stops before it in a box of its own;
+#   ask_alt_x, ask_minus, ask_exit - the same program, not saved: Alt-X
+#            (or "-", or a quick click on the exit button) asks first; Escape
+#            cancels, leaving the screen and the program as they were; asked
+#            again, N discards and the program ends (status 1, 1, 0);
+#   saved_alt_x, saved_minus, saved_exit - the program saved with F2 first:
+#            the same command ends the program at once, with no box.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -160,6 +166,33 @@ await_end() {
   done
 }
 
+# MVI A,05H and HLT by quick clicks on the centres of MVI, A, 0, 5 and HLT.
+build_program() {
+  for point in "396 107" "530 107" "530 207" "555 227" "436 147"; do
+    set -- $point
+    tap "$1" "$2"
+  done
+}
+
+# Where the pointer rests for a command: the keys go to the window under it.
+point_for() {
+  if [ "$1" = exit ]; then
+    xdotool mousemove "$(root_x 630)" "$(root_y 8)"
+  else
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+  fi
+}
+
+# One of the commands that drop the program.
+give() {
+  point_for "$1"
+  case $1 in
+    alt_x) xdotool key alt+x ;;
+    minus) xdotool key minus ;;
+    exit) xdotool click 1 ;;
+  esac
+}
+
 case $check in
   click)
     # The exit button covers (624, 1)-(637, 14). The pointer is moved there
@@ -193,12 +226,48 @@ case $check in
     await_end
     [ "$status" = 1 ] || fail "Alt-X gave '$status', not exit status 1"
     ;;
+  ask_* | saved_*)
+    build_program
+    command=${check#*_}
+    expected_status=1
+    [ "$command" = exit ] && expected_status=0
+    if [ "$check" = "saved_$command" ]; then
+      xdotool key F2
+      await_colour 320 192 is "$blue" 100 || fail "F2 opened no file dialog within 10 s"
+      xdotool type prog
+      xdotool key Return
+      await_colour 320 215 is "$blue" 100 || fail "no message box followed the save within 10 s"
+      xdotool key Escape
+      await_colour 320 215 isnot "$blue" 100 || fail "Escape did not close the message box within 10 s"
+      give "$command"
+      await_end
+      [ "$status" = "$expected_status" ] || fail "a saved program: $command gave '$status', not exit status $expected_status"
+    else
+      point_for "$command"
+      sleep 0.3
+      shot before
+      give "$command"
+      await_colour 320 215 is "$blue" 100 || fail "$command asked nothing within 10 s"
+      kill -0 "$sim_pid" 2>/dev/null || fail "$command ended the program with unsaved work"
+      shot asking
+      xdotool key Escape
+      await_colour 320 215 isnot "$blue" 100 || fail "Escape did not close the question within 10 s"
+      sleep 0.3
+      shot cancelled
+      # The clock's corner left out: it follows the time.
+      changed=$(differing before 0 0 560 479 cancelled)
+      echo "pixels changed by asking and cancelling: $changed"
+      [ "${changed%%.*}" -eq 0 ] || fail "the screen after cancelling differs from before"
+      kill -0 "$sim_pid" 2>/dev/null || fail "cancelling ended the program"
+      give "$command"
+      await_colour 320 215 is "$blue" 100 || fail "$command asked nothing the second time"
+      xdotool key n
+      await_end
+      [ "$status" = "$expected_status" ] || fail "discarding gave '$status', not exit status $expected_status"
+    fi
+    ;;
   program | files)
-    # Button centres: MVI, A, 0, 5 and HLT.
-    for point in "396 107" "530 107" "530 207" "555 227" "436 147"; do
-      set -- $point
-      tap "$1" "$2"
-    done
+    build_program
     if [ "$check" = files ]; then
       # A key typed before the file dialog is up goes to the main loop, so
       # the name waits for the dialog's title strip; where it shows, the
