@@ -522,18 +522,19 @@ class assembler {
 
   void add_instruction(const token& head, const op_form& shape, std::vector<operand> operands, error_sink& err) {
     long size = instruction_length(shape.base);
+    bool apart = false;  // reported: its bytes are not placed, so that they add no error of their own
     if (instructions_.empty()) {
       program_.origin = static_cast<int>(address_);
     } else if (address_ != program_end_ && !too_long_) {
       // Taken as the start of the block from here on, so that the lines after it add no errors of their own.
-      err.add(head.column, "this instruction does not follow the one on line " +
-                               std::to_string(instructions_.back().line) + ": " + PROGRAM_BLOCK);
+      apart = !err.add(head.column, "this instruction does not follow the one on line " +
+                                        std::to_string(instructions_.back().line) + ": " + PROGRAM_BLOCK);
     }
     if (!too_long_ && address_ + size + 1 > WINDOW_END) {
       too_long_ = true;
       err.add(head.column, "the program with its closing HLT passes 3FFFH");
     }
-    if (!too_long_) place(size, head.column, err);
+    if (!too_long_ && !apart) place(size, head.column, err);
     instructions_.push_back({err.line, head.text, head.column, shape, std::move(operands), address_});
     address_ += size;
     program_end_ = address_;

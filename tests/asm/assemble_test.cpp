@@ -180,6 +180,7 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {" ORG 4000H\n NOP", {{1, 6, "ORG 4000H lies outside 2000H-3FFFH"}}},
       {" NOP\n ORG 2100H\n NOP", {{3, 2, "this instruction does not follow the one on line 1: " + BLOCK}}},
       {" NOP\n DS 1\n NOP\n NOP", {{3, 2, "this instruction does not follow the one on line 1: " + BLOCK}}},
+      {" NOP\n ORG 2000H\n NOP", {{3, 2, "this instruction does not follow the one on line 1: " + BLOCK}}},
       {" EQU 5\n NOP", {{1, 2, "EQU needs a name before it"}}},
       {"X EQU 0FFFFH+1\n MVI A,X", {{1, 7, "the value 65536 (10000H) is out of range for EQU (16 bits)"}}},
       {"X EQU -8000H-1\n NOP", {{1, 7, "the value -32769 is out of range for EQU (16 bits)"}}},
