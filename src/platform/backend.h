@@ -2,6 +2,7 @@
 // back into it. Each backend (desktop, scripted, null) defines the functions
 // of namespace backend; an executable links exactly one.
 #pragma once
+#include "platform/printer.h"
 
 struct time_of_day;
 
@@ -22,7 +23,8 @@ void tone(unsigned hz);  // 0 silences the speaker
 
 bool print_available();
 int print_char(int c);  // EOF on failure
-int print_end();        // 0 once the job is printed
+// Null once the job is printed, else why not; waiting as for printer_close.
+const char* print_end(printer_wait waiting);
 int run_shell(const char* name);
 
 }  // namespace backend
@@ -53,7 +55,7 @@ namespace host {
 void local_time(time_of_day* t);
 bool print_available();
 int print_char(int c);
-int print_end();
+const char* print_end(printer_wait waiting);
 bool own_terminal();  // standard input is our controlling terminal, and we are its foreground
 int run_shell(const char* name);
 // Waits for a child process: its exit status, 128 + the signal that ended

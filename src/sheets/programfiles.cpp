@@ -5,10 +5,12 @@
 
 #include "core/regpanel.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
+#include "ui/MOUSE.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -40,6 +42,18 @@ void set_read_only(const char* name, bool on) {
 template <std::size_t N>
 void set_name(char (&to)[N], const char* name) {
   std::snprintf(to, N, "%s", name);
+}
+
+// While the spooler takes a job the clock goes on and ESC stops the job;
+// other keys are dropped, so none runs a command once the box is closed.
+bool while_printing() {
+  showtime();
+  while (kbhit()) {
+    const int c = getch();
+    if (c == KEY_ESC) return false;
+    if (c == KEY_EXTENDED) getch();
+  }
+  return true;
 }
 
 const char* const NO_NAME_GIVEN = "no name was given";
@@ -154,9 +168,16 @@ void codesheet::print() {
     box("No Printer Spooler Found");
     return;
   }
-  // Read as text, so the printer gets each line end as LF alone.
-  for (int c = dos_getc(f); c != EOF; c = dos_getc(f)) printer_putc(c);
-  const bool read_failed = dos_error(f);
+  // Read as text, so the printer gets each line end as LF alone; read
+  // whole first, so a file that cannot be read sends nothing.
+  std::string text;
+  for (int c = dos_getc(f); c != EOF; c = dos_getc(f)) text += static_cast<char>(c);
+  const std::string unreadable = dos_error(f) ? std::string("the file cannot be read (") + dos_failure() + ")" : "";
   dos_close(f);
-  if (printer_close() != 0 || read_failed) box("Printing Failed");
+  if (!unreadable.empty()) {
+    box_with_reason("Printing Failed", unreadable);
+    return;
+  }
+  for (char c : text) printer_putc(static_cast<unsigned char>(c));
+  if (printer_close(while_printing) != 0) box_with_reason("Printing Failed", printer_failure());
 }

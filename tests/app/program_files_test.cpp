@@ -21,6 +21,7 @@
 #include "platform/script/script_backend.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
+#include "ui/clockbox.h"
 #include "ui/dialogs.h"
 #include "shell_script.h"
 #include "support/cod_writer.h"
@@ -466,4 +467,56 @@ TEST_F(ProgramFiles, PrintSaysWhyNothingWasPrinted) {
   const scenario::outcome o = run(no_spooler, box_text, [] { script_backend::current.printer_present = false; });
   EXPECT_EQ(o.report, "No Printer Spooler Found");
   EXPECT_EQ(o.printed, "");
+}
+
+// A spooler that never reads its job does not hold the window: the clock
+// goes on, ESC stops the job, and after a few seconds at most the job is
+// given up and the box says why; keys typed meanwhile run nothing later.
+TEST_F(ProgramFiles, PrintGivesUpOnASpoolerThatDoesNotAnswer) {
+  struct {
+    const char* what;
+    bool esc;  // pressed during the wait
+    const char* reason;
+  } cases[] = {
+      {"waited out", false, "the spooler did not take the job within 3 seconds"},
+      {"stopped by ESC", true, "the job was stopped before the spooler took it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scenario::script s;
+    mvi_a_05_hlt(s).ext_key(SCAN_F2);
+    name(s, "prog").key(KEY_ESC).wait(100);
+    menu_item(s, "File", "Print").wait(500).ext_key(SCAN_F3).wait(500);
+    if (c.esc) s.key(KEY_ESC);
+    s.wait(6000).key(KEY_ESC).wait(300);
+    const fs::path bin = dir / "bin";
+    const scenario::outcome o = run(s, [] {
+      // The clock's seconds since its first drawing at 10:00:01: the last
+      // drawn, and whether every one before it was drawn too.
+      unsigned last = 0;
+      bool every = true;
+      for (unsigned second = 1; second < 60; ++second) {
+        char text[32];
+        std::snprintf(text, sizeof text, "10:00:%02u", second);
+        if (!screen::find_text(text, clock_box::left, clock_box::top, clock_box::right, clock_box::bottom)) continue;
+        every = every && last == second - 1;
+        last = second;
+      }
+      const std::string seconds = std::to_string(last) + (every ? "" : " with gaps");
+      const bool failed = screen::find_text("Printing Failed", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                            FILE_BOX.bottom);
+      return seconds + " s / " + (failed ? "failed / " : "") +
+             (screen::find_text("Opening A File") ? "F3 ran / " : "") + box_text();
+    }, [bin] {
+      fs::create_directory(bin);
+      std::ofstream((bin / "lp").string()) << "#!/bin/sh\nexec /bin/sleep 100\n";
+      fs::permissions(bin / "lp", fs::perms::owner_all);
+      setenv("PATH", bin.c_str(), 1);
+      script_backend::current.host_printer = true;
+    });
+    ASSERT_EQ(o.error, "");
+    const std::size_t cut = o.report.find(" s / ");
+    EXPECT_GE(std::stoi(o.report.substr(0, cut)), c.esc ? 3 : 5) << "the clock went on: " << o.report;
+    EXPECT_EQ(o.report.substr(cut), std::string(" s / failed / ") + std::string(c.reason).substr(0, 31));
+  }
 }

@@ -20,7 +20,7 @@ bool print_available() { return host::print_available(); }
 
 int print_char(int c) { return host::print_char(c); }
 
-int print_end() { return host::print_end(); }
+const char* print_end(printer_wait waiting) { return host::print_end(waiting); }
 
 int run_shell(const char* name) { return host::run_shell(name); }
 

@@ -29,6 +29,23 @@ void advance(unsigned ms) {
   if (current.on_poll) current.on_poll();
 }
 
+// While the host's spooler is waited for, which takes real time, the
+// virtual clock follows the real one, so a script meets the wait as a user
+// would: its steps due meanwhile come during the wait.
+struct {
+  printer_wait caller = nullptr;
+  unsigned long long last_ns = 0;
+} host_printer_wait;
+
+bool keep_pace_with_the_spooler() {
+  constexpr unsigned long long ns_per_ms = 1000000;
+  const unsigned long long now = host::monotonic_ns();
+  const unsigned long long ms = (now - host_printer_wait.last_ns) / ns_per_ms;
+  host_printer_wait.last_ns += ms * ns_per_ms;
+  advance(static_cast<unsigned>(ms));
+  return host_printer_wait.caller ? host_printer_wait.caller() : true;
+}
+
 }  // namespace
 
 namespace backend {
@@ -56,14 +73,19 @@ void tone(unsigned hz) {
   current.tone_start_ms = current.now_ms;
 }
 
-bool print_available() { return current.printer_present; }
+bool print_available() { return current.host_printer ? host::print_available() : current.printer_present; }
 
 int print_char(int c) {
   current.printed.push_back(static_cast<char>(c));
-  return c & 0xFF;
+  return current.host_printer ? host::print_char(c) : c & 0xFF;
 }
 
-int print_end() { return current.printer_present ? 0 : -1; }
+const char* print_end(printer_wait waiting) {
+  if (!current.host_printer) return current.printer_present ? nullptr : "no spooler found";
+  host_printer_wait.caller = waiting;
+  host_printer_wait.last_ns = host::monotonic_ns();
+  return host::print_end(keep_pace_with_the_spooler);
+}
 
 int run_shell(const char* name) {
   current.shell_calls.emplace_back(name ? name : "");

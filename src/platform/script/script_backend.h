@@ -24,6 +24,9 @@ struct state {
   unsigned long long tone_start_ms = 0;
   std::vector<tone_record> tones;
   bool printer_present = true;  // without one a job is recorded but fails at its end
+  // Jobs go to the host's spooler too, as on the desktop; while it is
+  // waited for, virtual time follows the real time that passes.
+  bool host_printer = false;
   std::string printed;
   std::vector<std::string> shell_calls;
   int shell_status = 0;  // what each shell call returns

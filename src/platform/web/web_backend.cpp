@@ -292,10 +292,10 @@ int print_char(int c) {
   return c & 0xFF;
 }
 
-int print_end() {
+const char* print_end(printer_wait) {
   if (!p.print_job.empty()) web_print(p.print_job.data(), static_cast<int>(p.print_job.size()));
   p.print_job.clear();
-  return 0;
+  return nullptr;
 }
 
 int run_shell(const char*) { return SHELL_NO_PROMPT; }

@@ -2,7 +2,11 @@
 // arguments; a stand-in `lp` on PATH records what it was given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,15 +74,20 @@ TEST_F(Printer, ASpoolerThatFailsOrStopsReadingFailsTheJob) {
     std::string body;
     std::string job;
     int status;
+    const char* why;
   } cases[] = {
-      {"refuses", "/bin/cat >/dev/null; exit 1", "job\n", -1},
-      {"reads nothing", "exit 0", big, -1},  // and no SIGPIPE ends the simulator
-      {"killed", "kill -9 $$", big, -1},
-      {"takes it", "/bin/cat >/dev/null", big, 0},
+      {"refuses", "/bin/cat >/dev/null; exit 1", "job\n", -1, "the spooler refused the job"},
+      // and no SIGPIPE ends the simulator
+      {"reads nothing", "exit 0", big, -1, "the spooler stopped reading the job"},
+      {"killed", "kill -9 $$", big, -1, "the spooler stopped reading the job"},
+      {"takes it", "/bin/cat >/dev/null", big, 0, ""},
   };
   for (const auto& c : cases) {
     spooler(c.body);
     EXPECT_EQ(print(c.job), c.status) << c.name;
+    if (c.status) {
+      EXPECT_STREQ(printer_failure(), c.why) << c.name;
+    }
   }
   // An empty job starts no spooler at all.
   spooler("echo started >> '" + log + "'");
@@ -101,4 +110,78 @@ TEST_F(Printer, WithoutASpoolerNothingIsPrintedAndTheJobFails) {
   spooler("/bin/cat >> '" + log + "'");
   EXPECT_EQ(print("found\n"), 0);
   EXPECT_EQ(logged(), "found\n");
+}
+
+// Whether process pid has ended (a zombie has: only its parent's wait is
+// left). A signal takes effect a moment after it was sent: this waits a
+// little for that.
+bool ended(pid_t pid) {
+  for (int tries = 0; tries < 200; ++tries, usleep(10000)) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    std::getline(stat, field, ')');
+    char state = 0;
+    stat >> state;
+    if (!stat || state == 'Z') return true;
+  }
+  return false;
+}
+
+int waits = 0;
+int waits_allowed = 0;  // before the caller gives up; 0 for never
+bool count_wait() {
+  ++waits;
+  return waits != waits_allowed;
+}
+
+// A spooler that never reads its input holds the job for a few seconds at
+// most, or until the caller gives up: then it is stopped, with whatever it
+// started, and the job fails. Meanwhile the caller is called back to keep
+// its screen going.
+TEST_F(Printer, ASpoolerThatNeverAnswersIsStoppedAndTheCallerKeptGoing) {
+  const std::string pids = dir + "pids";
+  spooler("/bin/sleep 100 & echo $$ $! > '" + pids + "'; wait");
+  struct {
+    std::string job;  // one the pipe holds, and one it does not
+    int allowed;
+    const char* why;
+  } cases[] = {
+      {"short job\n", 0, "the spooler did not take the job within 3 seconds"},
+      {std::string(1 << 20, 'x'), 0, "the spooler did not take the job within 3 seconds"},
+      {"short job\n", 50, "the job was stopped before the spooler took it"},
+  };
+  for (const auto& c : cases) {
+    std::remove(pids.c_str());
+    waits = 0;
+    waits_allowed = c.allowed;
+    for (char ch : c.job) printer_putc(ch);
+    EXPECT_EQ(printer_close(count_wait), -1);
+    EXPECT_STREQ(printer_failure(), c.why);
+    if (c.allowed) {
+      EXPECT_EQ(waits, c.allowed);
+    } else {
+      EXPECT_GT(waits, 10);
+    }
+    pid_t shell = 0, started = 0;
+    std::ifstream(pids) >> shell >> started;
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(ended(shell));
+    EXPECT_TRUE(ended(started)) << "what the spooler started is stopped too";
+  }
+}
+
+// The wait for a spooler leaves SIGTERM as it is: it ends the program.
+TEST_F(Printer, SigtermEndsTheProgramWhileTheSpoolerIsWaitedFor) {
+  spooler("exec /bin/sleep 100");
+  const pid_t child = fork();
+  if (child == 0) {
+    printer_putc('x');
+    printer_close(count_wait);
+    _exit(0);
+  }
+  usleep(300000);
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
