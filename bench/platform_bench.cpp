@@ -57,7 +57,7 @@ void present_cost() {
   start = bench_clock::now();
   for (int i = 0; i < frames; ++i) {
     setfillstyle(SOLID_FILL, i % 16);
-    bar(clock_box::left, clock_box::top, clock_box::right, clock_box::bottom);
+    bar(clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM);
     desktop::present_now();
   }
   s = seconds_since(start);

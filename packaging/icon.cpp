@@ -33,10 +33,10 @@ struct rect {
 };
 
 void text(std::vector<rect>& out, const char* s, int x, int y) {
-  for (; *s; ++s, x += fonts::cell * GLYPH_SCALE) {
+  for (; *s; ++s, x += fonts::CELL * GLYPH_SCALE) {
     const std::uint8_t* rows = fonts::bitmap_glyph(static_cast<unsigned char>(*s));
-    for (int row = 0; row < fonts::cell; ++row)
-      for (int col = 0; col < fonts::cell; ++col)
+    for (int row = 0; row < fonts::CELL; ++row)
+      for (int col = 0; col < fonts::CELL; ++col)
         if (rows[row] & (0x80 >> col))
           out.push_back({x + col * GLYPH_SCALE, y + row * GLYPH_SCALE, GLYPH_SCALE, GLYPH_SCALE, INK});
   }

@@ -79,7 +79,7 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // The look and the pause are taken outside the engine, in run_program,
 // between two stretches of the run: a backend may yield to its host there
 // (the browser's does), and the engine itself then calls nothing that waits.
-constexpr unsigned LOOK_INTERVAL = key_poll_interval;
+constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
 // host registers, and pair arithmetic and HL addressing cost nothing.

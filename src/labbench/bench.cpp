@@ -270,7 +270,7 @@ void draw() {
   if (!b.shown) return;
   drawing_beside beside;
   setfillstyle(SOLID_FILL, CYAN);
-  bar(0, 0, side::width - 1, side::height - 1);
+  bar(0, 0, side::WIDTH - 1, side::HEIGHT - 1);
   draw_machine();
   draw_memory();
   draw_program();

@@ -16,7 +16,7 @@ void step_journal::close() {
     copy[i] = mem[i];
   }
   last.closed = true;
-  if (entries.size() > kept) entries.pop_front();
+  if (entries.size() > KEPT) entries.pop_front();
 }
 
 void step_journal::before(const instruction_state& s) {

@@ -12,7 +12,7 @@
 class step_journal {
  public:
   // Instructions kept; older ones fall out and can no longer be undone.
-  static constexpr std::size_t kept = 100000;
+  static constexpr std::size_t KEPT = 100000;
 
   // Starts empty, memory as it is now.
   void start();

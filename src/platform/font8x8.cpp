@@ -9,7 +9,7 @@ namespace {
 // Eight glyphs a band, side by side, each eight columns and eight rows
 // ('#' ink); the comment above a band names the character codes. Capitals
 // stand on row 6, descenders use row 7.
-constexpr const char* art[] = {
+constexpr const char* ART[] = {
     // 20       21       22       23       24       25       26       27
     "........ ..##.... .##.##.. .##.##.. ...#.... ##...##. .###.... ..##....",
     "........ ..##.... .##.##.. .##.##.. .#####.. ##..##.. ##.##... ..##....",
@@ -120,20 +120,20 @@ constexpr const char* art[] = {
     "........ .####... ........ ........ ..##.... ........ ........ ...##...",
 };
 
-constexpr int band_glyphs = 8;
-constexpr unsigned char first_code = 0x20;
-constexpr unsigned char cursor_bar = 0xB3;  // sits in the slot after 7Eh
-constexpr int slots = sizeof(art) / sizeof(art[0]) / cell * band_glyphs;
+constexpr int BAND_GLYPHS = 8;
+constexpr unsigned char FIRST_CODE = 0x20;
+constexpr unsigned char CURSOR_BAR = 0xB3;  // sits in the slot after 7Eh
+constexpr int SLOTS = sizeof(ART) / sizeof(ART[0]) / CELL * BAND_GLYPHS;
 
 struct decoded {
-  std::uint8_t rows[256][cell] = {};
+  std::uint8_t rows[256][CELL] = {};
   decoded() {
-    for (int slot = 0; slot < slots; ++slot) {
-      int code = slot < 0x7F - first_code ? first_code + slot : cursor_bar;
-      const char* const* band = art + slot / band_glyphs * cell;
-      std::size_t column = static_cast<std::size_t>(slot % band_glyphs) * (cell + 1);
-      for (int row = 0; row < cell; ++row)
-        for (int bit = 0; bit < cell; ++bit)
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      int code = slot < 0x7F - FIRST_CODE ? FIRST_CODE + slot : CURSOR_BAR;
+      const char* const* band = ART + slot / BAND_GLYPHS * CELL;
+      std::size_t column = static_cast<std::size_t>(slot % BAND_GLYPHS) * (CELL + 1);
+      for (int row = 0; row < CELL; ++row)
+        for (int bit = 0; bit < CELL; ++bit)
           if (band[row][column + bit] == '#') rows[code][row] |= static_cast<std::uint8_t>(0x80 >> bit);
     }
   }

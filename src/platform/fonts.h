@@ -5,20 +5,20 @@
 namespace fonts {
 
 // Bitmap font: one byte a row, top row first, bit 7 the leftmost column.
-constexpr int cell = 8;
+constexpr int CELL = 8;
 // The rows of character c; a blank cell for a code the font lacks.
 const std::uint8_t* bitmap_glyph(unsigned char c);
 
 // Stroked font, on a grid of units: x grows right from the glyph's left
 // edge, y grows down from the top of the capitals (row 0) to the baseline
 // (row cap_rows - 1); descenders use the rows below.
-constexpr int cap_rows = 7;
-constexpr int descent_rows = 2;
+constexpr int CAP_ROWS = 7;
+constexpr int DESCENT_ROWS = 2;
 // Blank units above the capitals in a stroked text's cell, as stroked fonts
 // have: text set top-justified at y starts its capitals this far below y,
 // which the screen layouts count on (a title at y = 15 in a bar from y = 16).
-constexpr int lead_rows = 2;
-constexpr int letter_gap = 1;  // blank units after each stroked glyph
+constexpr int LEAD_ROWS = 2;
+constexpr int LETTER_GAP = 1;  // blank units after each stroked glyph
 
 struct stroke_glyph {
   int width;  // columns of ink, 0 to width - 1
@@ -32,6 +32,6 @@ struct stroke_glyph {
 
 // The glyph of character c, or null for a code the font lacks.
 const stroke_glyph* stroke_glyph_of(unsigned char c);
-inline int advance(const stroke_glyph& g) { return g.solid ? g.width : g.width + letter_gap; }
+inline int advance(const stroke_glyph& g) { return g.solid ? g.width : g.width + LETTER_GAP; }
 
 }  // namespace fonts

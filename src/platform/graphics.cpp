@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int vga_driver = 9;
-constexpr int vga_high_mode = 2;
-constexpr int max_text_size = 10;
-constexpr int image_header = 2 * sizeof(std::int32_t);  // width, height
+constexpr int VGA_DRIVER = 9;
+constexpr int VGA_HIGH_MODE = 2;
+constexpr int MAX_TEXT_SIZE = 10;
+constexpr int IMAGE_HEADER = 2 * sizeof(std::int32_t);  // width, height
 
 struct text_style {
   int font = DEFAULT_FONT;
@@ -39,8 +39,8 @@ struct picture {
   drawing_state state;
 };
 
-picture on_screen{screen::pixels, screen::width, screen::height, &screen::dirty, screen::note_text, {}};
-picture beside{side::pixels, side::width, side::height, &side::dirty, side::note_text, {}};
+picture on_screen{screen::pixels, screen::WIDTH, screen::HEIGHT, &screen::dirty, screen::note_text, {}};
+picture beside{side::pixels, side::WIDTH, side::HEIGHT, &side::dirty, side::note_text, {}};
 picture* target = &on_screen;  // what the calls draw on now
 
 drawing_state& drawing() { return target->state; }
@@ -92,7 +92,7 @@ struct ratio {
 };
 
 ratio stroke_scale(int size) {
-  static constexpr ratio by_size[max_text_size] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+  static constexpr ratio by_size[MAX_TEXT_SIZE] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
                                                    {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
   return by_size[size - 1];
 }
@@ -128,7 +128,7 @@ int point_coord(char digit) { return digit - '0'; }
 void draw_stroke_glyph(const fonts::stroke_glyph& g, int left, int top, int pen, ratio scale) {
   if (g.solid) {
     fill(left + scale(pen), top, left + glyph_right(g, pen, scale),
-         top + stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - 1, drawing().draw_color);
+         top + stroke_rows(fonts::CAP_ROWS + fonts::DESCENT_ROWS, scale) - 1, drawing().draw_color);
     return;
   }
   const char* p = g.strokes;
@@ -151,9 +151,9 @@ void draw_bitmap_text(const char* s, int left, int top) {
   int n = drawing().text.size;
   for (int i = 0; s[i]; ++i) {
     const std::uint8_t* rows = fonts::bitmap_glyph(static_cast<unsigned char>(s[i]));
-    int cell_left = left + i * fonts::cell * n;
-    for (int row = 0; row < fonts::cell; ++row)
-      for (int col = 0; col < fonts::cell; ++col)
+    int cell_left = left + i * fonts::CELL * n;
+    for (int row = 0; row < fonts::CELL; ++row)
+      for (int col = 0; col < fonts::CELL; ++col)
         if (rows[row] & (0x80 >> col))
           fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1, drawing().draw_color);
   }
@@ -173,7 +173,7 @@ void draw_stroke_text(const char* s, int left, int top) {
 int text_descent() {
   if (drawing().text.font != SMALL_FONT) return 0;
   ratio scale = stroke_scale(drawing().text.size);
-  return stroke_rows(fonts::cap_rows + fonts::descent_rows, scale) - stroke_rows(fonts::cap_rows, scale);
+  return stroke_rows(fonts::CAP_ROWS + fonts::DESCENT_ROWS, scale) - stroke_rows(fonts::CAP_ROWS, scale);
 }
 
 }  // namespace
@@ -182,8 +182,8 @@ void initgraph(int* driver, int* mode, const char*) {
   target->state = drawing_state{};
   std::memset(target->pixels(), BLACK, static_cast<std::size_t>(target->width * target->height));
   *target->dirty = true;
-  if (driver) *driver = vga_driver;
-  if (mode) *mode = vga_high_mode;
+  if (driver) *driver = VGA_DRIVER;
+  if (mode) *mode = VGA_HIGH_MODE;
 }
 
 void closegraph() {}
@@ -219,7 +219,7 @@ void rectangle(int left, int top, int right, int bottom) {
 
 void settextstyle(int font, int, int size) {
   drawing().text.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
-  drawing().text.size = std::clamp(size, 1, max_text_size);
+  drawing().text.size = std::clamp(size, 1, MAX_TEXT_SIZE);
 }
 
 void settextjustify(int horiz, int vert) {
@@ -229,15 +229,15 @@ void settextjustify(int horiz, int vert) {
 
 int textwidth(const char* s) {
   if (drawing().text.font == SMALL_FONT) return stroke_text_width(s, stroke_scale(drawing().text.size));
-  return static_cast<int>(std::strlen(s)) * fonts::cell * drawing().text.size;
+  return static_cast<int>(std::strlen(s)) * fonts::CELL * drawing().text.size;
 }
 
 int textheight(const char*) {
   if (drawing().text.font == SMALL_FONT) {
     ratio scale = stroke_scale(drawing().text.size);
-    return scale(fonts::lead_rows) + stroke_rows(fonts::cap_rows, scale);
+    return scale(fonts::LEAD_ROWS) + stroke_rows(fonts::CAP_ROWS, scale);
   }
-  return fonts::cell * drawing().text.size;
+  return fonts::CELL * drawing().text.size;
 }
 
 // The box textwidth x textheight is placed against (x, y) as justified;
@@ -247,7 +247,7 @@ void outtextxy(int x, int y, const char* s) {
   int left = drawing().text.horiz == CENTER_TEXT ? x - w / 2 : drawing().text.horiz == RIGHT_TEXT ? x - w + 1 : x;
   int top = drawing().text.vert == CENTER_TEXT ? y - h / 2 : drawing().text.vert == BOTTOM_TEXT ? y - h + 1 : y;
   if (drawing().text.font == SMALL_FONT)
-    draw_stroke_text(s, left, top + stroke_scale(drawing().text.size)(fonts::lead_rows));
+    draw_stroke_text(s, left, top + stroke_scale(drawing().text.size)(fonts::LEAD_ROWS));
   else
     draw_bitmap_text(s, left, top);
   target->note_text(s, left, top, left + w - 1, top + h + text_descent() - 1);
@@ -257,7 +257,7 @@ void outtextxy(int x, int y, const char* s) {
 unsigned imagesize(int left, int top, int right, int bottom) {
   unsigned w = static_cast<unsigned>(std::abs(right - left)) + 1;
   unsigned h = static_cast<unsigned>(std::abs(bottom - top)) + 1;
-  return image_header + w * h;
+  return IMAGE_HEADER + w * h;
 }
 
 // Pixels beyond the screen are kept as black; putimage skips them again.
@@ -267,7 +267,7 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::int32_t size[2] = {right - left + 1, bottom - top + 1};
   std::memcpy(out, size, sizeof size);
-  out += image_header;
+  out += IMAGE_HEADER;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
       *out++ = x >= 0 && x < target->width && y >= 0 && y < target->height ? target->pixels()[y * target->width + x]
@@ -279,7 +279,7 @@ void putimage(int left, int top, const void* buffer, int) {
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   std::int32_t size[2];
   std::memcpy(size, in, sizeof size);
-  in += image_header;
+  in += IMAGE_HEADER;
   for (int y = 0; y < size[1]; ++y)
     for (int x = 0; x < size[0]; ++x) plot(left + x, top + y, *in++);
   *target->dirty = true;

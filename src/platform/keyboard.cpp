@@ -5,10 +5,10 @@
 namespace {
 
 // Far more than the 15 keys a PC's BIOS kept; a full buffer drops keys.
-constexpr int buffer_size = 256;
+constexpr int BUFFER_SIZE = 256;
 
 struct key_buffer {
-  unsigned char codes[buffer_size];
+  unsigned char codes[BUFFER_SIZE];
   int head = 0;  // next code to read
 };
 
@@ -23,14 +23,14 @@ int polls_left = 0;
 
 int kbhit_poll() {
   // The backend itself decides from the clock whether the look is due.
-  polls_left = key_poll_interval;
+  polls_left = KEY_POLL_INTERVAL;
   backend::quick_pump();
   return codes_waiting ? 1 : 0;
 }
 
 int take_code() {
   int code = keys.codes[keys.head];
-  keys.head = (keys.head + 1) % buffer_size;
+  keys.head = (keys.head + 1) % BUFFER_SIZE;
   --codes_waiting;
   return code;
 }
@@ -49,13 +49,13 @@ int peek_code() { return codes_waiting ? keys.codes[keys.head] : -1; }
 namespace backend_input {
 
 void key_code(int code) {
-  if (codes_waiting == buffer_size) return;
-  keys.codes[(keys.head + codes_waiting) % buffer_size] = static_cast<unsigned char>(code);
+  if (codes_waiting == BUFFER_SIZE) return;
+  keys.codes[(keys.head + codes_waiting) % BUFFER_SIZE] = static_cast<unsigned char>(code);
   ++codes_waiting;
 }
 
 void extended_key(int scan) {
-  if (codes_waiting > buffer_size - 2) return;
+  if (codes_waiting > BUFFER_SIZE - 2) return;
   key_code(0);
   key_code(scan);
 }

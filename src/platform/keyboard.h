@@ -33,7 +33,7 @@ int peek_code();
 // Calls of kbhit between two looks at the host's events; the run-mode
 // engine counts its instructions in the same periods. At the speed of a
 // simulated instruction this is a fraction of a millisecond.
-constexpr int key_poll_interval = 16384;
+constexpr int KEY_POLL_INTERVAL = 16384;
 
 // The plain codes the simulator acts on. KEY_EXTENDED comes before the scan
 // code of a function or cursor key.

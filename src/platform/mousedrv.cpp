@@ -6,18 +6,18 @@
 namespace {
 
 // The driver reports FFFFh for "installed", and two buttons.
-constexpr int driver_present = -1;
-constexpr int button_count = 2;
+constexpr int DRIVER_PRESENT = -1;
+constexpr int BUTTON_COUNT = 2;
 // 0 is visible; each hide goes one below, and a reset starts one below.
-constexpr int pointer_shown = 0;
+constexpr int POINTER_SHOWN = 0;
 
 struct driver_state {
-  int x = screen::width / 2, y = screen::height / 2;
-  int min_x = 0, max_x = screen::width - 1;
-  int min_y = 0, max_y = screen::height - 1;
+  int x = screen::WIDTH / 2, y = screen::HEIGHT / 2;
+  int min_x = 0, max_x = screen::WIDTH - 1;
+  int min_y = 0, max_y = screen::HEIGHT - 1;
   int held = 0;     // buttons down now
   int pressed = 0;  // buttons gone down since the last status call
-  int shown = pointer_shown - 1;
+  int shown = POINTER_SHOWN - 1;
 };
 
 driver_state mouse;
@@ -47,11 +47,11 @@ void mouse_int33(mouse_regs* r) {
         return;
       }
       mouse = driver_state{};
-      r->ax = driver_present;
-      r->bx = button_count;
+      r->ax = DRIVER_PRESENT;
+      r->bx = BUTTON_COUNT;
       break;
     case MOUSE_SHOW:
-      if (mouse.shown < pointer_shown) ++mouse.shown;
+      if (mouse.shown < POINTER_SHOWN) ++mouse.shown;
       break;
     case MOUSE_HIDE:
       --mouse.shown;
@@ -104,7 +104,7 @@ void all_buttons_up() { mouse.held = 0; }
 
 namespace pointer_view {
 
-bool visible() { return mouse.shown == pointer_shown; }
+bool visible() { return mouse.shown == POINTER_SHOWN; }
 int x() { return mouse.x; }
 int y() { return mouse.y; }
 

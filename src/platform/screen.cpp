@@ -4,7 +4,7 @@ namespace screen {
 
 namespace {
 
-std::uint8_t frame[width * height];
+std::uint8_t frame[WIDTH * HEIGHT];
 
 text_log texts;
 
@@ -12,7 +12,7 @@ text_log texts;
 
 std::uint8_t* pixels() { return frame; }
 
-const std::uint32_t palette[16] = {
+const std::uint32_t PALETTE[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };

@@ -6,15 +6,15 @@
 
 namespace screen {
 
-constexpr int width = 640;
-constexpr int height = 480;
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
 
 // One colour index (0-15) a pixel, row by row.
 std::uint8_t* pixels();
-inline std::uint8_t pixel(int x, int y) { return pixels()[y * width + x]; }
+inline std::uint8_t pixel(int x, int y) { return pixels()[y * WIDTH + x]; }
 
 // Standard 16-colour VGA palette as 0xRRGGBB.
-extern const std::uint32_t palette[16];
+extern const std::uint32_t PALETTE[16];
 
 // Raised by every drawing call; a backend clears it when it presents.
 extern bool dirty;
@@ -23,7 +23,7 @@ extern bool dirty;
 using drawn_text = ::drawn_text;
 void note_text(const char* text, int left, int top, int right, int bottom);
 const drawn_text* find_text(const char* text, int left = 0, int top = 0,
-                            int right = width - 1, int bottom = height - 1);
+                            int right = WIDTH - 1, int bottom = HEIGHT - 1);
 // The most recently drawn text inside the rectangle, or null.
 const drawn_text* last_text(int left, int top, int right, int bottom);
 

@@ -4,7 +4,7 @@ namespace side {
 
 namespace {
 
-std::uint8_t frame[width * height];
+std::uint8_t frame[WIDTH * HEIGHT];
 text_log texts;
 bool on_screen = false;
 press_handler handler = nullptr;
@@ -28,11 +28,11 @@ void show(bool on) {
 void on_press(press_handler h) { handler = h; }
 
 void pressed(int x, int y) {
-  if (handler && on_screen && x >= 0 && x < width && y >= 0 && y < height) handler(x, y);
+  if (handler && on_screen && x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT) handler(x, y);
 }
 
 void pointer_moved(int x, int y) {
-  inside = on_screen && x >= 0 && x < width && y >= 0 && y < height;
+  inside = on_screen && x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
   at_x = x;
   at_y = y;
 }

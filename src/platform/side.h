@@ -12,12 +12,12 @@
 
 namespace side {
 
-constexpr int width = 320;
-constexpr int height = screen::height;
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = screen::HEIGHT;
 
 // One colour index (0-15) a pixel, row by row.
 std::uint8_t* pixels();
-inline std::uint8_t pixel(int x, int y) { return pixels()[y * width + x]; }
+inline std::uint8_t pixel(int x, int y) { return pixels()[y * WIDTH + x]; }
 
 // Raised by every drawing call on it; a backend clears it when it presents.
 extern bool dirty;
@@ -42,8 +42,8 @@ int pointer_x();
 int pointer_y();
 
 void note_text(const char* text, int left, int top, int right, int bottom);
-const drawn_text* find_text(const char* text, int left = 0, int top = 0, int right = width - 1,
-                            int bottom = height - 1);
+const drawn_text* find_text(const char* text, int left = 0, int top = 0, int right = WIDTH - 1,
+                            int bottom = HEIGHT - 1);
 // The most recently drawn text inside the rectangle, or null.
 const drawn_text* last_text(int left, int top, int right, int bottom);
 

@@ -10,7 +10,7 @@ struct entry {
   stroke_glyph glyph;
 };
 
-constexpr entry table[] = {
+constexpr entry TABLE[] = {
     {' ', {3, "", false}},
     {'!', {1, "00 04|06", false}},
     {'"', {3, "00 01|20 21", false}},
@@ -113,7 +113,7 @@ constexpr entry table[] = {
 }  // namespace
 
 const stroke_glyph* stroke_glyph_of(unsigned char c) {
-  for (const entry& e : table)
+  for (const entry& e : TABLE)
     if (e.code == c) return &e.glyph;
   return nullptr;
 }

@@ -16,8 +16,8 @@ class text_log {
  private:
   // Enough for every caption on the busiest picture several times over;
   // older draws are long painted over by the time they fall out.
-  static constexpr int capacity = 4096;
-  drawn_text entries[capacity];
+  static constexpr int CAPACITY = 4096;
+  drawn_text entries[CAPACITY];
   int next = 0;
   int count = 0;
 };

@@ -17,19 +17,19 @@ saved_area* clearptr;
 
 namespace {
 
-constexpr int band_bottom = 15;
-constexpr int bar_top = 16;
-constexpr int bar_bottom = 31;
-constexpr int box_bottom = 30;
-constexpr int title_y = 15;
-constexpr int dropdown_top = 32;
-constexpr int item_height = 17;
-constexpr int item_margin = 5;     // from the drop-down's top to its first item, and below the last
-constexpr int caption_indent = 10; // from the drop-down's left edge to an item's caption
-constexpr int highlight_inset = 5; // the highlight band leaves this much of the body at each side
-constexpr int tracking_slack = 5;  // columns right of the drop-down that still track the items
-constexpr int highlight_hz = 1850;
-constexpr int highlight_ms = 20;
+constexpr int BAND_BOTTOM = 15;
+constexpr int BAR_TOP = 16;
+constexpr int BAR_BOTTOM = 31;
+constexpr int BOX_BOTTOM = 30;
+constexpr int TITLE_Y = 15;
+constexpr int DROPDOWN_TOP = 32;
+constexpr int ITEM_HEIGHT = 17;
+constexpr int ITEM_MARGIN = 5;     // from the drop-down's top to its first item, and below the last
+constexpr int CAPTION_INDENT = 10; // from the drop-down's left edge to an item's caption
+constexpr int HIGHLIGHT_INSET = 5; // the highlight band leaves this much of the body at each side
+constexpr int TRACKING_SLACK = 5;  // columns right of the drop-down that still track the items
+constexpr int HIGHLIGHT_HZ = 1850;
+constexpr int HIGHLIGHT_MS = 20;
 
 struct menu_place {
   const char* title;
@@ -41,7 +41,7 @@ struct menu_place {
   int item_count;
 };
 
-const menu_place places[4] = {
+const menu_place PLACES[4] = {
     {"File", 10, 5, 54, 5, 55, 5, 150, c1, 5},
     {"Run", 65, 60, 114, 55, 110, 55, 140, c2, 2},
     {"Help", 120, 115, 169, 110, 165, 110, 150, c3, 2},
@@ -70,14 +70,14 @@ item_tracking tracking;
 void menu::setmenu(const char* c, int xx) {
   caption = c;
   x = xx;
-  outtextxy(xx, title_y, c);
+  outtextxy(xx, TITLE_Y, c);
 }
 
 void initmenu() {
   setfillstyle(SOLID_FILL, BLUE);
-  bar(0, 0, getmaxx(), band_bottom);
+  bar(0, 0, getmaxx(), BAND_BOTTOM);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(0, bar_top, getmaxx(), bar_bottom);
+  bar(0, BAR_TOP, getmaxx(), BAR_BOTTOM);
   setcolor(WHITE);
   large_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
@@ -85,40 +85,40 @@ void initmenu() {
   setcolor(BLACK);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   large_text_style();
-  for (int k = 0; k < 4; k++) m1[k].setmenu(places[k].title, places[k].title_x);
+  for (int k = 0; k < 4; k++) m1[k].setmenu(PLACES[k].title, PLACES[k].title_x);
   usual_text_style();
 }
 
 void indentme(int x1, int x2) {
   MouseHide();
-  bevel(x1, bar_top, x2, box_bottom, false);
+  bevel(x1, BAR_TOP, x2, BOX_BOTTOM, false);
   MouseShow();
 }
 
 int ischecked(int x) {
   for (int k = 0; k < 4; k++) {
-    if (x >= places[k].zone_left && x <= places[k].zone_right) {
-      indentme(places[k].box_left, places[k].box_right);
+    if (x >= PLACES[k].zone_left && x <= PLACES[k].zone_right) {
+      indentme(PLACES[k].box_left, PLACES[k].box_right);
       return k;
     }
   }
-  return no_zone;
+  return NO_ZONE;
 }
 
 void raisemeup(int* menu_number) {
   if (*menu_number >= 1 && *menu_number <= 4) {
-    const menu_place& p = places[*menu_number - 1];
+    const menu_place& p = PLACES[*menu_number - 1];
     setcolor(LIGHTGRAY);
-    rectangle(p.box_left, bar_top, p.box_right, box_bottom);
+    rectangle(p.box_left, BAR_TOP, p.box_right, BOX_BOTTOM);
   }
   *menu_number = 0;
 }
 
 int checkmenu(mousedata* Mptr, int open_menu) {
-  if (Mptr->Y < bar_top || Mptr->Y > bar_bottom || Mptr->Button != 1) return open_menu;
+  if (Mptr->Y < BAR_TOP || Mptr->Y > BAR_BOTTOM || Mptr->Button != 1) return open_menu;
   const int zone = ischecked(Mptr->X);
-  if (zone != no_zone) MouseHide();
-  if (zone != no_zone && open_menu != zone + 1) {
+  if (zone != NO_ZONE) MouseHide();
+  if (zone != NO_ZONE && open_menu != zone + 1) {
     // open_menu is a copy: the global flag still names the open menu, which
     // tells showchildren to put back what that drop-down covered.
     if (open_menu != 0) {
@@ -126,10 +126,10 @@ int checkmenu(mousedata* Mptr, int open_menu) {
       // Flattening the old title also erased the edge column it shares
       // with its neighbour; a held press would sink the new title again on
       // the next pass, a quick tap gives no next pass.
-      indentme(places[zone].box_left, places[zone].box_right);
+      indentme(PLACES[zone].box_left, PLACES[zone].box_right);
     }
-    const menu_place& p = places[zone];
-    m1[zone].showchildren(p.item_count, p.items, p.left, dropdown_top, p.width);
+    const menu_place& p = PLACES[zone];
+    m1[zone].showchildren(p.item_count, p.items, p.left, DROPDOWN_TOP, p.width);
     open_menu = zone + 1;
   }
   MouseShow();
@@ -143,7 +143,7 @@ void draw(int* open_menu, mousedata* Mptr, int* ctr) {
 }
 
 void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
-  h = item_height * ctr + 2 * item_margin;
+  h = ITEM_HEIGHT * ctr + 2 * ITEM_MARGIN;
   csx = x;
   width = wt;
   csy = y;
@@ -162,7 +162,7 @@ void menu::showchildren(int ctr, const char* const* c, int x, int y, int wt) {
   setcolor(BLACK);
   large_text_style();
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  for (int i = 0; i < ctr; i++) outtextxy(csx + caption_indent, y + item_margin + item_height * i, c[i]);
+  for (int i = 0; i < ctr; i++) outtextxy(csx + CAPTION_INDENT, y + ITEM_MARGIN + ITEM_HEIGHT * i, c[i]);
 }
 
 void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
@@ -172,12 +172,12 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
     t.menu_number = *open_menu;
     *ctr = 0;
   }
-  if (Mptr->X >= csx && Mptr->X <= csx + width + tracking_slack) {
+  if (Mptr->X >= csx && Mptr->X <= csx + width + TRACKING_SLACK) {
     for (int k = 1; k <= noc; k++) {
-      const int top = item_margin + item_height * (k - 1);
-      if (Mptr->Y >= csy + top && Mptr->Y < csy + top + item_height && *ctr != k) {
+      const int top = ITEM_MARGIN + ITEM_HEIGHT * (k - 1);
+      if (Mptr->Y >= csy + top && Mptr->Y < csy + top + ITEM_HEIGHT && *ctr != k) {
         t.entered_top = top;
-        t.entered_bottom = top + item_height;
+        t.entered_bottom = top + ITEM_HEIGHT;
         *ctr = k;
         t.highlight_due = true;
       }
@@ -189,9 +189,9 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
     if (t.shown && entered_another) {
       MouseHide();
       setfillstyle(SOLID_FILL, LIGHTGRAY);
-      bar(csx + highlight_inset, csy + t.shown_top, csx + width - highlight_inset, csy + t.shown_bottom);
+      bar(csx + HIGHLIGHT_INSET, csy + t.shown_top, csx + width - HIGHLIGHT_INSET, csy + t.shown_bottom);
       setcolor(BLACK);
-      outtextxy(csx + caption_indent, csy + t.shown_top, children[t.shown_item - 1]);
+      outtextxy(csx + CAPTION_INDENT, csy + t.shown_top, children[t.shown_item - 1]);
       MouseShow();
       t.shown = false;
     }
@@ -199,11 +199,11 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
       t.highlight_due = false;
       MouseHide();
       setfillstyle(SOLID_FILL, BLUE);
-      bar(csx + highlight_inset, csy + t.entered_top, csx + width - highlight_inset, csy + t.entered_bottom);
+      bar(csx + HIGHLIGHT_INSET, csy + t.entered_top, csx + width - HIGHLIGHT_INSET, csy + t.entered_bottom);
       setcolor(WHITE);
-      outtextxy(csx + caption_indent, csy + t.entered_top, children[*ctr - 1]);
+      outtextxy(csx + CAPTION_INDENT, csy + t.entered_top, children[*ctr - 1]);
       MouseShow();
-      beep(highlight_hz, highlight_ms);
+      beep(HIGHLIGHT_HZ, HIGHLIGHT_MS);
     }
     if (entered_another) {
       t.shown_top = t.entered_top;
@@ -219,7 +219,7 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
   // after it, while a held press is seen by every poll anyway.
   // csy + h - item_margin is the lower boundary of the last item's band.
   if (Mptr->Button == 1 &&
-      (Mptr->Y > csy + h - item_margin || Mptr->X < csx || Mptr->X > csx + width))
+      (Mptr->Y > csy + h - ITEM_MARGIN || Mptr->X < csx || Mptr->X > csx + width))
     menuhide(open_menu, ctr);
 }
 

@@ -54,7 +54,7 @@ extern int flag;
 extern saved_area* clearptr;  // the screen saved under the open drop-down, null when none is
 
 // ischecked's answer for a point in no title's press zone.
-constexpr int no_zone = 100;
+constexpr int NO_ZONE = 100;
 
 // Draws the title band and the menu bar and sets the four titles.
 void initmenu();
@@ -64,7 +64,7 @@ void initmenu();
 int checkmenu(mousedata* Mptr, int open_menu);
 // Tracks the open menu, if any.
 void draw(int* open_menu, mousedata* Mptr, int* ctr);
-// The title zone (menu number - 1) containing x, drawn sunken; no_zone if none.
+// The title zone (menu number - 1) containing x, drawn sunken; NO_ZONE if none.
 int ischecked(int x);
 // Draws the title box x1..x2 on the bar sunken.
 void indentme(int x1, int x2);

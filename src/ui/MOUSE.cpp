@@ -59,9 +59,9 @@ void showtime(const time_of_day& t) {
   if (t.ti_sec == sec) return;
   sec = t.ti_sec;
 
-  bevel(clock_box::left, clock_box::top, clock_box::right, clock_box::bottom, true, bottom_left::to_bottom_edge);
+  bevel(clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM, true, bottom_left::to_bottom_edge);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(clock_box::left + 1, clock_box::top + 1, clock_box::right - 1, clock_box::bottom - 1);
+  bar(clock_box::LEFT + 1, clock_box::TOP + 1, clock_box::RIGHT - 1, clock_box::BOTTOM - 1);
 
   char text[9];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.ti_hour} % 100,
@@ -69,6 +69,6 @@ void showtime(const time_of_day& t) {
   setcolor(BLACK);
   bitmap_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy(clock_box::text_x, clock_box::text_y, text);
+  outtextxy(clock_box::TEXT_X, clock_box::TEXT_Y, text);
   usual_text_style();
 }

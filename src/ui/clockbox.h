@@ -4,9 +4,9 @@
 
 namespace clock_box {
 
-constexpr int left = 568, top = 454, right = 636, bottom = 474;
-constexpr int text_x = 602, text_y = 464;
+constexpr int LEFT = 568, TOP = 454, RIGHT = 636, BOTTOM = 474;
+constexpr int TEXT_X = 602, TEXT_Y = 464;
 
-constexpr bool contains(int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; }
+constexpr bool contains(int x, int y) { return x >= LEFT && x <= RIGHT && y >= TOP && y <= BOTTOM; }
 
 }  // namespace clock_box

@@ -17,18 +17,18 @@
 
 namespace {
 
-constexpr const char* extension = ".COD";
-constexpr int max_typed = 8;  // characters of a name before the extension
-constexpr int title_strip = 18;
+constexpr const char* EXTENSION = ".COD";
+constexpr int MAX_TYPED = 8;  // characters of a name before the extension
+constexpr int TITLE_STRIP = 18;
 
-constexpr unsigned refusal_hz = 500, refusal_ms = 50;
+constexpr unsigned REFUSAL_HZ = 500, REFUSAL_MS = 50;
 
 // Cursor blink in hundredths of a second: shown for the first half of each
 // period, hidden for the second.
-constexpr int blink_on = 50, blink_period = 100;
-constexpr char cursor_glyph[] = "\xB3";  // vertical bar of the PC character set
+constexpr int BLINK_ON = 50, BLINK_PERIOD = 100;
+constexpr char CURSOR_GLYPH[] = "\xB3";  // vertical bar of the PC character set
 
-constexpr int message_margin = 8;  // each side of a message's line
+constexpr int MESSAGE_MARGIN = 8;  // each side of a message's line
 
 constexpr const char* SAVE_QUESTION = "Save The Changed Program?";
 constexpr const char* SAVE_KEYS = "Y Save    N Discard    ESC Cancel";
@@ -45,7 +45,7 @@ long hundredths_now() {
   return ((t.ti_hour * 60L + t.ti_min) * 60L + t.ti_sec) * 100L + t.ti_hund;
 }
 
-constexpr long hundredths_a_day = 24L * 60 * 60 * 100;
+constexpr long HUNDREDTHS_A_DAY = 24L * 60 * 60 * 100;
 
 // Shows the typed characters followed by the extension; x gets the
 // extension appended, as the accepted name will have it.
@@ -53,7 +53,7 @@ void redraw_field(int posx, int posy, char* x) {
   MouseHide();
   setfillstyle(SOLID_FILL, WHITE);
   bar(posx - 7, posy - 4, posx + 107, posy + 11);
-  std::strcat(x, extension);
+  std::strcat(x, EXTENSION);
   setcolor(BLACK);
   field_text_style();
   outtextxy(posx, posy + 5, x);
@@ -63,7 +63,7 @@ void redraw_field(int posx, int posy, char* x) {
 void draw_cursor(int posx, int posy, int count, int colour) {
   MouseHide();
   setcolor(colour);
-  outtextxy(posx + 8 * count - 3, posy + 4, cursor_glyph);
+  outtextxy(posx + 8 * count - 3, posy + 4, CURSOR_GLYPH);
   MouseShow();
 }
 
@@ -76,9 +76,9 @@ bool is_name_character(int c) {
 // style and colour set for the message.
 void draw_box(int x1, int y1, int x2, int y2) {
   setfillstyle(SOLID_FILL, BLUE);
-  bar(x1, y1, x2, y1 + title_strip);
+  bar(x1, y1, x2, y1 + TITLE_STRIP);
   setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(x1, y1 + title_strip, x2, y2);
+  bar(x1, y1 + TITLE_STRIP, x2, y2);
   bevel(x1, y1, x2, y2, true);
   setcolor(BLACK);
   large_text_style();
@@ -117,7 +117,7 @@ std::string fitted(const msgbox_place& at, const char* text) {
 
 // Two lines in the body of a box at `at`, a third of its height apart.
 void two_lines(const msgbox_place& at, const char* first, const char* second) {
-  const int body = at.y1 + title_strip, third = (at.y2 - body) / 3;
+  const int body = at.y1 + TITLE_STRIP, third = (at.y2 - body) / 3;
   const std::string a = fitted(at, first), b = fitted(at, second);
   draw_box(at.x1, at.y1, at.x2, at.y2);
   outtextxy((at.x1 + at.x2) / 2, body + third, a.c_str());
@@ -202,7 +202,7 @@ notice_box::~notice_box() { close_box(*under_); }
 
 bool msgbox_fits(const msgbox_place& at, const char* msg) {
   large_text_style();
-  const bool fits = textwidth(msg) <= at.x2 - at.x1 - 2 * message_margin;
+  const bool fits = textwidth(msg) <= at.x2 - at.x1 - 2 * MESSAGE_MARGIN;
   usual_text_style();
   return fits;
 }
@@ -212,7 +212,7 @@ char* modal_window(int* x) {
 
   const int x1 = getmaxx() / 2 - 150, x2 = getmaxx() / 2 + 150;
   const int y1 = getmaxy() / 2 - 32, y2 = getmaxy() / 2 + 50;
-  const int top = y1 - title_strip;
+  const int top = y1 - TITLE_STRIP;
 
   MouseHide();
   saved_area under(x1, top, x2, y2);
@@ -276,14 +276,14 @@ int gettext(int posx, int posy, char* x) {
     while (!kbhit() && clicked == 0) {
       showtime();
       field_text_style();  // the clock changes both
-      const long elapsed = (hundredths_now() - blink_start + hundredths_a_day) % hundredths_a_day;
-      if (elapsed >= blink_period) {
-        blink_start += blink_period * (elapsed / blink_period);
+      const long elapsed = (hundredths_now() - blink_start + HUNDREDTHS_A_DAY) % HUNDREDTHS_A_DAY;
+      if (elapsed >= BLINK_PERIOD) {
+        blink_start += BLINK_PERIOD * (elapsed / BLINK_PERIOD);
         phase_drawn = false;
       } else if (!phase_drawn) {
         draw_cursor(posx, posy, count, BLACK);
         cursor_shown = phase_drawn = true;
-      } else if (cursor_shown && elapsed >= blink_on) {
+      } else if (cursor_shown && elapsed >= BLINK_ON) {
         draw_cursor(posx, posy, count, WHITE);
         cursor_shown = false;
       }
@@ -300,7 +300,7 @@ int gettext(int posx, int posy, char* x) {
 
     if (c == KEY_ENTER || clicked == 1) {
       x[count] = '\0';
-      std::strcat(x, extension);
+      std::strcat(x, EXTENSION);
       for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
       MouseHide();
       return 1;
@@ -315,7 +315,7 @@ int gettext(int posx, int posy, char* x) {
       --count;
       x[count] = '\0';
       redraw_field(posx, posy, x);
-    } else if (count == max_typed) {
+    } else if (count == MAX_TYPED) {
       // A full field drops further characters silently.
     } else if (is_name_character(c)) {
       x[count] = static_cast<char>(c);
@@ -323,7 +323,7 @@ int gettext(int posx, int posy, char* x) {
       redraw_field(posx, posy, x);
       ++count;
     } else {
-      beep(refusal_hz, refusal_ms);
+      beep(REFUSAL_HZ, REFUSAL_MS);
     }
   }
 }

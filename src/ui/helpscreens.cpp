@@ -17,10 +17,10 @@ struct placed_text {
   const char* text;
 };
 
-constexpr int help_text_x = 60;
+constexpr int HELP_TEXT_X = 60;
 
 // In drawing order: headings, note, body lines, contact lines.
-const placed_text help_texts[] = {
+const placed_text HELP_TEXTS[] = {
     {77, BLACK, bitmap, "INTRODUCTION :"},
     {160, BLACK, bitmap, "USAGE :"},
     {281, BLACK, bitmap, "EXAMPLE :"},
@@ -45,7 +45,7 @@ const placed_text help_texts[] = {
 
 // Centred at x = getmaxx / 2; the label and the company name share y = 196,
 // their padding putting one left and the other right of the centre.
-const placed_text about_texts[] = {
+const placed_text ABOUT_TEXTS[] = {
     {156, BLACK, small, "8085 Microprocessor Simulator"},
     {175, BLACK, small, "Version 1.0"},
     {196, BLACK, small, " Developed At :                   "},
@@ -102,7 +102,7 @@ void display_help() {
   close.draw();
 
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  draw_texts(help_texts, sizeof help_texts / sizeof help_texts[0], help_text_x);
+  draw_texts(HELP_TEXTS, sizeof HELP_TEXTS / sizeof HELP_TEXTS[0], HELP_TEXT_X);
   usual_text_style();
   MouseShow();
   wait_for(close);
@@ -121,7 +121,7 @@ void display_about() {
   large_text_style();
   setcolor(WHITE);
   outtextxy(x, y - 111, "About Developers");
-  draw_texts(about_texts, sizeof about_texts / sizeof about_texts[0], x);
+  draw_texts(ABOUT_TEXTS, sizeof ABOUT_TEXTS / sizeof ABOUT_TEXTS[0], x);
 
   button ok(x - 30, y + 68, x + 30, y + 85, "OK", button::button_count);
   ok.draw();

@@ -9,9 +9,9 @@
 namespace {
 
 // A whole screen at a byte a pixel, with room for each copy's size header.
-constexpr std::size_t reserve_bytes = screen::width * screen::height + 256;
+constexpr std::size_t RESERVE_BYTES = screen::WIDTH * screen::HEIGHT + 256;
 // Windows open inside one another at most a few deep.
-constexpr int reserve_depth = 8;
+constexpr int RESERVE_DEPTH = 8;
 
 // Copies are taken from the bottom up. A copy released while a later one is
 // still alive (never done by the program, but harmless) waits until the
@@ -21,17 +21,17 @@ struct stack_reserve {
     std::size_t start, size;
     bool alive;
   };
-  unsigned char bytes[reserve_bytes];
-  block blocks[reserve_depth];
+  unsigned char bytes[RESERVE_BYTES];
+  block blocks[RESERVE_DEPTH];
   int count = 0;  // blocks in use from the bottom, alive or waiting
 
   unsigned char* take(std::size_t size) {
     const std::size_t start = count ? blocks[count - 1].start + blocks[count - 1].size : 0;
-    if (count == reserve_depth || size > reserve_bytes - start) return nullptr;
+    if (count == RESERVE_DEPTH || size > RESERVE_BYTES - start) return nullptr;
     blocks[count++] = {start, size, true};
     return bytes + start;
   }
-  bool holds(const unsigned char* p) const { return p >= bytes && p < bytes + reserve_bytes; }
+  bool holds(const unsigned char* p) const { return p >= bytes && p < bytes + RESERVE_BYTES; }
   void give_back(const unsigned char* p) {
     for (int i = 0; i < count; ++i)
       if (bytes + blocks[i].start == p) blocks[i].alive = false;

@@ -26,7 +26,7 @@ constexpr const char* EXECUTED = "Program Executed";
 constexpr const char* RUNNING = "Running ... ESC Stops";
 constexpr area PANEL{REGISTER_PANEL_X, REGISTER_PANEL_Y, REGISTER_PANEL_X + 200, REGISTER_PANEL_Y + 32};
 constexpr area RUN_BOX{300, 424, 532, 474};
-constexpr area CLOCK{clock_box::left, clock_box::top, clock_box::right, clock_box::bottom};
+constexpr area CLOCK{clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM};
 
 // Whether the panel shows exactly what a fresh panel shows for the
 // registers now.

@@ -37,9 +37,9 @@ TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
   const limit_case rows[] = {
       {endless, 0, run_end::step_limit, 0, 0},
       {endless, 1, run_end::step_limit, 1, 4},
-      {endless, key_poll_interval - 1, run_end::step_limit, key_poll_interval - 1, endless_states(key_poll_interval - 1)},
-      {endless, key_poll_interval, run_end::step_limit, key_poll_interval, endless_states(key_poll_interval)},
-      {endless, key_poll_interval + 1, run_end::step_limit, key_poll_interval + 1, endless_states(key_poll_interval + 1)},
+      {endless, KEY_POLL_INTERVAL - 1, run_end::step_limit, KEY_POLL_INTERVAL - 1, endless_states(KEY_POLL_INTERVAL - 1)},
+      {endless, KEY_POLL_INTERVAL, run_end::step_limit, KEY_POLL_INTERVAL, endless_states(KEY_POLL_INTERVAL)},
+      {endless, KEY_POLL_INTERVAL + 1, run_end::step_limit, KEY_POLL_INTERVAL + 1, endless_states(KEY_POLL_INTERVAL + 1)},
       {endless, 100001, run_end::step_limit, 100001, endless_states(100001)},
       {two_then_hlt, 2, run_end::halt, 2, 7 + 7 + 5},  // the loop test decides before the limit
       {two_then_hlt, 1, run_end::step_limit, 1, 7},

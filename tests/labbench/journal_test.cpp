@@ -129,9 +129,9 @@ TEST(StepJournal, KeepsTheNewestStepsOnly) {
   mem[2] = 0x20;
   rec = recorder{};
   rec.journal.start();
-  run_steps(step_journal::kept + 500, PROG_START, STACK_START);
-  EXPECT_EQ(rec.journal.steps(), step_journal::kept);
-  for (std::size_t k = 0; k < step_journal::kept; ++k) rec.journal.back();
+  run_steps(step_journal::KEPT + 500, PROG_START, STACK_START);
+  EXPECT_EQ(rec.journal.steps(), step_journal::KEPT);
+  for (std::size_t k = 0; k < step_journal::KEPT; ++k) rec.journal.back();
   EXPECT_FALSE(rec.journal.can_go_back());
 }
 

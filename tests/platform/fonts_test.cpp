@@ -29,8 +29,8 @@ struct box {
 
 box ink_of(int color) {
   box b;
-  for (int y = 0; y < screen::height; ++y)
-    for (int x = 0; x < screen::width; ++x)
+  for (int y = 0; y < screen::HEIGHT; ++y)
+    for (int x = 0; x < screen::WIDTH; ++x)
       if (screen::pixel(x, y) == color) {
         b.left = std::min(b.left, x);
         b.right = std::max(b.right, x);
@@ -95,7 +95,7 @@ TEST(FontGlyphs, StrokeTableIsWellFormed) {
     while (*p) {
       ASSERT_TRUE(p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') << g->strokes;
       EXPECT_LT(p[0] - '0', g->width) << g->strokes;
-      EXPECT_LT(p[1] - '0', fonts::cap_rows + fonts::descent_rows) << g->strokes;
+      EXPECT_LT(p[1] - '0', fonts::CAP_ROWS + fonts::DESCENT_ROWS) << g->strokes;
       p += 2;
       if (*p) {
         ASSERT_TRUE(*p == ' ' || *p == '|') << g->strokes;
@@ -123,12 +123,12 @@ TEST(FontGlyphs, EveryPrintableCharacterLooksDifferent) {
 
 TEST(FontGlyphs, CursorBarRunsThroughTheWholeCell) {
   const std::uint8_t* rows = fonts::bitmap_glyph(0xB3);
-  for (int row = 0; row < fonts::cell; ++row) {
+  for (int row = 0; row < fonts::CELL; ++row) {
     EXPECT_NE(rows[row], 0) << row;
     EXPECT_EQ(rows[row], rows[0]) << row;
   }
   for (unsigned char blank : {' ', '\x01', '\xFF'})
-    for (int row = 0; row < fonts::cell; ++row) EXPECT_EQ(fonts::bitmap_glyph(blank)[row], 0) << int{blank};
+    for (int row = 0; row < fonts::CELL; ++row) EXPECT_EQ(fonts::bitmap_glyph(blank)[row], 0) << int{blank};
 }
 
 // Ink never leaves the box that the text log notes: textwidth x textheight,

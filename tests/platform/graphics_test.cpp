@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int W = screen::width;
-constexpr int H = screen::height;
+constexpr int W = screen::WIDTH;
+constexpr int H = screen::HEIGHT;
 
 void start() {
   int driver = DETECT, mode = 0;
@@ -321,9 +321,9 @@ TEST(GraphicsBeside, DrawsOnItsOwnPictureWithItsOwnState) {
   {
     drawing_beside beside;
     start();
-    EXPECT_EQ(getmaxx(), side::width - 1);
+    EXPECT_EQ(getmaxx(), side::WIDTH - 1);
     setfillstyle(SOLID_FILL, RED);
-    bar(side::width - 5, 10, side::width + 100, 20);  // clipped at its own right edge
+    bar(side::WIDTH - 5, 10, side::WIDTH + 100, 20);  // clipped at its own right edge
     setcolor(BLUE);
     outtextxy(2, 2, "Beside");
     {
@@ -334,8 +334,8 @@ TEST(GraphicsBeside, DrawsOnItsOwnPictureWithItsOwnState) {
   EXPECT_EQ(snapshot(), screen_before);
   EXPECT_EQ(getmaxx(), W - 1);
   EXPECT_EQ(getcolor(), YELLOW);
-  EXPECT_EQ(side::pixel(side::width - 1, 15), RED);
-  EXPECT_EQ(side::pixel(side::width - 6, 15), BLACK);
+  EXPECT_EQ(side::pixel(side::WIDTH - 1, 15), RED);
+  EXPECT_EQ(side::pixel(side::WIDTH - 6, 15), BLACK);
   EXPECT_EQ(side::pixel(5, 30), BLUE);
   EXPECT_NE(side::find_text("Beside"), nullptr);
   EXPECT_EQ(screen::find_text("Beside"), nullptr);

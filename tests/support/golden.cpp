@@ -17,7 +17,7 @@ namespace scenario {
 
 namespace {
 
-constexpr int colours = 16;
+constexpr int COLOURS = 16;
 
 // Beside the test program in the build tree, wherever the test was run from.
 std::string build_dir() {
@@ -30,17 +30,17 @@ std::string build_dir() {
 
 // The frame's colours from the palette, one byte per channel.
 void palette_rgb(std::uint8_t index, std::uint8_t* rgb) {
-  rgb[0] = static_cast<std::uint8_t>(screen::palette[index] >> 16);
-  rgb[1] = static_cast<std::uint8_t>(screen::palette[index] >> 8);
-  rgb[2] = static_cast<std::uint8_t>(screen::palette[index]);
+  rgb[0] = static_cast<std::uint8_t>(screen::PALETTE[index] >> 16);
+  rgb[1] = static_cast<std::uint8_t>(screen::PALETTE[index] >> 8);
+  rgb[2] = static_cast<std::uint8_t>(screen::PALETTE[index]);
 }
 
 // A picture's size: the screen's, or the one beside it.
 struct extent {
   int width, height;
 };
-constexpr extent SCREEN{screen::width, screen::height};
-constexpr extent BESIDE{side::width, side::height};
+constexpr extent SCREEN{screen::WIDTH, screen::HEIGHT};
+constexpr extent BESIDE{side::WIDTH, side::HEIGHT};
 
 extent extent_of(const std::vector<std::uint8_t>& frame) {
   return frame.size() == static_cast<std::size_t>(BESIDE.width * BESIDE.height) ? BESIDE : SCREEN;
@@ -55,25 +55,25 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) 
   image.width = static_cast<png_uint_32>(e.width);
   image.height = static_cast<png_uint_32>(e.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = colours;
-  std::uint8_t map[colours * 3];
-  for (int i = 0; i < colours; ++i) palette_rgb(static_cast<std::uint8_t>(i), map + i * 3);
+  image.colormap_entries = COLOURS;
+  std::uint8_t map[COLOURS * 3];
+  for (int i = 0; i < COLOURS; ++i) palette_rgb(static_cast<std::uint8_t>(i), map + i * 3);
   return png_image_write_to_file(&image, path.c_str(), 0, frame.data(), e.width, map) != 0;
 }
 
 // Three bytes a pixel, for pictures shown outside the tests, where not
 // every viewer takes a palette.
 bool write_rgb_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
-  if (frame.size() != static_cast<std::size_t>(screen::width * screen::height)) return false;
+  if (frame.size() != static_cast<std::size_t>(screen::WIDTH * screen::HEIGHT)) return false;
   std::vector<std::uint8_t> rgb(frame.size() * 3);
   for (std::size_t i = 0; i < frame.size(); ++i) palette_rgb(frame[i], &rgb[i * 3]);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = screen::width;
-  image.height = screen::height;
+  image.width = screen::WIDTH;
+  image.height = screen::HEIGHT;
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), screen::width * 3, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), screen::WIDTH * 3, nullptr) != 0;
 }
 
 // Reads any PNG of the given size and maps its colours back to indices;
@@ -95,8 +95,8 @@ std::string read_png(const std::string& path, extent e, std::vector<std::uint8_t
     std::uint32_t c = static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
                       static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
     int index = 0;
-    while (index < colours && screen::palette[index] != c) ++index;
-    if (index == colours) return "a colour outside the palette at pixel " + std::to_string(i);
+    while (index < COLOURS && screen::PALETTE[index] != c) ++index;
+    if (index == COLOURS) return "a colour outside the palette at pixel " + std::to_string(i);
     (*frame)[i] = static_cast<std::uint8_t>(index);
   }
   return {};

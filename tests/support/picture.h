@@ -16,14 +16,14 @@ using frame = std::vector<std::uint8_t>;
 struct area {
   int left, top, right, bottom;
 };
-constexpr area WHOLE_SCREEN{0, 0, screen::width - 1, screen::height - 1};
+constexpr area WHOLE_SCREEN{0, 0, screen::WIDTH - 1, screen::HEIGHT - 1};
 
-inline frame snapshot() { return {screen::pixels(), screen::pixels() + screen::width * screen::height}; }
+inline frame snapshot() { return {screen::pixels(), screen::pixels() + screen::WIDTH * screen::HEIGHT}; }
 
 inline int count_colour(const frame& f, int colour, const area& a = WHOLE_SCREEN) {
   int n = 0;
   for (int y = a.top; y <= a.bottom; ++y)
-    for (int x = a.left; x <= a.right; ++x) n += f[y * screen::width + x] == colour;
+    for (int x = a.left; x <= a.right; ++x) n += f[y * screen::WIDTH + x] == colour;
   return n;
 }
 inline int count_colour(const scenario::outcome& o, int colour, const area& a = WHOLE_SCREEN) {
@@ -36,7 +36,7 @@ inline int differing(const frame& a, const frame& b, const area& within = WHOLE_
   int n = 0;
   for (int y = within.top; y <= within.bottom; ++y)
     for (int x = within.left; x <= within.right; ++x)
-      n += !clock_box::contains(x, y) && a[y * screen::width + x] != b[y * screen::width + x];
+      n += !clock_box::contains(x, y) && a[y * screen::WIDTH + x] != b[y * screen::WIDTH + x];
   return n;
 }
 inline int differing(const scenario::outcome& a, const scenario::outcome& b, const area& within = WHOLE_SCREEN) {

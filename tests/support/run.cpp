@@ -23,7 +23,7 @@ namespace scenario {
 namespace {
 
 // A program that stops polling for this long (real time) is taken for hung.
-constexpr unsigned watchdog_seconds = 120;
+constexpr unsigned WATCHDOG_SECONDS = 120;
 
 // Thrown from a polling point when the script is used up; only the harness
 // catches it, so the program under test never sees it.
@@ -251,8 +251,8 @@ void send_result() {
   o.printed = script_backend::current.printed;
   o.shell_calls = script_backend::current.shell_calls;
   const std::uint8_t* p = screen::pixels();
-  o.frame.assign(p, p + screen::width * screen::height);
-  if (side::shown()) o.beside.assign(side::pixels(), side::pixels() + side::width * side::height);
+  o.frame.assign(p, p + screen::WIDTH * screen::HEIGHT);
+  if (side::shown()) o.beside.assign(side::pixels(), side::pixels() + side::WIDTH * side::HEIGHT);
   o.virtual_ms = static_cast<unsigned>(script_backend::current.now_ms);
   o.out = read_captured_out();
 
@@ -280,7 +280,7 @@ void on_program_exit(int status, void*) {
 
 [[noreturn]] void run_child(const script& s, const std::function<void()>& program,
                             const std::function<std::string()>& report, int write_fd) {
-  alarm(watchdog_seconds);
+  alarm(WATCHDOG_SECONDS);
   // Kept for the child's whole life, which ends in _exit or exit.
   new testing::ScopedFakeTestPartResultReporter(
       testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &child.failures);
@@ -351,7 +351,7 @@ outcome run(const script& s, const std::function<void()>& program,
     report_failures(r);
   } else {
     o = outcome{};
-    o.frame.assign(screen::width * screen::height, 0);
+    o.frame.assign(screen::WIDTH * screen::HEIGHT, 0);
     if (WIFSIGNALED(status)) {
       o.signal = WTERMSIG(status);
       o.error = std::string("the program was ended by signal ") + std::to_string(o.signal) + " (" +

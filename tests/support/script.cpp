@@ -6,10 +6,10 @@ namespace {
 
 // The pauses inside a click and between typed keys: a quick hand, yet long
 // enough apart that a loop polling every millisecond sees each phase.
-constexpr unsigned before_press_ms = 10;
-constexpr unsigned hold_ms = 50;
-constexpr unsigned after_release_ms = 100;
-constexpr unsigned between_keys_ms = 10;
+constexpr unsigned BEFORE_PRESS_MS = 10;
+constexpr unsigned HOLD_MS = 50;
+constexpr unsigned AFTER_RELEASE_MS = 100;
+constexpr unsigned BETWEEN_KEYS_MS = 10;
 
 script::step make(script::step::kinds kind, int a = 0, int b = 0) {
   script::step s;
@@ -20,7 +20,7 @@ script::step make(script::step::kinds kind, int a = 0, int b = 0) {
 }
 
 void add_click_tail(script& s) {
-  s.wait(before_press_ms).press(1).wait(hold_ms).release().wait(after_release_ms);
+  s.wait(BEFORE_PRESS_MS).press(1).wait(HOLD_MS).release().wait(AFTER_RELEASE_MS);
 }
 
 }  // namespace
@@ -72,14 +72,14 @@ script& script::click_caption(const char* caption, int left, int top, int right,
 
 script& script::beside_tap(int x, int y) {
   steps.push_back(make(step::beside_press, x, y));
-  return wait(after_release_ms);
+  return wait(AFTER_RELEASE_MS);
 }
 
 script& script::beside_tap_caption(const char* caption) {
   step s = make(step::beside_caption_press);
   s.caption = caption;
   steps.push_back(s);
-  return wait(after_release_ms);
+  return wait(AFTER_RELEASE_MS);
 }
 
 script& script::key(int code) {
@@ -94,7 +94,7 @@ script& script::ext_key(int scan) {
 
 script& script::type(const char* text) {
   for (const char* p = text; *p; ++p) {
-    if (p != text) wait(between_keys_ms);
+    if (p != text) wait(BETWEEN_KEYS_MS);
     key(static_cast<unsigned char>(*p));
   }
   return *this;

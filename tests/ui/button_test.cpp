@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int L = 100, T = 100, R = 160, B = 120;  // the button under test
-constexpr int id = 7;
+constexpr int ID = 7;
 
 // Polls the button as a waiting loop does until it reports a click, or
 // until it has seen a left press on the button (a disabled button or one
@@ -27,7 +27,7 @@ struct click_probe {
   int result = 0;
   int button_after = -1, x_after = -1;
 
-  void run(bool disabled, int button_id = id) {
+  void run(bool disabled, int button_id = ID) {
     button b(L, T, R, B, "Go", button_id);
     b.draw();
     if (disabled) b.disable_button(LIGHTGRAY);
@@ -118,8 +118,8 @@ TEST_P(ButtonHold, LooksPressedOnlyWhileAnEnabledButtonIsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, ButtonHold,
-                         testing::Values(hold_case{"Enabled", false, id, look::pressed},
-                                         hold_case{"Disabled", true, id, look::raised},
+                         testing::Values(hold_case{"Enabled", false, ID, look::pressed},
+                                         hold_case{"Disabled", true, ID, look::raised},
                                          hold_case{"IdZero", false, 0, look::pressed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,7 +158,7 @@ TEST(ButtonState, SwitchingRedrawsOnlyOnAChange) {
   const scenario::outcome o = scenario::run(
       s,
       [&] {
-        button b(L, T, R, B, "Go", id);
+        button b(L, T, R, B, "Go", ID);
         b.draw();
         const auto step = [&](const char* what, const std::function<void()>& f) {
           mark(b);
@@ -179,7 +179,7 @@ TEST(ButtonState, SwitchingRedrawsOnlyOnAChange) {
 }
 
 TEST(ButtonState, SetEnablesAndKeepsTheCaption) {
-  button b(L, T, R, B, "Go", id);
+  button b(L, T, R, B, "Go", ID);
   b.disable_status = 1;
   b.set(1, 2, 3, 4, 9, CYAN);
   EXPECT_EQ(b.left, 1);

@@ -13,10 +13,10 @@
 
 namespace {
 
-using ui_test::clock_bottom;
-using ui_test::clock_left;
-using ui_test::clock_right;
-using ui_test::clock_top;
+using ui_test::CLOCK_BOTTOM;
+using ui_test::CLOCK_LEFT;
+using ui_test::CLOCK_RIGHT;
+using ui_test::CLOCK_TOP;
 
 // Keeps the clock going, as a waiting loop does, for this many changes of
 // the seconds value.
@@ -43,7 +43,7 @@ void wait_for(int hour, int min, int sec) {
 }
 
 bool drawn(const char* text) {
-  return screen::find_text(text, clock_left, clock_top, clock_right, clock_bottom) != nullptr;
+  return screen::find_text(text, CLOCK_LEFT, CLOCK_TOP, CLOCK_RIGHT, CLOCK_BOTTOM) != nullptr;
 }
 
 struct clock_case {
@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether the clock has drawn over a red mark put in its box.
-bool mark_survives() { return screen::pixel(clock_left + 10, clock_top + 5) == RED; }
+bool mark_survives() { return screen::pixel(CLOCK_LEFT + 10, CLOCK_TOP + 5) == RED; }
 
 void mark_clock() {
   setfillstyle(SOLID_FILL, RED);
-  bar(clock_left, clock_top, clock_right, clock_bottom);
+  bar(CLOCK_LEFT, CLOCK_TOP, CLOCK_RIGHT, CLOCK_BOTTOM);
 }
 
 TEST(Clock, RedrawsOnlyWhenTheSecondsValueChanges) {

@@ -17,9 +17,9 @@
 namespace {
 
 // The window's place on the 640x480 screen and what is inside it.
-constexpr int win_left = 169, win_top = 189, win_right = 469, win_bottom = 289;
-constexpr int ok_x = 252, ok_y = 271, cancel_x = 392, cancel_y = 271;
-constexpr int field_left = 345, field_top = 228, field_right = 459, field_bottom = 243;
+constexpr int WIN_LEFT = 169, WIN_TOP = 189, WIN_RIGHT = 469, WIN_BOTTOM = 289;
+constexpr int OK_X = 252, OK_Y = 271, CANCEL_X = 392, CANCEL_Y = 271;
+constexpr int FIELD_LEFT = 345, FIELD_TOP = 228, FIELD_RIGHT = 459, FIELD_BOTTOM = 243;
 
 // Opens the dialog over the pattern; the report gives the name returned
 // (or "null") and how many pixels differ from before.
@@ -84,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](S& s) { s.type("abcdefgh").ext_key(SCAN_F1).key(KEY_ENTER); }, "ABCDEFGH.COD", ""},
         entry_case{"Escape", [](S& s) { s.type("abc").key(KEY_ESC); }, "null", ""},
         entry_case{"EscapeWhenFull", [](S& s) { s.type("abcdefgh").key(KEY_ESC); }, "null", ""},
-        entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(ok_x, ok_y); }, "X1.COD",
+        entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(OK_X, OK_Y); }, "X1.COD",
                    ""},
-        entry_case{"OkWhenEmpty", [](S& s) { s.click(ok_x, ok_y); }, ".COD", ""},
-        entry_case{"CancelButton", [](S& s) { s.type("x1").wait(100).click(cancel_x, cancel_y); },
+        entry_case{"OkWhenEmpty", [](S& s) { s.click(OK_X, OK_Y); }, ".COD", ""},
+        entry_case{"CancelButton", [](S& s) { s.type("x1").wait(100).click(CANCEL_X, CANCEL_Y); },
                    "null", ""},
         entry_case{"OkPressReleasedElsewhere",
                    [](S& s) {
-                     s.type("x").move(ok_x, ok_y).wait(50).press(1).wait(100).move(600, 400).wait(
+                     s.type("x").move(OK_X, OK_Y).wait(50).press(1).wait(100).move(600, 400).wait(
                          100).release();
                    },
                    "X.COD", ""},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](S& s) { s.click(300, 240).type("q").key(KEY_ENTER); }, "Q.COD", ""},
         entry_case{"RightPressOnOkDoesNothing",
                    [](S& s) {
-                     s.move(ok_x, ok_y).press(2).wait(50).release().type("r").key(KEY_ENTER);
+                     s.move(OK_X, OK_Y).press(2).wait(50).release().type("r").key(KEY_ENTER);
                    },
                    "R.COD", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -122,7 +122,7 @@ TEST_P(FileNameTitle, TitleFollowsTheCommand) {
         modal_window(&command);
       },
       [&] {
-        return std::to_string(screen::find_text(c.title, win_left, win_top, win_right, win_top + 18) !=
+        return std::to_string(screen::find_text(c.title, WIN_LEFT, WIN_TOP, WIN_RIGHT, WIN_TOP + 18) !=
                               nullptr);
       });
   EXPECT_TRUE(o.stopped_by_script);
@@ -144,8 +144,8 @@ TEST(FileNameField, ShowsTheCharactersAsTypedWithTheExtension) {
         modal_window(&command);
       },
       [] {
-        return std::to_string(screen::find_text("aB:.COD", field_left, field_top, field_right,
-                                                field_bottom) != nullptr);
+        return std::to_string(screen::find_text("aB:.COD", FIELD_LEFT, FIELD_TOP, FIELD_RIGHT,
+                                                FIELD_BOTTOM) != nullptr);
       });
   EXPECT_TRUE(o.stopped_by_script);
   EXPECT_EQ(o.report, "1");
@@ -167,7 +167,7 @@ TEST(FileNameWindow, DrawnAsARaisedWindowWithASunkenField) {
 // The cursor cell just before the first character, clear of the field's
 // sunken edges: black pixels there are the cursor.
 int cursor_pixels(const scenario::outcome& o) {
-  return picture::count_colour(o, BLACK, {field_left + 1, field_top + 1, field_left + 13, field_bottom});
+  return picture::count_colour(o, BLACK, {FIELD_LEFT + 1, FIELD_TOP + 1, FIELD_LEFT + 13, FIELD_BOTTOM});
 }
 
 struct blink_case {

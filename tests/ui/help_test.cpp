@@ -23,15 +23,15 @@ namespace {
 
 // Where the Help menu's items lie: the press that chose one is still in
 // mptr when the screen opens.
-constexpr int about_simulator_x = 140, about_simulator_y = 45;
-constexpr int about_developers_x = 140, about_developers_y = 62;
+constexpr int ABOUT_SIMULATOR_X = 140, ABOUT_SIMULATOR_Y = 45;
+constexpr int ABOUT_DEVELOPERS_X = 140, ABOUT_DEVELOPERS_Y = 62;
 
 using rect = picture::area;
-constexpr rect help_window = {50, 50, 589, 421};
-constexpr rect help_close = {573, 52, 586, 65};
-constexpr rect about_window = {189, 122, 449, 339};
-constexpr rect about_ok = {289, 307, 349, 324};
-constexpr rect about_saved = {180, 122, 450, 340};  // what the About Developers command keeps
+constexpr rect HELP_WINDOW = {50, 50, 589, 421};
+constexpr rect HELP_CLOSE = {573, 52, 586, 65};
+constexpr rect ABOUT_WINDOW = {189, 122, 449, 339};
+constexpr rect ABOUT_OK = {289, 307, 349, 324};
+constexpr rect ABOUT_SAVED = {180, 122, 450, 340};  // what the About Developers command keeps
 
 std::vector<std::uint8_t> before;
 std::string keys_left;
@@ -52,7 +52,7 @@ void screen_behind() {
   }
   initmenu();
   MouseShow();
-  before.assign(screen::pixels(), screen::pixels() + screen::width * screen::height);
+  before.assign(screen::pixels(), screen::pixels() + screen::WIDTH * screen::HEIGHT);
   // The main loop runs a menu command when it sees the left button down.
   do MouseInfo(&mptr);
   while (mptr.Button != 1);
@@ -72,12 +72,12 @@ void help_command() {
 
 void about_command() {
   screen_behind();
-  std::vector<unsigned char> saved(imagesize(about_saved.left, about_saved.top, about_saved.right,
-                                             about_saved.bottom));
-  getimage(about_saved.left, about_saved.top, about_saved.right, about_saved.bottom, saved.data());
+  std::vector<unsigned char> saved(imagesize(ABOUT_SAVED.left, ABOUT_SAVED.top, ABOUT_SAVED.right,
+                                             ABOUT_SAVED.bottom));
+  getimage(ABOUT_SAVED.left, ABOUT_SAVED.top, ABOUT_SAVED.right, ABOUT_SAVED.bottom, saved.data());
   display_about();
   MouseHide();
-  putimage(about_saved.left, about_saved.top, saved.data(), COPY_PUT);
+  putimage(ABOUT_SAVED.left, ABOUT_SAVED.top, saved.data(), COPY_PUT);
   MouseShow();
   after_close();
 }
@@ -87,7 +87,7 @@ void about_command() {
 std::string report() {
   const picture::frame now = picture::snapshot();
   const int changed = picture::differing(before, now);
-  const int changed_outside_help = changed - picture::differing(before, now, help_window);
+  const int changed_outside_help = changed - picture::differing(before, now, HELP_WINDOW);
   return std::string(returned ? "closed" : "open") + "|" + keys_left + "|" + std::to_string(changed) +
          "|" + std::to_string(changed_outside_help);
 }
@@ -100,8 +100,8 @@ struct screen_kind {
 };
 
 const screen_kind screens[] = {
-    {"help", help_command, about_simulator_x, about_simulator_y, help_close},
-    {"about", about_command, about_developers_x, about_developers_y, about_ok},
+    {"help", help_command, ABOUT_SIMULATOR_X, ABOUT_SIMULATOR_Y, HELP_CLOSE},
+    {"about", about_command, ABOUT_DEVELOPERS_X, ABOUT_DEVELOPERS_Y, ABOUT_OK},
 };
 
 int centre_x(const rect& r) { return (r.left + r.right) / 2; }
@@ -169,7 +169,7 @@ TEST(HelpScreens, OnlyTheirOwnButtonAndEscCloseThem) {
       {"ESC after other keys",
        [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").key(KEY_ESC); }, true},
   };
-  const rect windows[] = {help_window, about_window};
+  const rect windows[] = {HELP_WINDOW, ABOUT_WINDOW};
   for (int i = 0; i < 2; i++)
     for (const close_case& c : cases) {
       SCOPED_TRACE(std::string(screens[i].name) + ": " + c.how);

@@ -37,12 +37,12 @@ const menu_geometry menus[4] = {
 
 const menu_geometry& geometry(int m) { return menus[m - 1]; }
 int title_point(int m) { return geometry(m).title_x + 8; }
-constexpr int bar_y = 23;
-constexpr int dropdown_top = 32;
-int band_top(int k) { return dropdown_top + 5 + 17 * (k - 1); }
+constexpr int BAR_Y = 23;
+constexpr int DROPDOWN_TOP = 32;
+int band_top(int k) { return DROPDOWN_TOP + 5 + 17 * (k - 1); }
 int band_middle(int k) { return band_top(k) + 8; }
 int item_point(int m) { return geometry(m).left + 40; }
-int dropdown_bottom(int m) { return dropdown_top + 17 * geometry(m).items + 10; }
+int dropdown_bottom(int m) { return DROPDOWN_TOP + 17 * geometry(m).items + 10; }
 
 // --- the program under test: a main loop with the menu calls and a
 // dispatcher that only notes the pair it would act on.
@@ -77,7 +77,7 @@ void striped_screen() {
   }
   initmenu();
   MouseShow();
-  before.assign(screen::pixels(), screen::pixels() + screen::width * screen::height);
+  before.assign(screen::pixels(), screen::pixels() + screen::WIDTH * screen::HEIGHT);
 }
 
 void menu_loop() {
@@ -101,17 +101,17 @@ void menu_loop_without_heap() {
 // follows the virtual time). The title band and the menu bar are counted
 // apart from the rest, so a failure tells a damaged title from a trace of a
 // drop-down.
-constexpr int bars_last_row = 31;
-constexpr const char* title_damage =
+constexpr int BARS_LAST_ROW = 31;
+constexpr const char* TITLE_DAMAGE =
     "the flattened title differs from the one drawn at first: its caption lost the pixels "
     "that the sunken box's edges (rows 16 and 30) were drawn over";
-constexpr picture::area BARS{0, 0, screen::width - 1, bars_last_row};
-constexpr picture::area BELOW_BARS{0, bars_last_row + 1, screen::width - 1, screen::height - 1};
+constexpr picture::area BARS{0, 0, screen::WIDTH - 1, BARS_LAST_ROW};
+constexpr picture::area BELOW_BARS{0, BARS_LAST_ROW + 1, screen::WIDTH - 1, screen::HEIGHT - 1};
 using picture::differing;
 
 std::string report() {
   heap_refuses = false;
-  std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::width * screen::height);
+  std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::WIDTH * screen::HEIGHT);
   return std::to_string(flag) + "." + std::to_string(main_ctr) + "|" + trace + "|" + chosen + "|" +
          std::to_string(differing(before, now, BARS)) + "|" +
          std::to_string(differing(before, now, BELOW_BARS)) + "|" +
@@ -163,7 +163,7 @@ void press_at(scenario::script& s, int x, int y, bool quick) {
 
 scenario::script open_menu(int m, bool quick = false) {
   scenario::script s;
-  press_at(s, title_point(m), bar_y, quick);
+  press_at(s, title_point(m), BAR_Y, quick);
   return s;
 }
 
@@ -179,7 +179,7 @@ void expect_click_tones(const result& r, size_t n) {
 
 // Colour of the band of item k, sampled left of its caption.
 int band_colour(const result& r, int m, int k) {
-  return r.frame[(band_top(k) + 8) * screen::width + geometry(m).left + 7];
+  return r.frame[(band_top(k) + 8) * screen::WIDTH + geometry(m).left + 7];
 }
 
 TEST(MenuOpen, EachMenuLooksAsDrawnWithItsSecondItemHighlighted) {
@@ -202,16 +202,16 @@ TEST(MenuOpen, TitleSunkAndDropDownRaised) {
     SCOPED_TRACE(geometry(m).name);
     result r = run_menus(open_menu(m));
     EXPECT_EQ(r.state, pair(m, 0));
-    auto px = [&](int x, int y) { return r.frame[y * screen::width + x]; };
+    auto px = [&](int x, int y) { return r.frame[y * screen::WIDTH + x]; };
     const menu_geometry& g = geometry(m);
     int bottom = dropdown_bottom(m);
     EXPECT_EQ(px(sunken[m - 1].left, 20), BLACK);
     EXPECT_EQ(px(sunken[m - 1].left + 20, 16), BLACK);
     EXPECT_EQ(px(sunken[m - 1].right, 20), WHITE);
     EXPECT_EQ(px(sunken[m - 1].left + 20, 30), WHITE);
-    EXPECT_EQ(px(g.left, dropdown_top + 20), WHITE);
-    EXPECT_EQ(px(g.left + 20, dropdown_top), WHITE);
-    EXPECT_EQ(px(g.left + g.width, dropdown_top + 20), BLACK);
+    EXPECT_EQ(px(g.left, DROPDOWN_TOP + 20), WHITE);
+    EXPECT_EQ(px(g.left + 20, DROPDOWN_TOP), WHITE);
+    EXPECT_EQ(px(g.left + g.width, DROPDOWN_TOP + 20), BLACK);
     EXPECT_EQ(px(g.left + 20, bottom), BLACK);
   }
 }
@@ -254,7 +254,7 @@ TEST(MenuTracking, HighlightFollowsThePointerWithOneClickPerNewItem) {
          to(s, item_point(3), band_middle(1));
          to(s, geometry(3).left + geometry(3).width - 2, band_middle(1));
          to(s, geometry(3).left + geometry(3).width + 30, band_middle(2));
-         to(s, item_point(3), bar_y);
+         to(s, item_point(3), BAR_Y);
          to(s, item_point(3), dropdown_bottom(3) + 20);
          to(s, geometry(3).left - 3, band_middle(2));
        },
@@ -270,7 +270,7 @@ TEST(MenuTracking, HighlightFollowsThePointerWithOneClickPerNewItem) {
        [&](scenario::script& s) {
          to(s, item_point(1), band_middle(2));
          s.click(400, 300).wait(30);
-         s.click(title_point(1), bar_y).wait(30);
+         s.click(title_point(1), BAR_Y).wait(30);
          to(s, item_point(1), band_middle(2));
        },
        "1.0 1.2 0.0 1.0 1.2 ", 2, 2},
@@ -297,12 +297,12 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
                    (quick ? ", tapped" : ", held"));
       scenario::script s = open_menu(c.from, quick);
       s.move(item_point(c.from), band_middle(2)).wait(30);
-      press_at(s, title_point(c.to), bar_y, quick);
+      press_at(s, title_point(c.to), BAR_Y, quick);
       result switched = run_menus(s);
       result fresh = run_menus(open_menu(c.to));
       EXPECT_EQ(switched.state, pair(c.to, 0));
       EXPECT_EQ(fresh.state, pair(c.to, 0));
-      EXPECT_EQ(differing(switched.frame, fresh.frame, BARS), 0) << title_damage;
+      EXPECT_EQ(differing(switched.frame, fresh.frame, BARS), 0) << TITLE_DAMAGE;
       EXPECT_EQ(differing(switched.frame, fresh.frame, BELOW_BARS), 0);
     }
   }
@@ -328,7 +328,7 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
       press_at(s, c.x, c.y, quick);
       result r = run_menus(s);
       EXPECT_EQ(r.state, "0.0");
-      EXPECT_EQ(r.changed_bars, 0) << title_damage;
+      EXPECT_EQ(r.changed_bars, 0) << TITLE_DAMAGE;
       EXPECT_EQ(r.changed_below, 0);
     }
   }
@@ -337,9 +337,9 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
 TEST(MenuBarPress, OnlyTheFourPressZonesOpenAMenu) {
   struct bar_case { int x, y, opens; };
   const bar_case cases[] = {
-      {0, bar_y, 0},   {4, bar_y, 0},   {5, bar_y, 1},   {54, bar_y, 1},  {55, bar_y, 0},
-      {57, bar_y, 0},  {59, bar_y, 0},  {60, bar_y, 2},  {114, bar_y, 2}, {115, bar_y, 3},
-      {169, bar_y, 3}, {170, bar_y, 4}, {224, bar_y, 4}, {225, bar_y, 0}, {500, bar_y, 0},
+      {0, BAR_Y, 0},   {4, BAR_Y, 0},   {5, BAR_Y, 1},   {54, BAR_Y, 1},  {55, BAR_Y, 0},
+      {57, BAR_Y, 0},  {59, BAR_Y, 0},  {60, BAR_Y, 2},  {114, BAR_Y, 2}, {115, BAR_Y, 3},
+      {169, BAR_Y, 3}, {170, BAR_Y, 4}, {224, BAR_Y, 4}, {225, BAR_Y, 0}, {500, BAR_Y, 0},
       {30, 15, 0},     {30, 16, 1},     {30, 31, 1},     {30, 32, 0},
   };
   for (const bar_case& c : cases) {
@@ -359,7 +359,7 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
   for (int buttons : {2, 3, 4}) {
     SCOPED_TRACE("buttons " + std::to_string(buttons));
     scenario::script s;
-    s.move(title_point(1), bar_y).wait(10).press(buttons).wait(30).release().wait(30);
+    s.move(title_point(1), BAR_Y).wait(10).press(buttons).wait(30).release().wait(30);
     result r = run_menus(s);
     EXPECT_EQ(r.state, "0.0");
     EXPECT_EQ(r.changed_bars, 0);
@@ -370,14 +370,14 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
 TEST(MenuOpenPress, PressesThatNeitherCloseNorChangeTheItem) {
   struct still_case { const char* where; int menu; int x, y; bool highlighted; };
   const still_case cases[] = {
-      {"margin above the first item", 1, item_point(1), dropdown_top + 2, true},
-      {"margin above the first item", 2, item_point(2), dropdown_top + 4, false},
-      {"its own title", 1, title_point(1), bar_y, true},
-      {"its own title", 4, title_point(4), bar_y, false},
-      {"the gap between File and Run", 1, 57, bar_y, true},
-      {"the gap between File and Run", 2, 57, bar_y, true},
-      {"the bar right of the titles", 4, 230, bar_y, true},
-      {"the bar right of the titles", 3, 240, bar_y, false},
+      {"margin above the first item", 1, item_point(1), DROPDOWN_TOP + 2, true},
+      {"margin above the first item", 2, item_point(2), DROPDOWN_TOP + 4, false},
+      {"its own title", 1, title_point(1), BAR_Y, true},
+      {"its own title", 4, title_point(4), BAR_Y, false},
+      {"the gap between File and Run", 1, 57, BAR_Y, true},
+      {"the gap between File and Run", 2, 57, BAR_Y, true},
+      {"the bar right of the titles", 4, 230, BAR_Y, true},
+      {"the bar right of the titles", 3, 240, BAR_Y, false},
       {"the title band", 3, item_point(3), 8, true},
   };
   for (const still_case& c : cases) {
@@ -402,30 +402,30 @@ TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
   const choice_case cases[] = {
       {"press straight onto an item, pointer moved there in the same poll",
        [](scenario::script& s) {
-         s.click(title_point(1), bar_y).wait(30);
+         s.click(title_point(1), BAR_Y).wait(30);
          s.move(item_point(1), band_middle(3)).press().wait(30).release().wait(30);
        },
        "1.3"},
       {"press on the title, drag down onto an item", [](scenario::script& s) {
-         s.move(title_point(2), bar_y).wait(10).press().wait(30);
+         s.move(title_point(2), BAR_Y).wait(10).press().wait(30);
          s.move(item_point(2), band_middle(1)).wait(30);
          s.move(item_point(2), band_middle(2)).wait(30).release().wait(30);
        },
        "2.1"},
       {"quick tap on an item, its menu opened by a held press", [](scenario::script& s) {
-         s.click(title_point(1), bar_y).wait(30);
+         s.click(title_point(1), BAR_Y).wait(30);
          s.move(item_point(1), band_middle(4)).wait(30);
          tap(s, item_point(1), band_middle(4));
        },
        "1.4"},
       {"quick tap on the title, then on an item not yet highlighted", [](scenario::script& s) {
-         tap(s, title_point(3), bar_y);
+         tap(s, title_point(3), BAR_Y);
          tap(s, item_point(3), band_middle(2));
        },
        "3.2"},
       {"quick taps: File, then Exit, then Exit's first item", [](scenario::script& s) {
-         tap(s, title_point(1), bar_y);
-         tap(s, title_point(4), bar_y);
+         tap(s, title_point(1), BAR_Y);
+         tap(s, title_point(4), BAR_Y);
          tap(s, item_point(4), band_middle(1));
        },
        "4.1"},
@@ -442,7 +442,7 @@ TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
 TEST(MenuReserve, WithoutHeapTheMenusStillOpenSwitchAndClose) {
   scenario::script s = open_menu(1);
   s.move(item_point(1), band_middle(2)).wait(30);
-  s.click(title_point(2), bar_y).wait(30);
+  s.click(title_point(2), BAR_Y).wait(30);
   scenario::script closed = s;
   closed.click(400, 300).wait(30);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int x1 = 169, y1 = 207, x2 = 469, y2 = 289;
+constexpr int X1 = 169, Y1 = 207, X2 = 469, Y2 = 289;
 
 // Opens the box over the pattern; the report tells whether the screen came
 // back and which key, if any, was left waiting.
@@ -24,7 +24,7 @@ struct box_probe {
   void run() {
     ui_test::paint_pattern();
     const auto before = picture::snapshot();
-    msgbox(x1, y1, x2, y2, "File Saved Successfully");
+    msgbox(X1, Y1, X2, Y2, "File Saved Successfully");
     seen = "changed=" + std::to_string(ui_test::changed_pixels(before));
     seen += kbhit() ? " key=" + std::to_string(getch()) : std::string(" no-key");
   }
@@ -49,7 +49,7 @@ TEST_P(MessageBox, ClosesOnAFreshPressOrAnyKey) {
     EXPECT_EQ(o.report, c.closed_with);
   } else {
     EXPECT_TRUE(o.stopped_by_script);
-    EXPECT_EQ(o.pixel(x1 + 5, y1 + 5), BLUE);
+    EXPECT_EQ(o.pixel(X1 + 5, Y1 + 5), BLUE);
   }
 }
 

@@ -14,13 +14,13 @@
 namespace ui_test {
 
 // The clock box: showtime may draw there while a window is open.
-constexpr int clock_left = clock_box::left, clock_top = clock_box::top;
-constexpr int clock_right = clock_box::right, clock_bottom = clock_box::bottom;
+constexpr int CLOCK_LEFT = clock_box::LEFT, CLOCK_TOP = clock_box::TOP;
+constexpr int CLOCK_RIGHT = clock_box::RIGHT, CLOCK_BOTTOM = clock_box::BOTTOM;
 
 // Squares of every colour in turn, no two neighbours alike.
 inline void paint_pattern() {
-  for (int y = 0; y < screen::height; y += 6)
-    for (int x = 0; x < screen::width; x += 5) {
+  for (int y = 0; y < screen::HEIGHT; y += 6)
+    for (int x = 0; x < screen::WIDTH; x += 5) {
       setfillstyle(SOLID_FILL, (x / 5 + 3 * (y / 6)) % 16);
       bar(x, y, x + 4, y + 5);
     }

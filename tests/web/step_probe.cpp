@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned char program[] = {0x3E, 0x05, 0x3C, 0x76};  // MVI A,05H; INR A; HLT
+constexpr unsigned char PROGRAM[] = {0x3E, 0x05, 0x3C, 0x76};  // MVI A,05H; INR A; HLT
 
 }  // namespace
 
@@ -32,7 +32,7 @@ int main() {
   bar(0, 0, 639, 479);
   showregs();
   MouseShow();
-  std::memcpy(mem + (PROG_START - MEM_BASE), program, sizeof program);
+  std::memcpy(mem + (PROG_START - MEM_BASE), PROGRAM, sizeof PROGRAM);
   compile(1);
   closegraph();
   std::exit(1);

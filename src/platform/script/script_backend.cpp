@@ -21,8 +21,8 @@ namespace {
 using script_backend::current;
 
 // Each pass through a polling point costs the program this much virtual time.
-constexpr unsigned ms_per_poll = 1;
-constexpr unsigned long long ms_per_day = 24 * 3600 * 1000ULL;
+constexpr unsigned MS_PER_POLL = 1;
+constexpr unsigned long long MS_PER_DAY = 24 * 3600 * 1000ULL;
 
 void advance(unsigned ms) {
   current.now_ms += ms;
@@ -52,14 +52,14 @@ namespace backend {
 
 bool pointer_present() { return current.pointer_present; }
 
-void idle_pump() { advance(ms_per_poll); }
+void idle_pump() { advance(MS_PER_POLL); }
 
-void quick_pump() { advance(ms_per_poll); }
+void quick_pump() { advance(MS_PER_POLL); }
 
 void delay(unsigned ms) { advance(ms); }
 
 void local_time(time_of_day* t) {
-  unsigned long long ms = (current.start_of_day_ms + current.now_ms) % ms_per_day;
+  unsigned long long ms = (current.start_of_day_ms + current.now_ms) % MS_PER_DAY;
   t->ti_hund = static_cast<unsigned char>(ms % 1000 / 10);
   t->ti_sec = static_cast<unsigned char>(ms / 1000 % 60);
   t->ti_min = static_cast<unsigned char>(ms / 60000 % 60);

@@ -19,30 +19,30 @@
 
 namespace {
 
-constexpr const char* program_name = "sim8085";
-constexpr const char* window_title = "8085 Microprocessor Simulator";
+constexpr const char* PROGRAM_NAME = "sim8085";
+constexpr const char* WINDOW_TITLE = "8085 Microprocessor Simulator";
 // Closing the window ends the program as Quit does.
-constexpr int close_status = 1;
+constexpr int CLOSE_STATUS = 1;
 
 // The picture is shown at most this often; drawing in between is gathered.
-constexpr unsigned long long frame_ns = 1000000000ULL / 60;
+constexpr unsigned long long FRAME_NS = 1000000000ULL / 60;
 // The key test's slow path looks at the events at most this often, so a
 // loop that tests once per simulated instruction still sees ESC within
 // milliseconds and pays for a look only rarely.
-constexpr unsigned long long look_ns = 2000000;
+constexpr unsigned long long LOOK_NS = 2000000;
 // How long an idle poll may wait for an event: the loops that poll the
 // mouse and the clock then sleep most of the time. An event ends the wait
 // at once; once the user has been still for a while, the waits grow so
 // that a program sitting at its main screen wakes only rarely.
-constexpr int idle_wait_ms = 1;
-constexpr int still_wait_ms = 10;
-constexpr unsigned long long still_after_ns = 500000000ULL;
-constexpr unsigned long long ns_per_ms = 1000000;
+constexpr int IDLE_WAIT_MS = 1;
+constexpr int STILL_WAIT_MS = 10;
+constexpr unsigned long long STILL_AFTER_NS = 500000000ULL;
+constexpr unsigned long long NS_PER_MS = 1000000;
 
-constexpr int preferred_scale = 2;
+constexpr int PREFERRED_SCALE = 2;
 
-constexpr int audio_rate = 48000;
-constexpr int audio_samples = 512;
+constexpr int AUDIO_RATE = 48000;
+constexpr int AUDIO_SAMPLES = 512;
 
 // One picture as the window shows it, and as it was last presented.
 struct layer {
@@ -55,14 +55,14 @@ struct layer {
   int shown_x = 0, shown_y = 0;
 };
 
-std::uint8_t screen_shown[screen::width * screen::height];
-std::uint8_t side_shown[side::width * side::height];
+std::uint8_t screen_shown[screen::WIDTH * screen::HEIGHT];
+std::uint8_t side_shown[side::WIDTH * side::HEIGHT];
 
 struct desktop_state {
   bool tried = false;
   SDL_Window* window = nullptr;
-  layer main{screen::pixels, screen::width, screen::height, 0, &screen::dirty, screen_shown};
-  layer beside{side::pixels, side::width, side::height, screen::width, &side::dirty, side_shown};
+  layer main{screen::pixels, screen::WIDTH, screen::HEIGHT, 0, &screen::dirty, screen_shown};
+  layer beside{side::pixels, side::WIDTH, side::HEIGHT, screen::WIDTH, &side::dirty, side_shown};
   bool with_side = false;    // the window is laid out with the picture beside the screen
   bool must_present = true;  // the whole window needs drawing: new, exposed or resized
   unsigned long long last_present_ns = 0;
@@ -80,13 +80,13 @@ void fill_audio(void*, Uint8* stream, int len) {
   d.wave.fill(reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(sizeof(std::int16_t)));
 }
 
-int pictures_width() { return d.with_side ? screen::width + side::width : screen::width; }
+int pictures_width() { return d.with_side ? screen::WIDTH + side::WIDTH : screen::WIDTH; }
 
 int window_scale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  bool fits = usable.w >= pictures_width() * preferred_scale && usable.h >= screen::height * preferred_scale;
-  return fits ? preferred_scale : 1;
+  bool fits = usable.w >= pictures_width() * PREFERRED_SCALE && usable.h >= screen::HEIGHT * PREFERRED_SCALE;
+  return fits ? PREFERRED_SCALE : 1;
 }
 
 // The window grows or shrinks by the picture beside the screen, at the
@@ -97,21 +97,21 @@ void follow_side() {
   SDL_GetWindowSize(d.window, &w, &h);
   const int scale = fit_view(w, h, pictures_width()).scale;
   d.with_side = side::shown();
-  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::height);
-  SDL_SetWindowSize(d.window, pictures_width() * scale, screen::height * scale);
+  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::HEIGHT);
+  SDL_SetWindowSize(d.window, pictures_width() * scale, screen::HEIGHT * scale);
   d.must_present = true;
 }
 
 // With no display SDL falls back to drivers that draw into memory or onto
 // the console, and the program would run on unseen. Only these are taken,
 // unless the user named a driver in SDL_VIDEODRIVER.
-constexpr const char* window_drivers[] = {"x11", "wayland"};
+constexpr const char* WINDOW_DRIVERS[] = {"x11", "wayland"};
 
 bool shows_a_window(const char* driver) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen && *chosen) return true;
   if (!driver) return false;
-  for (const char* d : window_drivers)
+  for (const char* d : WINDOW_DRIVERS)
     if (SDL_strcasecmp(driver, d) == 0) return true;
   return false;
 }
@@ -124,12 +124,12 @@ bool start() {
   // busy for what is a small copy.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "%s: no display (%s), so there is no mouse either\n", program_name, SDL_GetError());
+    std::fprintf(stderr, "%s: no display (%s), so there is no mouse either\n", PROGRAM_NAME, SDL_GetError());
     return false;
   }
   if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
     std::fprintf(stderr, "%s: no display (SDL found only its \"%s\" video driver, which shows no window), "
-                 "so there is no mouse either\n", program_name, SDL_GetCurrentVideoDriver());
+                 "so there is no mouse either\n", PROGRAM_NAME, SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -138,15 +138,15 @@ bool start() {
   // dead connection forever.
   d.with_side = side::shown();
   int scale = window_scale();
-  d.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              pictures_width() * scale, screen::height * scale, SDL_WINDOW_RESIZABLE);
+  d.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              pictures_width() * scale, screen::HEIGHT * scale, SDL_WINDOW_RESIZABLE);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
-    std::fprintf(stderr, "%s: no window (%s), so there is no mouse either\n", program_name, SDL_GetError());
+    std::fprintf(stderr, "%s: no window (%s), so there is no mouse either\n", PROGRAM_NAME, SDL_GetError());
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
     return false;
   }
-  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::height);
+  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::HEIGHT);
   SDL_ShowCursor(SDL_DISABLE);  // the driver's own pointer is drawn instead
   SDL_StopTextInput();          // keys are translated from the key events alone
   return true;
@@ -235,7 +235,7 @@ void present(unsigned long long now) {
   if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
-    std::uint32_t rgb = screen::palette[i];
+    std::uint32_t rgb = screen::PALETTE[i];
     colours[i] = SDL_MapRGB(s->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   }
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
@@ -267,15 +267,15 @@ bool present_pending() {
 }
 
 void present_if_due(unsigned long long now) {
-  if (present_pending() && now - d.last_present_ns >= frame_ns) present(now);
+  if (present_pending() && now - d.last_present_ns >= FRAME_NS) present(now);
 }
 
 // The idle wait: short while the user is busy, never past the next frame due.
 int idle_wait(unsigned long long now) {
-  int ms = now - d.last_input_ns < still_after_ns ? idle_wait_ms : still_wait_ms;
+  int ms = now - d.last_input_ns < STILL_AFTER_NS ? IDLE_WAIT_MS : STILL_WAIT_MS;
   if (present_pending()) {
-    unsigned long long due = d.last_present_ns + frame_ns;
-    int until_frame = due > now ? static_cast<int>((due - now) / ns_per_ms) + 1 : 0;
+    unsigned long long due = d.last_present_ns + FRAME_NS;
+    int until_frame = due > now ? static_cast<int>((due - now) / NS_PER_MS) + 1 : 0;
     if (until_frame < ms) ms = until_frame;
   }
   return ms;
@@ -287,8 +287,8 @@ void pointer_at(int wx, int wy) {
   int w, h, x, y;
   SDL_GetWindowSize(d.window, &w, &h);
   window_to_screen(fit_view(w, h, pictures_width()), wx, wy, &x, &y);
-  if (d.with_side && x >= screen::width)
-    side::pointer_moved(x - screen::width, y);
+  if (d.with_side && x >= screen::WIDTH)
+    side::pointer_moved(x - screen::WIDTH, y);
   else
     side::pointer_left();
   backend_input::pointer_moved(x, y);
@@ -307,7 +307,7 @@ void handle(const SDL_Event& e) {
   d.last_input_ns = host::monotonic_ns();
   switch (e.type) {
     case SDL_QUIT:
-      std::exit(close_status);
+      std::exit(CLOSE_STATUS);
     case SDL_MOUSEMOTION:
       pointer_at(e.motion.x, e.motion.y);
       break;
@@ -376,7 +376,7 @@ bool pointer_present() { return start(); }
 
 void idle_pump() {
   if (!start()) {
-    host::sleep_ms(idle_wait_ms);
+    host::sleep_ms(IDLE_WAIT_MS);
     return;
   }
   unsigned long long now = host::monotonic_ns();
@@ -388,7 +388,7 @@ void idle_pump() {
 void quick_pump() {
   if (!start()) return;
   unsigned long long now = host::monotonic_ns();
-  if (now - d.last_look_ns < look_ns) return;
+  if (now - d.last_look_ns < LOOK_NS) return;
   d.last_look_ns = now;
   take_events();
   present_if_due(now);
@@ -399,17 +399,17 @@ void delay(unsigned ms) {
     host::sleep_ms(ms);
     return;
   }
-  const unsigned long long end = host::monotonic_ns() + ms * ns_per_ms;
+  const unsigned long long end = host::monotonic_ns() + ms * NS_PER_MS;
   for (;;) {
     unsigned long long now = host::monotonic_ns();
     present_if_due(now);
     if (now >= end) return;
     unsigned long long left = end - now;
-    if (left < ns_per_ms) {
+    if (left < NS_PER_MS) {
       SDL_Delay(1);  // the last fraction: at most a millisecond late
       return;
     }
-    wait_events(static_cast<int>(left / ns_per_ms));
+    wait_events(static_cast<int>(left / NS_PER_MS));
   }
 }
 
@@ -419,10 +419,10 @@ void tone(unsigned hz) {
   if (hz && !d.audio_tried) {
     d.audio_tried = true;
     SDL_AudioSpec want{}, have{};
-    want.freq = audio_rate;
+    want.freq = AUDIO_RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = audio_samples;
+    want.samples = AUDIO_SAMPLES;
     want.callback = fill_audio;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

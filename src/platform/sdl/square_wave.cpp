@@ -3,7 +3,7 @@
 namespace {
 
 // Loud enough to hear, well below clipping.
-constexpr std::int16_t level = 6000;
+constexpr std::int16_t LEVEL = 6000;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void square_wave::fill(std::int16_t* out, int n) {
   // phase counts hz * 2 per sample; a cycle is rate * 2, its first half high.
   const unsigned long long cycle = static_cast<unsigned long long>(rate) * 2;
   for (int i = 0; i < n; ++i) {
-    out[i] = phase < cycle / 2 ? level : static_cast<std::int16_t>(-level);
+    out[i] = phase < cycle / 2 ? LEVEL : static_cast<std::int16_t>(-LEVEL);
     phase = (phase + static_cast<unsigned long long>(hz) * 2) % cycle;
   }
 }

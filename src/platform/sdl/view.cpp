@@ -7,8 +7,8 @@
 namespace {
 
 // The classic arrow: X outline, o fill, hot spot at the top-left corner.
-constexpr int arrow_width = 10, arrow_height = 16;
-constexpr const char* arrow[arrow_height] = {
+constexpr int ARROW_WIDTH = 10, ARROW_HEIGHT = 16;
+constexpr const char* ARROW[ARROW_HEIGHT] = {
     "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ",
     "XoooooX   ", "XooooooX  ", "XoooooooX ", "XooooooooX", "XoooooXXXX", "XooXooX   ",
     "XoX XooX  ", "XX  XooX  ", "X    XooX ", "      XX  ",
@@ -21,9 +21,9 @@ int max(int a, int b) { return a > b ? a : b; }
 }  // namespace
 
 view_layout fit_view(int window_width, int window_height, int picture_width) {
-  int scale = max(1, min(window_width / picture_width, window_height / screen::height));
+  int scale = max(1, min(window_width / picture_width, window_height / screen::HEIGHT));
   return {scale, max(0, (window_width - picture_width * scale) / 2),
-          max(0, (window_height - screen::height * scale) / 2)};
+          max(0, (window_height - screen::HEIGHT * scale) / 2)};
 }
 
 void window_to_screen(const view_layout& v, int wx, int wy, int* x, int* y) {
@@ -52,13 +52,13 @@ pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before, int w
 }
 
 pixel_box pointer_box(int x, int y, int width, int height) {
-  pixel_box box{max(0, x), max(0, y), min(width - 1, x + arrow_width - 1), min(height - 1, y + arrow_height - 1)};
+  pixel_box box{max(0, x), max(0, y), min(width - 1, x + ARROW_WIDTH - 1), min(height - 1, y + ARROW_HEIGHT - 1)};
   return box;
 }
 
 int pointer_pixel(int dx, int dy) {
-  if (dx < 0 || dy < 0 || dx >= arrow_width || dy >= arrow_height) return CLEAR;
-  switch (arrow[dy][dx]) {
+  if (dx < 0 || dy < 0 || dx >= ARROW_WIDTH || dy >= ARROW_HEIGHT) return CLEAR;
+  switch (ARROW[dy][dx]) {
     case 'X': return OUTLINE;
     case 'o': return FILL;
     default: return CLEAR;

@@ -12,7 +12,7 @@
 struct view_layout {
   int scale, left, top;
 };
-view_layout fit_view(int window_width, int window_height, int picture_width = screen::width);
+view_layout fit_view(int window_width, int window_height, int picture_width = screen::WIDTH);
 
 // A window position mapped back to screen pixels, possibly outside 0..639,
 // 0..479 when the pointer is beside the picture; the driver clamps it.
@@ -27,11 +27,11 @@ pixel_box united(const pixel_box& a, const pixel_box& b);
 
 // The smallest box holding every pixel that differs between two pictures
 // of the given size.
-pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before, int width = screen::width,
-                      int height = screen::height);
+pixel_box changed_box(const std::uint8_t* now, const std::uint8_t* before, int width = screen::WIDTH,
+                      int height = screen::HEIGHT);
 
 // The arrow pointer with its hot spot at (x, y): the box it covers on a
 // picture of the given size, and its pixel at (dx, dy) from the hot spot.
 enum pointer_pixels { CLEAR, OUTLINE, FILL };
-pixel_box pointer_box(int x, int y, int width = screen::width, int height = screen::height);
+pixel_box pointer_box(int x, int y, int width = screen::WIDTH, int height = screen::HEIGHT);
 int pointer_pixel(int dx, int dy);

@@ -24,25 +24,25 @@
 namespace {
 
 // The picture is shown at most this often; drawing in between is gathered.
-constexpr double frame_ms = 1000.0 / 60;
+constexpr double FRAME_MS = 1000.0 / 60;
 // Run mode tests for a key thousands of times a millisecond; the page gets
 // its turn (events, painting) this often, which costs the run about 1%.
-constexpr double yield_ms = 10;
+constexpr double YIELD_MS = 10;
 // The idle waits: short while the user is busy, long once the user has been
 // still for a while. An event ends a wait at once, so a long one costs
 // nothing in response time; the clock still sees every second.
-constexpr int busy_wait_ms = 4;
-constexpr int still_wait_ms = 50;
-constexpr double still_after_ms = 500;
+constexpr int BUSY_WAIT_MS = 4;
+constexpr int STILL_WAIT_MS = 50;
+constexpr double STILL_AFTER_MS = 500;
 
-constexpr int key_field = 32;  // bytes for an event's key and code names
+constexpr int KEY_FIELD = 32;  // bytes for an event's key and code names
 
 struct page_state {
   bool probed = false, canvas = false;
-  std::uint8_t shown[screen::width * screen::height];  // the picture as last presented
-  std::uint32_t rgba[screen::width * screen::height];  // what the canvas gets, in its byte order
+  std::uint8_t shown[screen::WIDTH * screen::HEIGHT];  // the picture as last presented
+  std::uint32_t rgba[screen::WIDTH * screen::HEIGHT];  // what the canvas gets, in its byte order
   bool must_present = true;
-  double last_present_ms = -frame_ms;
+  double last_present_ms = -FRAME_MS;
   double last_yield_ms = 0;
   double last_input_ms = 0;
   bool shown_pointer = false;
@@ -55,8 +55,8 @@ page_state p;
 // The picture beside the screen, in a canvas of its own beside the screen's.
 struct beside_state {
   bool laid_out = false;  // the page shows its canvas
-  std::uint8_t shown[side::width * side::height];
-  std::uint32_t rgba[side::width * side::height];
+  std::uint8_t shown[side::WIDTH * side::HEIGHT];
+  std::uint32_t rgba[side::WIDTH * side::HEIGHT];
   bool shown_pointer = false;
   int shown_x = 0, shown_y = 0;
 };
@@ -107,11 +107,11 @@ void present_beside(bool whole) {
   const bool pointer = side::pointer_inside();
   pixel_box box;
   if (whole) {
-    box = {0, 0, side::width - 1, side::height - 1};
+    box = {0, 0, side::WIDTH - 1, side::HEIGHT - 1};
   } else {
-    if (side::dirty) box = changed_box(side::pixels(), beside.shown, side::width, side::height);
-    if (beside.shown_pointer) box = united(box, pointer_box(beside.shown_x, beside.shown_y, side::width, side::height));
-    if (pointer) box = united(box, pointer_box(side::pointer_x(), side::pointer_y(), side::width, side::height));
+    if (side::dirty) box = changed_box(side::pixels(), beside.shown, side::WIDTH, side::HEIGHT);
+    if (beside.shown_pointer) box = united(box, pointer_box(beside.shown_x, beside.shown_y, side::WIDTH, side::HEIGHT));
+    if (pointer) box = united(box, pointer_box(side::pointer_x(), side::pointer_y(), side::WIDTH, side::HEIGHT));
   }
   side::dirty = false;
   beside.shown_pointer = pointer;
@@ -119,8 +119,8 @@ void present_beside(bool whole) {
   beside.shown_y = side::pointer_y();
   if (box.empty()) return;
   for (int y = box.top; y <= box.bottom; ++y) {
-    const std::uint8_t* src = side::pixels() + y * side::width;
-    std::uint32_t* out = beside.rgba + y * side::width;
+    const std::uint8_t* src = side::pixels() + y * side::WIDTH;
+    std::uint32_t* out = beside.rgba + y * side::WIDTH;
     for (int x = box.left; x <= box.right; ++x) {
       std::uint8_t c = src[x] & 15;
       if (pointer) {
@@ -128,8 +128,8 @@ void present_beside(bool whole) {
         if (pix == OUTLINE) c = BLACK;
         if (pix == FILL) c = WHITE;
       }
-      out[x] = canvas_colour(screen::palette[c]);
-      beside.shown[y * side::width + x] = src[x];
+      out[x] = canvas_colour(screen::PALETTE[c]);
+      beside.shown[y * side::WIDTH + x] = src[x];
     }
   }
   web_present_beside(beside.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
@@ -141,7 +141,7 @@ void present(double now) {
   bool pointer = screen_pointer();
   pixel_box box;
   if (p.must_present) {
-    box = {0, 0, screen::width - 1, screen::height - 1};
+    box = {0, 0, screen::WIDTH - 1, screen::HEIGHT - 1};
   } else {
     if (screen::dirty) box = changed_box(screen::pixels(), p.shown);
     if (p.shown_pointer) box = united(box, pointer_box(p.shown_x, p.shown_y));
@@ -154,8 +154,8 @@ void present(double now) {
   p.shown_y = pointer_view::y();
   if (box.empty()) return;
   for (int y = box.top; y <= box.bottom; ++y) {
-    const std::uint8_t* src = screen::pixels() + y * screen::width;
-    std::uint32_t* out = p.rgba + y * screen::width;
+    const std::uint8_t* src = screen::pixels() + y * screen::WIDTH;
+    std::uint32_t* out = p.rgba + y * screen::WIDTH;
     for (int x = box.left; x <= box.right; ++x) {
       std::uint8_t c = src[x] & 15;
       if (pointer) {
@@ -163,15 +163,15 @@ void present(double now) {
         if (pix == OUTLINE) c = BLACK;
         if (pix == FILL) c = WHITE;
       }
-      out[x] = canvas_colour(screen::palette[c]);
+      out[x] = canvas_colour(screen::PALETTE[c]);
     }
-    for (int x = box.left; x <= box.right; ++x) p.shown[y * screen::width + x] = src[x];
+    for (int x = box.left; x <= box.right; ++x) p.shown[y * screen::WIDTH + x] = src[x];
   }
   web_present(p.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
 }
 
 void present_if_due(double now) {
-  if (present_pending() && now - p.last_present_ms >= frame_ms) present(now);
+  if (present_pending() && now - p.last_present_ms >= FRAME_MS) present(now);
 }
 
 int driver_button(int dom_button) {
@@ -185,8 +185,8 @@ int driver_button(int dom_button) {
 
 // The page gives the canvas beside as picture pixels right of the screen's.
 void pointer_at(int x, int y) {
-  if (beside.laid_out && x >= screen::width)
-    side::pointer_moved(x - screen::width, y);
+  if (beside.laid_out && x >= screen::WIDTH)
+    side::pointer_moved(x - screen::WIDTH, y);
   else
     side::pointer_left();
   backend_input::pointer_moved(x, y);
@@ -194,9 +194,9 @@ void pointer_at(int x, int y) {
 
 void take_events() {
   int ev[3];
-  char key[key_field], code[key_field];
+  char key[KEY_FIELD], code[KEY_FIELD];
   for (;;) {
-    int type = web_next_event(ev, key, code, key_field);
+    int type = web_next_event(ev, key, code, KEY_FIELD);
     if (type == WEB_NO_EVENT) return;
     p.last_input_ms = web_now_ms();
     switch (type) {
@@ -239,9 +239,9 @@ void sleep_and_take(int ms, bool wake_on_input) {
 }
 
 int idle_wait(double now) {
-  int ms = now - p.last_input_ms < still_after_ms ? busy_wait_ms : still_wait_ms;
+  int ms = now - p.last_input_ms < STILL_AFTER_MS ? BUSY_WAIT_MS : STILL_WAIT_MS;
   if (present_pending()) {
-    double due = p.last_present_ms + frame_ms - now;
+    double due = p.last_present_ms + FRAME_MS - now;
     if (due < ms) ms = due > 0 ? static_cast<int>(due) + 1 : 0;
   }
   return ms;
@@ -256,13 +256,13 @@ bool pointer_present() { return has_canvas(); }
 void idle_pump() {
   double now = web_now_ms();
   if (has_canvas()) present_if_due(now);
-  sleep_and_take(has_canvas() ? idle_wait(now) : busy_wait_ms, true);
+  sleep_and_take(has_canvas() ? idle_wait(now) : BUSY_WAIT_MS, true);
   if (has_canvas()) present_if_due(web_now_ms());
 }
 
 void quick_pump() {
   double now = web_now_ms();
-  if (now - p.last_yield_ms < yield_ms) return;
+  if (now - p.last_yield_ms < YIELD_MS) return;
   if (has_canvas()) present_if_due(now);
   sleep_and_take(0, false);
 }
@@ -274,8 +274,8 @@ void delay(unsigned ms) {
     if (has_canvas()) present_if_due(now);
     if (now >= end) return;
     double left = end - now;
-    if (has_canvas() && present_pending() && p.last_present_ms + frame_ms - now < left) {
-      left = p.last_present_ms + frame_ms - now;
+    if (has_canvas() && present_pending() && p.last_present_ms + FRAME_MS - now < left) {
+      left = p.last_present_ms + FRAME_MS - now;
     }
     sleep_and_take(left > 1 ? static_cast<int>(left) : 1, false);
   }
