@@ -44,9 +44,6 @@ TEST_P(ListEdit, KeepsTheEntriesAndTheCursorCount) {
   EXPECT_EQ(o.report, c.after);
 }
 
-const char* const MVI_ROWS = "[MVI|A,05H|3E][ ||05]";
-const char* const LXI_ROWS = "[LXI|H,2FFFH|21][ ||FF][ ||2F]";
-
 INSTANTIATE_TEST_SUITE_P(
     Edges, ListEdit,
     testing::Values(

@@ -17,7 +17,7 @@
 namespace {
 
 // The window's place on the 640x480 screen and what is inside it.
-constexpr int WIN_LEFT = 169, WIN_TOP = 189, WIN_RIGHT = 469, WIN_BOTTOM = 289;
+constexpr int WIN_LEFT = 169, WIN_TOP = 189, WIN_RIGHT = 469;
 constexpr int OK_X = 252, OK_Y = 271, CANCEL_X = 392, CANCEL_Y = 271;
 constexpr int FIELD_LEFT = 345, FIELD_TOP = 228, FIELD_RIGHT = 459, FIELD_BOTTOM = 243;
 
