@@ -498,7 +498,7 @@ TEST_F(ProgramFiles, PrintGivesUpOnASpoolerThatDoesNotAnswer) {
       for (unsigned second = 1; second < 60; ++second) {
         char text[32];
         std::snprintf(text, sizeof text, "10:00:%02u", second);
-        if (!screen::find_text(text, clock_box::left, clock_box::top, clock_box::right, clock_box::bottom)) continue;
+        if (!screen::find_text(text, clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM)) continue;
         every = every && last == second - 1;
         last = second;
       }
