@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/SIM.h"
+#include "core/execute.h"
 #include "core/memory.h"
 #include "core/reg.h"
 #include "labbench/bench.h"
@@ -18,6 +20,7 @@
 #include "platform/side.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
+#include "sheets/progload.h"
 #include "support/desk.h"
 #include "support/picture.h"
 #include "support/scenario.h"
@@ -77,6 +80,15 @@ void ADDITION_SAMPLE() {
   for (const cod_entry& e : file.program.entries) sheet1.append_entry(e.opcd, e.mnemonic, e.operand);
   mem[0x3000 - MEM_BASE] = 0x05;
   mem[0x3001 - MEM_BASE] = 0x03;
+}
+
+// A sample program from the source tree onto the Coding Sheet.
+const char* sample_file = nullptr;
+void SAMPLE() {
+  const cod_read file = cod_read_file(sample_file);
+  ASSERT_TRUE(file.ok) << file.reason;
+  sheet1.empty_list();
+  for (const cod_entry& e : file.program.entries) sheet1.append_entry(e.opcd, e.mnemonic, e.operand);
 }
 
 // The machine as a line: registers, flags, a few bytes and the bench's view.
@@ -207,6 +219,47 @@ TEST(LabBench, StepBackUndoesStepsAndForwardAgainRepeatsThem) {
     step_keys(s, back);
     const scenario::outcome again = scenario::run(s, simulator(true, CALLING), machine_line);
     EXPECT_EQ(again.report, forward[7]) << back << " back and forward again";
+  }
+}
+
+// The bench's T-states of a run, and of a step run with steps back in it,
+// are the headless runner's count for the same program.
+TEST(LabBench, TStateTotalsAreTheRunnersCount) {
+  const char* samples[] = {"ADDITION", "BCDADD", "BLOCKMOV", "MULTIPLY", "SUBR"};
+  for (const char* name : samples) {
+    const std::string path = std::string(SOURCE_DIR "/samples/") + name + ".COD";
+    const cod_read file = cod_read_file(path.c_str());
+    ASSERT_TRUE(file.ok) << file.reason;
+    ASSERT_TRUE(load_program(file.program));
+    for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
+    A.putFLAG(0);
+    run_options headless;
+    headless.poll_keys = false;
+    headless.nop_pause = false;
+    const run_result r = run_program(headless);
+    // The scenarios' children start from this process's machine: fresh again.
+    std::memset(mem, 0, MEM_SIZE);
+    for (reg* x : {&A, &B, &C, &D, &E, &H, &L}) *x < static_cast<unsigned char>(0xFF);
+    A.putFLAG(0);
+    ASSERT_EQ(r.end, run_end::halt) << name;
+    const std::string expected = std::to_string(r.tstates);
+
+    sample_file = path.c_str();
+    const auto total = [] { return std::to_string(labbench::machine().run_tstates); };
+    scenario::script run;
+    run.wait(100).ext_key(SCAN_F9).wait(300);
+    EXPECT_EQ(scenario::run(run, simulator(true, SAMPLE), total).report, expected) << name << ", run";
+    // Stepped to its end, a step back and forward again now and then: F7
+    // opens the prompt, F7 closes it, then one F7 an instruction (the run's
+    // count leaves out its HLT).
+    scenario::script step;
+    step.wait(100);
+    for (std::uint64_t k = 1; k <= r.instructions + 2; ++k) {
+      step.ext_key(SCAN_F7).wait(40);
+      if (k % 3 == 0 && k < r.instructions) step.ext_key(SCAN_F6).wait(40).ext_key(SCAN_F7).wait(40);
+    }
+    step.wait(300);
+    EXPECT_EQ(scenario::run(step, simulator(true, SAMPLE), total).report, expected) << name << ", step run";
   }
 }
 
