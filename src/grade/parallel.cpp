@@ -114,15 +114,19 @@ std::vector<submission_result> grade_all(const exercise& ex, const std::vector<s
     }
   }
 
-  std::vector<std::string> endings(workers, "could not be started");
+  std::vector<std::string> endings(workers, "stopped");
   for (unsigned k = 0; k < workers; ++k) {
     int status = 0;
     if (team[k].pid > 0 && waitpid(team[k].pid, &status, 0) == team[k].pid) endings[k] = ended_how(status);
   }
+  // The share of a worker that could not be started is graded here; that of
+  // one that died is not tried again, since it may well die again.
   for (std::size_t i = 0; i < paths.size(); ++i)
     if (!graded[i]) {
-      results[i] = submission_result{paths[i], "not graded: its grading process " + endings[i % workers], 0,
-                                     std::vector<case_result>(ex.cases.size())};
+      const worker& w = team[i % workers];
+      results[i] = w.pid > 0 ? submission_result{paths[i], "not graded: its grading process " + endings[i % workers],
+                                                 0, std::vector<case_result>(ex.cases.size())}
+                             : grade_submission(ex, paths[i]);
       progress(++done);
     }
   return results;
