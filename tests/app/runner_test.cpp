@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/cod_writer.h"
+#include "support/scratch_folder.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -17,10 +18,17 @@ namespace {
 using cod_writer::instruction;
 using program = std::vector<instruction>;
 
+// A folder of this test program's own: other builds of the project on the
+// machine run the same tests at the same time, under the same names.
+const scratch_folder& own_folder() {
+  static const scratch_folder folder;
+  return folder;
+}
+
 // A path of its own for each test, since tests run side by side.
 std::string scratch(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "runner_" + info->test_suite_name() + "_" + info->name() + "_" + name;
+  return own_folder().file(std::string(info->test_suite_name()) + "_" + info->name() + "_" + name);
 }
 
 // redirect, when given, replaces the standard output's file. The time
@@ -352,7 +360,7 @@ TEST(Runner, StepLimitTakesEvery64BitCount) {
 
 TEST(Runner, DoubleDashEndsTheOptions) {
   // A name that starts with '-' is only a name when given in its folder.
-  std::string dir = ::testing::TempDir(), name = "-runner_dash.cod", out = scratch("stdout");
+  std::string dir = own_folder().path().string() + "/", name = "-runner_dash.cod", out = scratch("stdout");
   cod_writer::write(dir + name, cod_writer::file_text({{"MVI", "A,07H", {0x3E, 0x07}}}));
   std::string command = "cd " + dir + " && " + RUNNER_PATH + " --json -- " + name + " >" + out + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
