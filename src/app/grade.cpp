@@ -65,7 +65,7 @@ const char* const HELP =
     "  expect_flags = { CY = 0, Z = 0 }   # any of S Z AC P CY\n"
     "  end = \"hlt\"                   # hlt (default), illegal-jump,\n"
     "                                # memory-fault, step-limit\n"
-    "  tstates = 35                  # exact, or { min = 30, max = 40 }\n"
+    "  tstates = 52                  # exact, or { min = 30, max = 60 }\n"
     "\n"
     "  [[case]]\n"
     "  name = \"carry\"\n"

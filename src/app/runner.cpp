@@ -17,6 +17,7 @@
 #include "asm/inputfile.h"
 #include "core/execute.h"
 #include "core/memory.h"
+#include "core/opcodes.h"
 #include "core/reg.h"
 #include "sheets/codfile.h"
 #include "sheets/mnemonics.h"
@@ -26,6 +27,7 @@ namespace {
 
 const char* const PROGRAM = "sim8085-run";
 constexpr std::uint64_t DEFAULT_MAX_STEPS = 100000000;
+constexpr double DEFAULT_CLOCK_MHZ = 3.072;  // the common trainer kit's clock
 
 const char* const HELP =
     "usage: sim8085-run [options] FILE.COD\n"
@@ -41,14 +43,20 @@ const char* const HELP =
     "  --data ADDR=BB[,BB...]  before the run, store the bytes BB from ADDR on\n"
     "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated\n"
     "  --max-steps N           stop after N instructions (default 100000000)\n"
+    "  --clock MHZ             the clock frequency for the time of the run\n"
+    "                          (default 3.072)\n"
     "  --trace                 before each instruction print its address, bytes,\n"
-    "                          mnemonic and operand, the flag byte and A-L\n"
+    "                          mnemonic and operand, the flag byte and A-L, then\n"
+    "                          its T-states and the run's total after it\n"
     "  --json                  give the final report as one JSON object; for a\n"
     "                          file that cannot be run, {\"errors\": [...]} with\n"
     "                          the file, line, column and message of each\n"
     "  --help                  show this text\n"
     "  --                      ends the options: the file may then start with -\n"
     "\n"
+    "The report ends with the instructions carried out and their T-states (the\n"
+    "8085's clock states, as Intel's manual counts them, the closing HLT's 5\n"
+    "included) and the time they take at the clock frequency.\n"
     "NOP does nothing here: the simulator's 10 ms pause is left out.\n"
     "A memory fault reports the first address outside 2000H-3FFFH as fault.\n"
     "Exit status: 0 halt, 2 illegal jump (left 2000H-2FFFH), 3 memory fault\n"
@@ -64,6 +72,7 @@ struct arguments {
   std::vector<std::string> files;
   std::vector<data_bytes> data;
   std::uint64_t max_steps = DEFAULT_MAX_STEPS;
+  double clock_mhz = DEFAULT_CLOCK_MHZ;
   bool trace = false;
   bool json = false;
 };
@@ -132,6 +141,17 @@ outcome parse_count(const std::string& s, std::uint64_t& value) {
   return {};
 }
 
+// A decimal frequency in MHz, more than 0.
+outcome parse_frequency(const std::string& s, double& mhz) {
+  double value = 0;
+  const char* end = s.data() + s.size();
+  auto [stop, ec] = std::from_chars(s.data(), end, value, std::chars_format::fixed);
+  if (ec != std::errc() || stop != end || !(value > 0) || value > 1e6)
+    return failed("expected a frequency in MHz, more than 0, such as 3.072");
+  mhz = value;
+  return {};
+}
+
 // False when the runner is done before the run: --help was shown, or the
 // arguments are wrong; runner.status() is then the exit status.
 bool parse(int argc, char** argv, arguments& a) {
@@ -145,6 +165,9 @@ bool parse(int argc, char** argv, arguments& a) {
   }, true);
   runner.value("--max-steps", "a number of instructions",
             [&a](const std::string& text) { return parse_count(text, a.max_steps); });
+  runner.value("--clock", "a frequency in MHz", [&a](const std::string& text) {
+    return parse_frequency(text, a.clock_mhz);
+  });
   runner.files(a.files);
   return runner.parse(argc, argv);
 }
@@ -154,7 +177,10 @@ void print_registers(std::FILE* out) {
                B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
 }
 
-void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t) {
+// The line of the instruction at pc, before it runs; its T-states come
+// from the table with the flags it will test. An output that fails ends
+// the run there: the trace is the run's result.
+void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_before) {
   unsigned char bytes[3] = {};
   for (unsigned k = 0; k < 3; ++k)
     if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];
@@ -168,10 +194,25 @@ void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t) {
   }
   std::printf("%04X  %-8s  %-4s %-7s  ", pc, byte_text.c_str(), t.mnemonic, t.operand);
   print_registers(stdout);
-  std::printf("\n");
+  const int took = tstates_with_flags(bytes[0], static_cast<std::uint8_t>(A.getFLAG()));
+  if (std::printf("  T %2d  total %" PRIu64 "\n", took, tstates_before + took) < 0 || std::ferror(stdout))
+    std::exit(runner.finish(1));
 }
 
-void report_text(const run_result& r) {
+// Clock states as time at the clock, in the unit that suits it.
+std::string run_time(std::uint64_t tstates, double clock_mhz) {
+  const double us = static_cast<double>(tstates) / clock_mhz;
+  char text[64];
+  if (us < 1000)
+    std::snprintf(text, sizeof text, "%.3f us", us);
+  else if (us < 1e6)
+    std::snprintf(text, sizeof text, "%.3f ms", us / 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.3f s", us / 1e6);
+  return text;
+}
+
+void report_text(const run_result& r, double clock_mhz) {
   std::printf("end %s  pc %04X  sp %04X", end_of(r.end).name, r.pc, r.sp);
   if (r.end == run_end::memory_fault) std::printf("  fault %04X", r.fault_address);
   std::printf("\n");
@@ -180,10 +221,12 @@ void report_text(const run_result& r) {
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
     if (mem[a - MEM_BASE]) std::printf("%04X %02X\n", a, mem[a - MEM_BASE]);
   std::printf("instructions %" PRIu64 "\n", r.instructions);
+  std::printf("tstates %" PRIu64 "  time %s at %g MHz\n", r.tstates, run_time(r.tstates, clock_mhz).c_str(),
+              clock_mhz);
 }
 
 // Keys in the order the text report gives the facts.
-void report_json(const run_result& r) {
+void report_json(const run_result& r, double clock_mhz) {
   nlohmann::ordered_json j;
   j["end"] = end_of(r.end).name;
   j["pc"] = r.pc;
@@ -202,6 +245,9 @@ void report_json(const run_result& r) {
     }
   j["data"] = data;
   j["instructions"] = r.instructions;
+  j["tstates"] = r.tstates;
+  j["clock_mhz"] = clock_mhz;
+  j["seconds"] = static_cast<double>(r.tstates) / (clock_mhz * 1e6);
   std::printf("%s\n", j.dump().c_str());
 }
 
@@ -255,9 +301,9 @@ int main(int argc, char** argv) {
   run_result r = run_program(o);
 
   if (args.json)
-    report_json(r);
+    report_json(r, args.clock_mhz);
   else
-    report_text(r);
+    report_text(r, args.clock_mhz);
   // The report is the runner's result: failing to write it is a failure.
   return runner.finish(end_of(r.end).status);
 }

@@ -14,7 +14,7 @@
 //   expect_registers = { A = "08" }
 //   expect_flags = { CY = 0, Z = 0 }   # any of S Z AC P CY
 //   end = "hlt"                   # hlt, illegal-jump, memory-fault, step-limit
-//   tstates = 35                  # or { min = 30, max = 40 }
+//   tstates = 52                  # or { min = 30, max = 60 }
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -89,6 +89,7 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
   case_result out;
   out.end = end_name(r.end);
   out.instructions = r.instructions;
+  out.tstates = r.tstates;
   if (r.end != c.end) {
     std::string actual = out.end;
     if (r.end == run_end::step_limit) actual += " after " + std::to_string(r.instructions) + " instructions";

@@ -56,47 +56,50 @@ TEST(Runner, EachEndHasItsReportAndExitStatus) {
   };
   const std::vector<row> rows = {
       {"HLT alone, from a fresh start", {{"HLT", "", {0x76}}}, "", 0,
-       "end halt  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\n"},
+       "end halt  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\ntstates 5  time 1.628 us at 3.072 MHz\n"},
       {"jump to 0000H", {{"JMP", "0000H", {0xC3, 0x00, 0x00}}}, "", 2,
-       "end illegal-jump  pc 0000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1\n"},
+       "end illegal-jump  pc 0000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
       {"running into 3000H", {{"JMP", "2FFFH", {0xC3, 0xFF, 0x2F}}}, "", 2,
-       "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 2\n"},
+       "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 2\ntstates 14  time 4.557 us at 3.072 MHz\n"},
       {"return to outside",
        {{"LXI", "H,1234H", {0x21, 0x34, 0x12}}, {"PUSH", "H", {0xE5}}, {"RET", "", {0xC9}}}, "", 2,
-       "end illegal-jump  pc 1234  sp 2FFF\nFlag 00  A FF  B FF  C FF  D FF  E FF  H 12  L 34\ninstructions 3\n"},
+       "end illegal-jump  pc 1234  sp 2FFF\nFlag 00  A FF  B FF  C FF  D FF  E FF  H 12  L 34\ninstructions 3\ntstates 32  time 10.417 us at 3.072 MHz\n"},
       {"load from 4000H",
        {{"MVI", "A,01H", {0x3E, 0x01}}, {"LDA", "4000H", {0x3A, 0x00, 0x40}}}, "", 3,
-       "end memory-fault  pc 2002  sp 2FFF  fault 4000\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
+       "end memory-fault  pc 2002  sp 2FFF  fault 4000\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\ntstates 7  time 2.279 us at 3.072 MHz\n"},
       {"push below the window",
        {{"LXI", "SP,2000", {0x31, 0x00, 0x20}}, {"PUSH", "B", {0xC5}}}, "", 3,
-       "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS + "instructions 1\n"},
+       "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS + "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
       {"endless loop", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 1000", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
       {"the last of two limits, one written with =", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
        "--max-steps 5 --max-steps=1000", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\n"},
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
       {"limit reached on the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
        "--max-steps 2", 0,
-       "end halt  pc 2004  sp 2FFF\nFlag 00  A 01  B 02  C FF  D FF  E FF  H FF  L FF\ninstructions 2\n"},
+       "end halt  pc 2004  sp 2FFF\nFlag 00  A 01  B 02  C FF  D FF  E FF  H FF  L FF\ninstructions 2\ntstates 19  time 6.185 us at 3.072 MHz\n"},
       {"limit one short of the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
        "--max-steps 1", 4,
-       "end step-limit  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\n"},
+       "end step-limit  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\ntstates 7  time 2.279 us at 3.072 MHz\n"},
       {"no instruction at all", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 0", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\n"},
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\ntstates 0  time 0.000 us at 3.072 MHz\n"},
       {"long limit, exact", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 16385", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 16385\n"},
-      {"long countdown reaching HLT on the limit",  // 1 + 4 x 1000H instructions
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 16385\ntstates 163850  time 53.337 ms at 3.072 MHz\n"},
+      // 1 + 4 x 1000H instructions; LXI 10, then 1000H times DCX 6, MOV 4 and
+      // ORA 4, JNZ 10 taken 0FFFH times and 7 not taken once, and HLT 5.
+      {"long countdown reaching HLT on the limit",
        {{"LXI", "B,1000H", {0x01, 0x00, 0x10}}, {"DCX", "B", {0x0B}}, {"MOV", "A,B", {0x78}},
         {"ORA", "C", {0xB1}}, {"JNZ", "2003H", {0xC2, 0x03, 0x20}}},
        "--max-steps 16385", 0,
-       "end halt  pc 2009  sp 2FFF\nFlag 44  A 00  B 00  C 00  D FF  E FF  H FF  L FF\ninstructions 16385\n"},
+       "end halt  pc 2009  sp 2FFF\nFlag 44  A 00  B 00  C 00  D FF  E FF  H FF  L FF\ninstructions 16385\ntstates 98316  time 32.004 ms at 3.072 MHz\n"},
       {"default limit", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 100000000\n"},
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 100000000\n"
+       "tstates 1000000000  time 325.521 s at 3.072 MHz\n"},
       {"data entered before the run",
        {{"LDA", "3010H", {0x3A, 0x10, 0x30}}, {"STA", "3FFFH", {0x32, 0xFF, 0x3F}}},
        "--data 3010=A5 --data 3100=01,00,2 --data 3FFE=7f", 0,
        "end halt  pc 2006  sp 2FFF\nFlag 00  A A5  B FF  C FF  D FF  E FF  H FF  L FF\n"
-       "3010 A5\n3100 01\n3102 02\n3FFE 7F\n3FFF A5\ninstructions 2\n"},
+       "3010 A5\n3100 01\n3102 02\n3FFE 7F\n3FFF A5\ninstructions 2\ntstates 31  time 10.091 us at 3.072 MHz\n"},
   };
   for (const row& r : rows) {
     tool_outcome o = run(r.options + " " + saved(r.code));
@@ -115,7 +118,7 @@ TEST(Runner, ProgramWithAnotherOriginIsPlacedThereAndStillRunsFrom2000) {
   tool_outcome o = run(path);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "3000 3E\n3001 05\n3002 76\n"
-                   "instructions 4096\n");
+                   "instructions 4096\ntstates 16384  time 5.333 ms at 3.072 MHz\n");
 }
 
 // Results from the usual classroom exercises, with their data given on the command line.
@@ -195,7 +198,7 @@ TEST(Runner, SubroutineKeepsTheCallersFlagsWithPushAndPopPsw) {
   tool_outcome o = run(saved(code));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 84  A 81  B 42  C FF  D FF  E FF  H FF  L FF\n"
-                   "3000 81\ninstructions 9\n");
+                   "3000 81\ninstructions 9\ntstates 90  time 29.297 us at 3.072 MHz\n");
 }
 
 TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
@@ -207,13 +210,14 @@ TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
   tool_outcome o = run("--trace " + saved(code));
   EXPECT_EQ(o.status, 0);
   const std::vector<std::string> lines = {
-      "2000  3E 05     MVI  A,05H    Flag 00  A FF  B FF  C FF  D FF  E FF  H FF  L FF",
-      "2002  CD 06 20  CALL 2006H    Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF",
-      "2006  3C        INR  A        Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF",
-      "2007  C9        RET           Flag 04  A 06  B FF  C FF  D FF  E FF  H FF  L FF",
+      "2000  3E 05     MVI  A,05H    Flag 00  A FF  B FF  C FF  D FF  E FF  H FF  L FF  T  7  total 7",
+      "2002  CD 06 20  CALL 2006H    Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF  T 18  total 25",
+      "2006  3C        INR  A        Flag 00  A 05  B FF  C FF  D FF  E FF  H FF  L FF  T  4  total 29",
+      "2007  C9        RET           Flag 04  A 06  B FF  C FF  D FF  E FF  H FF  L FF  T 10  total 39",
       "end halt  pc 2005  sp 2FFF",
       "Flag 04  A 06  B FF  C FF  D FF  E FF  H FF  L FF",
       "instructions 4",
+      "tstates 44  time 14.323 us at 3.072 MHz",  // the HLT's 5 after the last line's total
   };
   std::istringstream out(o.out);
   std::string got;
@@ -224,19 +228,63 @@ TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
   EXPECT_FALSE(std::getline(out, got)) << "extra: " << got;
 }
 
+// A conditional call or return takes its own count taken and not taken;
+// the trace counts each with the flags the instruction tests.
+TEST(Runner, TraceCountsBranchesTakenAndNotTakenApart) {
+  const program code = {
+      {"MVI", "A,00H", {0x3E, 0x00}}, {"ORA", "A", {0xB7}},  // Z set
+      {"CNZ", "2010H", {0xC4, 0x10, 0x20}}, {"CZ", "2010H", {0xCC, 0x10, 0x20}}, {"HLT", "", {0x76}},
+      {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}},
+      {"NOP", "", {0x00}},
+      {"RNZ", "", {0xC0}}, {"RZ", "", {0xC8}},  // 2010
+  };
+  tool_outcome o = run("--trace " + saved(code));
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::vector<std::string> counts = {"T  7  total 7",  "T  4  total 11", "T  9  total 20",
+                                           "T 18  total 38", "T  6  total 44", "T 12  total 56"};
+  std::istringstream out(o.out);
+  std::string got;
+  for (const std::string& want : counts) {
+    ASSERT_TRUE(std::getline(out, got)) << "missing: " << want;
+    EXPECT_EQ(got.substr(got.find("  T ") + 2), want) << got;
+  }
+  EXPECT_NE(o.out.find("\ntstates 61  time 19.857 us at 3.072 MHz\n"), std::string::npos) << o.out;
+}
+
+// The time is the count of clock states at the given frequency; a classic
+// half-second delay: LXI B,0FFFFH and the countdown loop (24 x 0FFFFH + 12).
+TEST(Runner, ClockGivesTheTimeOfTheCountAtItsFrequency) {
+  const program delay = {{"LXI", "B,FFFFH", {0x01, 0xFF, 0xFF}}, {"DCX", "B", {0x0B}}, {"MOV", "A,B", {0x78}},
+                         {"ORA", "C", {0xB1}}, {"JNZ", "2003H", {0xC2, 0x03, 0x20}}};
+  const std::string file = saved(delay);
+  const std::pair<std::string, std::string> rows[] = {
+      {"", "tstates 1572852  time 511.996 ms at 3.072 MHz"},
+      {"--clock 6.144 ", "tstates 1572852  time 255.998 ms at 6.144 MHz"},
+      {"--clock 1 ", "tstates 1572852  time 1.573 s at 1 MHz"},
+      {"--clock 3000 ", "tstates 1572852  time 524.284 us at 3000 MHz"},
+  };
+  for (const auto& [option, line] : rows) {
+    tool_outcome o = run(option + file);
+    EXPECT_EQ(o.status, 0) << option << o.err;
+    EXPECT_EQ(o.out.substr(o.out.rfind("tstates")), line + "\n") << option;
+  }
+}
+
 TEST(Runner, JsonReportHoldsTheSameFacts) {
   const program code = {{"MVI", "A,0AH", {0x3E, 0x0A}}, {"STA", "3000H", {0x32, 0x00, 0x30}}};
   tool_outcome o = run("--json --data 3FFF=12 " + saved(code));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
             "{\"end\":\"halt\",\"pc\":8197,\"sp\":12287,\"flag\":0,\"a\":10,\"b\":255,\"c\":255,\"d\":255,"
-            "\"e\":255,\"h\":255,\"l\":255,\"data\":{\"3000\":10,\"3FFF\":18},\"instructions\":2}\n");
+            "\"e\":255,\"h\":255,\"l\":255,\"data\":{\"3000\":10,\"3FFF\":18},\"instructions\":2,\"tstates\":25,"
+            "\"clock_mhz\":3.072,\"seconds\":8.138020833333333e-06}\n");
 
   tool_outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
   EXPECT_EQ(fault.status, 3);
   EXPECT_EQ(fault.out,
             "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"fault\":16384,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
-            "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0}\n");
+            "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0,\"tstates\":0,\"clock_mhz\":3.072,"
+            "\"seconds\":0.0}\n");
 }
 
 TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
@@ -276,6 +324,12 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"--max-steps -5 " + good, "--max-steps -5: expected a decimal number of instructions"},
       {"--max-steps 1e6 " + good, "--max-steps 1e6: expected a decimal number of instructions"},
       {good + " --data", "--data: expected ADDR=BB[,BB...]"},
+      {good + " --clock", "--clock: expected a frequency in MHz"},
+      {"--clock 0 " + good, "--clock 0: expected a frequency in MHz, more than 0, such as 3.072"},
+      {"--clock -3 " + good, "--clock -3: expected a frequency in MHz, more than 0, such as 3.072"},
+      {"--clock 3,072 " + good, "--clock 3,072: expected a frequency in MHz, more than 0, such as 3.072"},
+      {"--clock 1e3 " + good, "--clock 1e3: expected a frequency in MHz, more than 0, such as 3.072"},
+      {"--clock nan " + good, "--clock nan: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--data 3000 " + good, "--data 3000: expected ADDR=BB[,BB...]"},
       {"--data 2FFF=01 " + good, "--data 2FFF=01: the address must lie in 3000-3FFF"},
       {"--data 4000=01 " + good, "--data 4000=01: the address must lie in 3000-3FFF"},
@@ -331,6 +385,18 @@ TEST(Runner, AReportThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// A trace is the run's result: once it cannot be written the run stops
+// there, long before the step limit of an endless loop.
+TEST(Runner, TraceToAFailingOutputStopsTheRun) {
+  const std::string loop = saved({{"JMP", "2000H", {0xC3, 0x00, 0x20}}});
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    tool_outcome o = run("--trace " + loop, redirect);
+    EXPECT_EQ(o.status, 1) << redirect << ": the run went on to its step limit";
+    EXPECT_EQ(o.err.rfind("sim8085-run: standard output: cannot be written: ", 0), 0u) << redirect << ": " << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one message: " << o.err;
+  }
+}
+
 TEST(Runner, StepLimitTakesEvery64BitCount) {
   std::string halt = saved({{"HLT", "", {0x76}}});
   std::string loop = saved({{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "loop.cod");
@@ -338,7 +404,7 @@ TEST(Runner, StepLimitTakesEvery64BitCount) {
     std::string count;
     std::string file;
     int status;
-    std::string end;  // the report's last line, or the message
+    std::string end;  // the report's count of instructions, or the message
   };
   const std::vector<row> rows = {
       {"0005", loop, 4, "instructions 5"},
@@ -353,8 +419,8 @@ TEST(Runner, StepLimitTakesEvery64BitCount) {
   for (const row& r : rows) {
     tool_outcome o = run("--max-steps " + r.count + " " + r.file);
     EXPECT_EQ(o.status, r.status) << r.count;
-    std::string text = r.status == 1 ? o.err : o.out;
-    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), r.end + "\n") << r.count;
+    const std::string text = r.status == 1 ? o.err : o.out.substr(std::min(o.out.find("instructions"), o.out.size()));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), r.end + "\n") << r.count;
   }
 }
 
@@ -409,7 +475,7 @@ TEST(Runner, AssemblySourceRunsAsIfAssembledFirst) {
   tool_outcome o = run("--data 3000=05,07 " + source);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 04  A 0C  B FF  C FF  D FF  E FF  H 30  L 01\n"
-                   "3000 05\n3001 07\n3002 0C\ninstructions 5\n");
+                   "3000 05\n3001 07\n3002 0C\ninstructions 5\ntstates 48  time 15.625 us at 3.072 MHz\n");
 
   std::string upper = scratch("ORG.ASM");
   cod_writer::write(upper, " ORG 2100H\n MVI A,1\n");  // memory from 2000H holds NOPs up to it
@@ -452,7 +518,8 @@ TEST(Runner, ASourcesDataIsStoredBeforeTheRun) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out, "end halt  pc 200F  sp 2FFF\nFlag 44  A 10  B FF  C 00  D FF  E FF  H 30  L 03\n"
-                   "3000 05\n3001 0A\n3002 01\n3003 10\n3010 34\n3011 12\ninstructions 16\n");
+                   "3000 05\n3001 0A\n3002 01\n3003 10\n3010 34\n3011 12\ninstructions 16\n"
+                   "tstates 117  time 38.086 us at 3.072 MHz\n");
 
   tool_outcome changed = run("--data 3001=20 " + source);
   EXPECT_EQ(changed.status, 0) << changed.err;

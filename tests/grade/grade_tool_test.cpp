@@ -310,6 +310,27 @@ TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
   EXPECT_EQ(results["tests"][1]["name"], "one changed");
 }
 
+// The delay exercise's count was worked out by hand (see delay.toml); a
+// loop with one more instruction in it is off by that instruction's 4 a round.
+TEST(GradeTool, DelayLoopTakesExactlyTheCountFromTheManual) {
+  scratch_folder out;
+  const std::string loop = " LXI B,1000H\nLOOP: DCX B\n MOV A,B\n ORA C\n JNZ LOOP\n HLT\n";
+  std::string slow = loop;
+  slow.insert(slow.find(" MOV"), " NOP\n");
+  put(out.file("delay.asm"), loop);
+  put(out.file("slow.asm"), slow);
+  tool_outcome o = grade(out, GRADE_DIR + "/delay.toml delay.asm slow.asm --json g.json", out.path().string());
+  ASSERT_EQ(o.status, 0) << o.err;
+  nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
+  EXPECT_EQ(j["submissions"][0]["points"], 2) << o.out;
+  EXPECT_EQ(j["submissions"][0]["cases"][0]["tstates"], 98316);
+  const nlohmann::json& slow_cases = j["submissions"][1]["cases"];
+  EXPECT_EQ(slow_cases[0]["differences"],
+            nlohmann::json::parse(R"([{"where": "tstates", "expected": "98316", "actual": "114700"}])"));
+  EXPECT_EQ(slow_cases[1]["differences"],
+            nlohmann::json::parse(R"([{"where": "tstates", "expected": "88484-108148", "actual": "114700"}])"));
+}
+
 TEST(GradeTool, SamplesPassTheirExercises) {
   for (const char* sample : {"ADDITION", "BCDADD", "BLOCKMOV", "MULTIPLY", "BUBBLE", "SUBR"}) {
     scratch_folder out;
