@@ -440,6 +440,25 @@ TEST_F(ProgramFiles, LowerCaseFileOpensAndSavesBackToItself) {
   EXPECT_NE(slurp(dir / "prog.cod").find("HLT"), std::string::npos);
 }
 
+// Of two files whose names differ from the typed one only in case, Open
+// takes the first in byte order ("Prog" before "prog"), and Save writes back
+// to it.
+TEST_F(ProgramFiles, OfTwoNamesDifferingInCaseTheFirstInByteOrderOpens) {
+  cod_writer::write((dir / "prog.cod").string(), cod_writer::file_text({{"NOP", "", {0x00}}}));
+  cod_writer::write((dir / "Prog.cod").string(), cod_writer::file_text({{"HLT", "", {0x76}}}));
+  const std::string lower = slurp(dir / "prog.cod");
+  scenario::script s;
+  s.ext_key(SCAN_F3);
+  name(s, "prog");
+  clicks(s, "i:NOP").ext_key(SCAN_F2).wait(100).key(KEY_ESC);
+  const scenario::outcome o = run(s);
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "HLT          76 | NOP 00 / PROG.COD");
+  EXPECT_EQ(slurp(dir / "prog.cod"), lower);
+  EXPECT_NE(slurp(dir / "Prog.cod").find("NOP"), std::string::npos);
+  EXPECT_EQ(files().size(), std::string("prog.cod Prog.cod ").size());
+}
+
 // Print sends the file as last saved, each line end as LF alone.
 TEST_F(ProgramFiles, PrintSendsTheSavedListing) {
   scenario::script s;

@@ -453,6 +453,9 @@ TEST(Runner, EchoedArgumentsAreCutAndShowNoControlCharacters) {
       {"--max-steps " + std::string(60, '9') + "x", "--max-steps " + std::string(40, '9') +
                                                          "...: expected a decimal number of instructions"},
       {"--" + std::string(60, 'v'), "--" + std::string(38, 'v') + "...: unknown option (see --help)"},
+      // DEL is a control character too.
+      {"'--a\x7f\x1b' '--b\x7f'", "--a??: unknown option (see --help)"},
+      {"--data '3000=0\x7f'", "--data 3000=0?: each byte takes one or two hexadecimal digits"},
   };
   for (const row& r : rows) {
     tool_outcome o = run(r.args + " " + halt);

@@ -349,6 +349,8 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"--verbose add.asm", "--verbose: unknown option (see --help)"},
       {long_option + " add.asm", long_option.substr(0, 40) + "...: unknown option (see --help)"},
       {"'--a\x1b[2J\tb' add.asm", "--a?[2J?b: unknown option (see --help)"},
+      {"'--\x7f' add.asm", "--?: unknown option (see --help)"},
+      {"'mis\x7fsing.asm' -o X.COD", "mis?sing.asm: the file cannot be opened (no such file)"},
       {"add.asm -o", "-o: expected a file name"},
       {"add.asm --hex", "--hex: expected a file name"},
       {"ADD.COD", "ADD.COD: a .COD listing is read with --to-asm or --hex"},
