@@ -117,10 +117,11 @@ TEST(MessageBox, TwoLinesStayInsideTheMargins) {
       const msgbox_place& b = FILE_MESSAGE_BOX;
       const screen::drawn_text* first = screen::find_text("File Cannot be Opened", b.x1, b.y1, b.x2, b.y2);
       const screen::drawn_text* second = screen::last_text(b.x1, b.y1, b.x2, b.y2);
-      const auto inside = [&b](const screen::drawn_text* t) {
-        return t && t->left >= b.x1 + margin && t->right <= b.x2 - margin;
+      const auto inside = [](const screen::drawn_text* t, const msgbox_place& box) {
+        return t && t->left >= box.x1 + margin && t->right <= box.x2 - margin;
       };
-      return std::string(inside(first) ? "inside" : "out") + " " + (inside(second) && second != first ? "inside" : "out");
+      return std::string(inside(first, b) ? "inside" : "out") + " " +
+             (inside(second, b) && second != first ? "inside" : "out");
     });
     ASSERT_TRUE(o.stopped_by_script);
     EXPECT_EQ(o.report, "inside inside");
