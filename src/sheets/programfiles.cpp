@@ -24,13 +24,13 @@ void box(const char* text) { msgbox(FILE_MESSAGE_BOX, text); }
 bool fits_box(const std::string& text) { return msgbox_fits(FILE_MESSAGE_BOX, text.c_str()); }
 
 // The message with its reason on one line when both fit; otherwise on two
-// lines of one box, the reason cut to fit.
+// lines of one wider box, the reason cut to fit.
 void box_with_reason(const char* message, const std::string& reason) {
   const std::string both = std::string(message) + ": " + reason;
   if (reason.empty() || fits_box(both))
     box(reason.empty() ? message : both.c_str());
   else
-    msgbox(FILE_MESSAGE_BOX, message, reason.c_str());
+    msgbox(FILE_REASON_BOX, message, reason.c_str());
 }
 
 void set_read_only(const char* name, bool on) {

@@ -54,6 +54,9 @@ constexpr msgbox_place PC_BOX = {340, 424, 492, 474};
 constexpr msgbox_place RUN_REFUSED_BOX = {300, 424, 532, 474};
 // The program files' messages, and why no shell ran.
 constexpr msgbox_place FILE_MESSAGE_BOX = {169, 207, 469, 289};
+// A file message with its reason on a second line: wider, on the same
+// centre, so that a reason is seldom cut.
+constexpr msgbox_place FILE_REASON_BOX = {70, 207, 569, 289};
 
 // What the file-name window is opened for; it picks the window's title.
 enum file_dialog_mode { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };

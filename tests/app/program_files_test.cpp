@@ -34,7 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr area FILE_BOX{169, 207, 469, 289};
+// Where the file messages show, the wider box of a message with its reason
+// included.
+constexpr area FILE_BOX{70, 207, 569, 289};
 // The keypads at rest: every instruction button ready, no operand keypad.
 const std::string REST = "but 60 reg 0 pair 0 digit 0 cond 0 exit 1";
 

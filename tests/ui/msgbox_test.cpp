@@ -96,7 +96,7 @@ TEST(MessageBox, DrawnAsARaisedWindowWithOneLineOfText) {
 // A message and its reason on two lines: each stays inside the margins
 // however long (cut with "..." when it would cross them).
 TEST(MessageBox, TwoLinesStayInsideTheMargins) {
-  constexpr msgbox_place at = FILE_MESSAGE_BOX;
+  constexpr msgbox_place at = FILE_REASON_BOX;
   constexpr int margin = 8;
   const std::string cases[] = {
       "no such file",
@@ -111,10 +111,10 @@ TEST(MessageBox, TwoLinesStayInsideTheMargins) {
     const scenario::outcome o = scenario::run(s, [reason] {
       setfillstyle(SOLID_FILL, CYAN);
       bar(0, 0, 639, 479);
-      msgbox(FILE_MESSAGE_BOX, "File Cannot be Opened", reason.c_str());
+      msgbox(FILE_REASON_BOX, "File Cannot be Opened", reason.c_str());
     }, [] {
       // Where the two lines were drawn, as the text log keeps them.
-      const msgbox_place& b = FILE_MESSAGE_BOX;
+      const msgbox_place& b = FILE_REASON_BOX;
       const screen::drawn_text* first = screen::find_text("File Cannot be Opened", b.x1, b.y1, b.x2, b.y2);
       const screen::drawn_text* second = screen::last_text(b.x1, b.y1, b.x2, b.y2);
       const auto inside = [](const screen::drawn_text* t, const msgbox_place& box) {
