@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "sheets/progload.h"
+#include "core/opcodes.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string intel_hex_text(const cod_program& program, const std::vector<asm_dat
   };
   std::vector<run> runs = {{static_cast<unsigned>(program.origin), {}}};
   for (const cod_entry& e : program.entries) runs[0].bytes.push_back(static_cast<unsigned char>(e.opcd));
-  runs[0].bytes.push_back(HLT_OPCODE);
+  runs[0].bytes.push_back(OP_HLT);
   for (const asm_data& d : data) runs.push_back({static_cast<unsigned>(d.address), d.bytes});
   std::stable_sort(runs.begin(), runs.end(), [](const run& a, const run& b) { return a.address < b.address; });
   // Runs that meet are one, so that their records stay full.

@@ -148,7 +148,7 @@ void insA16(int id) {
     const int c = c_id - CONDITION_ID;
     code += c << CONDITION_SHIFT;
     disable_grp(GROUP_CONDITIONS);
-    char mnemo[MNEMONIC_CHARS + 1] = {first_letter[0], jump[c][0], jump[c][1], '\0'};
+    char mnemo[MNEMONIC_CHARS + 1] = {first_letter[0], CONDITION_NAME[c][0], CONDITION_NAME[c][1], '\0'};
     sheet1.addmnemo2(mnemo);
   }
   bool closing_h = true;
@@ -191,7 +191,7 @@ void insmsc(int id) {
     const int c = c_id - CONDITION_ID;
     code += c << CONDITION_SHIFT;
     disable_grp(GROUP_CONDITIONS);
-    const char mnemo[MNEMONIC_CHARS + 1] = {'R', jump[c][0], jump[c][1], '\0'};
+    const char mnemo[MNEMONIC_CHARS + 1] = {'R', CONDITION_NAME[c][0], CONDITION_NAME[c][1], '\0'};
     sheet1.addmnemo2(mnemo);
   } else {
     const int n_id = getclickedvalue(GROUP_DIGITS_0_7);

@@ -1,5 +1,6 @@
 #include "keypad/keypad.h"
 
+#include "core/opcodes.h"
 #include "platform/graphics.h"
 
 const char* instruction[INSTRUCTION_BUTTONS + 1] = {
@@ -14,7 +15,6 @@ const char* registers[REGISTER_BUTTONS] = {"A", "B", "C", "D", "E", "H", "L", "M
 const char* regpair[PAIR_BUTTONS] = {"B", "D", "H", "SP", "PSW"};
 const char* number[DIGIT_BUTTONS] = {"0", "1", "2", "3", "4", "5", "6", "7",
                                      "8", "9", "A", "B", "C", "D", "E", "F"};
-const char* jump[CONDITION_BUTTONS] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
 
 namespace {
 
@@ -87,7 +87,7 @@ void showbutton(int x, int y) {
         PAIR_SP_PSW_ID);
   grid(numberbut, number, DIGIT_BUTTONS, SMALL_COLUMNS, x + DIGITS_DX, y + DIGITS_DY, SMALL_WIDTH,
        SMALL_PITCH, DIGIT_ID);
-  grid(jumpbut, jump, CONDITION_BUTTONS, CONDITION_COLUMNS, x + CONDITIONS_DX, y + CONDITIONS_DY,
+  grid(jumpbut, CONDITION_NAME, CONDITION_BUTTONS, CONDITION_COLUMNS, x + CONDITIONS_DX, y + CONDITIONS_DY,
        SMALL_WIDTH, SMALL_PITCH, CONDITION_ID);
   exitbut.caption = "X";
   exitbut.set(EXIT_LEFT, EXIT_TOP, EXIT_RIGHT, EXIT_BOTTOM, button::button_count, LIGHTGRAY);

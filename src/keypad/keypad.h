@@ -35,12 +35,12 @@ enum keypad_groups {
 };
 
 // Caption tables; button k of a keypad shows entry k. `instruction` ends
-// with a null pointer.
+// with a null pointer. The condition keypad shows CONDITION_NAME
+// (core/opcodes.h), its buttons being in the order of the condition codes.
 extern const char* instruction[INSTRUCTION_BUTTONS + 1];
 extern const char* registers[REGISTER_BUTTONS];
 extern const char* regpair[PAIR_BUTTONS];
 extern const char* number[DIGIT_BUTTONS];
-extern const char* jump[CONDITION_BUTTONS];
 
 // Defined by the shell, with the two sheets, in one file so that they are
 // constructed in this order: exitbut, but, regbut, regpairbut, numberbut,

@@ -1,12 +1,13 @@
 #include "sheets/progload.h"
 
 #include "core/memory.h"
+#include "core/opcodes.h"
 
 bool load_program(const cod_program& program) {
   long first = program.origin, after_hlt = first + static_cast<long>(program.entries.size()) + 1;
   if (first < static_cast<long>(MEM_BASE) || after_hlt > WINDOW_END) return false;
   unsigned char* at = mem + (first - MEM_BASE);
   for (const cod_entry& e : program.entries) *at++ = static_cast<unsigned char>(e.opcd);
-  *at = HLT_OPCODE;
+  *at = OP_HLT;
   return true;
 }

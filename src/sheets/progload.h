@@ -4,8 +4,6 @@
 #pragma once
 #include "sheets/codfile.h"
 
-constexpr unsigned char HLT_OPCODE = 0x76;
-
 // False, with memory untouched, when the program and its HLT would not lie
 // inside the window (the reader refuses such files already).
 bool load_program(const cod_program& program);
