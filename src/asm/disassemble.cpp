@@ -35,9 +35,9 @@ std::string hex_byte(unsigned v) {
 
 // A hexadecimal number as the assembler reads it: a leading 0 before A-F.
 std::string literal(unsigned value, int digits) {
-  char s[16];
-  std::snprintf(s, sizeof s, "%0*XH", digits, value);
-  return (s[0] >= 'A' ? "0" : "") + std::string(s);
+  char s[16] = {'0'};
+  std::snprintf(s + 1, sizeof s - 1, "%0*XH", digits, value);
+  return s[1] >= 'A' ? s : s + 1;
 }
 
 // A jump or call to the address in its operand (PCHL has none).
