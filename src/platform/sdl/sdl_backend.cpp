@@ -15,7 +15,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/square_wave.h"
-#include "platform/sdl/view.h"
+#include "platform/view.h"
 
 namespace {
 
@@ -46,13 +46,8 @@ constexpr int AUDIO_SAMPLES = 512;
 
 // One picture as the window shows it, and as it was last presented.
 struct layer {
-  std::uint8_t* (*pixels)();
-  int width, height;
+  presented_picture picture;
   int offset;  // its left edge, in picture pixels from the screen's
-  bool* dirty;
-  std::uint8_t* shown;
-  bool shown_pointer = false;
-  int shown_x = 0, shown_y = 0;
 };
 
 std::uint8_t screen_shown[screen::WIDTH * screen::HEIGHT];
@@ -61,8 +56,8 @@ std::uint8_t side_shown[side::WIDTH * side::HEIGHT];
 struct desktop_state {
   bool tried = false;
   SDL_Window* window = nullptr;
-  layer main{screen::pixels, screen::WIDTH, screen::HEIGHT, 0, &screen::dirty, screen_shown};
-  layer beside{side::pixels, side::WIDTH, side::HEIGHT, screen::WIDTH, &side::dirty, side_shown};
+  layer main{{screen::pixels, screen::WIDTH, screen::HEIGHT, &screen::dirty, screen_shown}, 0};
+  layer beside{{side::pixels, side::WIDTH, side::HEIGHT, &side::dirty, side_shown}, screen::WIDTH};
   bool with_side = false;    // the window is laid out with the picture beside the screen
   bool must_present = true;  // the whole window needs drawing: new, exposed or resized
   unsigned long long last_present_ns = 0;
@@ -155,8 +150,7 @@ bool start() {
 // One row of a picture, x0..x1, with the pointer over it, written scale
 // times over into the window surface.
 void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, const layer& l, int y, int x0,
-             int x1, bool pointer) {
-  const std::uint8_t* src = l.pixels() + y * l.width;
+             int x1) {
   const int bpp = s->format->BytesPerPixel;
   const int top = v.top + y * v.scale;
   const int left = v.left + l.offset * v.scale;
@@ -165,12 +159,7 @@ void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours,
   if (first >= last) return;
   auto* row = static_cast<std::uint8_t*>(s->pixels) + top * s->pitch;
   for (int x = x0; x <= x1; ++x) {
-    std::uint32_t c = colours[src[x] & 15];
-    if (pointer) {
-      int p = pointer_pixel(x - l.shown_x, y - l.shown_y);
-      if (p == OUTLINE) c = colours[BLACK];
-      if (p == FILL) c = colours[WHITE];
-    }
+    const std::uint32_t c = colours[presented_colour(l.picture, x, y)];
     int col = left + x * v.scale, end = col + v.scale < last ? col + v.scale : last;
     if (col >= last) break;
     if (bpp == 4) {
@@ -198,24 +187,10 @@ int pointer_y(const layer& l) { return &l == &d.beside ? side::pointer_y() : poi
 // when whole), pointer included; returns that part of the window, empty
 // when nothing changed.
 SDL_Rect present_layer(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, layer& l, bool whole) {
-  bool pointer = pointer_over(l);
-  pixel_box box;
-  if (whole) {
-    box = {0, 0, l.width - 1, l.height - 1};
-  } else {
-    if (*l.dirty) box = changed_box(l.pixels(), l.shown, l.width, l.height);
-    if (l.shown_pointer) box = united(box, pointer_box(l.shown_x, l.shown_y, l.width, l.height));
-    if (pointer) box = united(box, pointer_box(pointer_x(l), pointer_y(l), l.width, l.height));
-  }
-  *l.dirty = false;
-  l.shown_pointer = pointer;
-  l.shown_x = pointer_x(l);
-  l.shown_y = pointer_y(l);
+  const pixel_box box = take_changes(l.picture, whole, pointer_over(l), pointer_x(l), pointer_y(l));
   if (box.empty()) return SDL_Rect{0, 0, 0, 0};
-  SDL_memcpy(l.shown, l.pixels(), static_cast<std::size_t>(l.width * l.height));
-  for (int y = box.top; y <= box.bottom && v.top + y * v.scale < s->h; ++y) {
-    put_row(s, v, colours, l, y, box.left, box.right, pointer);
-  }
+  for (int y = box.top; y <= box.bottom && v.top + y * v.scale < s->h; ++y)
+    put_row(s, v, colours, l, y, box.left, box.right);
   SDL_Rect changed{v.left + (l.offset + box.left) * v.scale, v.top + box.top * v.scale,
                    (box.right - box.left + 1) * v.scale, (box.bottom - box.top + 1) * v.scale};
   SDL_Rect window{0, 0, s->w, s->h};
@@ -255,11 +230,7 @@ void present(unsigned long long now) {
     SDL_UpdateWindowSurfaceRects(d.window, changed, n);
 }
 
-bool pointer_changed(const layer& l) {
-  bool visible = pointer_over(l);
-  if (visible != l.shown_pointer) return true;
-  return visible && (pointer_x(l) != l.shown_x || pointer_y(l) != l.shown_y);
-}
+bool pointer_changed(const layer& l) { return pointer_moved(l.picture, pointer_over(l), pointer_x(l), pointer_y(l)); }
 
 bool present_pending() {
   if (screen::dirty || d.must_present || pointer_changed(d.main) || side::shown() != d.with_side) return true;

@@ -1,7 +1,6 @@
-# The browser backend: the desktop's picture layout and pointer, the page's
-# JavaScript, and what every program linked with it needs from Emscripten.
+# The browser backend: the page's JavaScript, and what every program
+# linked with it needs from Emscripten.
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
-target_sources(platform_web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sdl/view.cpp)
 
 # Asyncify's buffer holds the waiting loops' frames while the browser runs.
 # The deepest nesting, the program counter's box in a step run, took 252

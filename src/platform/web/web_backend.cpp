@@ -15,7 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/native_code.h"
 #include "platform/screen.h"
-#include "platform/sdl/view.h"
+#include "platform/view.h"
 #include "platform/shell.h"
 #include "platform/side.h"
 #include "platform/web/keymap.h"
@@ -37,16 +37,17 @@ constexpr double STILL_AFTER_MS = 500;
 
 constexpr int KEY_FIELD = 32;  // bytes for an event's key and code names
 
+std::uint8_t screen_shown[screen::WIDTH * screen::HEIGHT];
+std::uint8_t side_shown[side::WIDTH * side::HEIGHT];
+
 struct page_state {
   bool probed = false, canvas = false;
-  std::uint8_t shown[screen::WIDTH * screen::HEIGHT];  // the picture as last presented
+  presented_picture picture{screen::pixels, screen::WIDTH, screen::HEIGHT, &screen::dirty, screen_shown};
   std::uint32_t rgba[screen::WIDTH * screen::HEIGHT];  // what the canvas gets, in its byte order
   bool must_present = true;
   double last_present_ms = -FRAME_MS;
   double last_yield_ms = 0;
   double last_input_ms = 0;
-  bool shown_pointer = false;
-  int shown_x = 0, shown_y = 0;
   std::string print_job;
 };
 
@@ -55,10 +56,8 @@ page_state p;
 // The picture beside the screen, in a canvas of its own beside the screen's.
 struct beside_state {
   bool laid_out = false;  // the page shows its canvas
-  std::uint8_t shown[side::WIDTH * side::HEIGHT];
+  presented_picture picture{side::pixels, side::WIDTH, side::HEIGHT, &side::dirty, side_shown};
   std::uint32_t rgba[side::WIDTH * side::HEIGHT];
-  bool shown_pointer = false;
-  int shown_x = 0, shown_y = 0;
 };
 
 beside_state beside;
@@ -76,14 +75,6 @@ std::uint32_t canvas_colour(std::uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
-bool screen_pointer();
-
-bool pointer_changed() {
-  bool visible = screen_pointer();
-  if (visible != p.shown_pointer) return true;
-  return visible && (pointer_view::x() != p.shown_x || pointer_view::y() != p.shown_y);
-}
-
 // The driver's pointer is drawn over the screen unless it is over the
 // picture beside, which then has it.
 bool screen_pointer() { return pointer_view::visible() && !side::pointer_inside(); }
@@ -91,11 +82,13 @@ bool screen_pointer() { return pointer_view::visible() && !side::pointer_inside(
 bool beside_pending() {
   if (side::shown() != beside.laid_out) return true;
   if (!beside.laid_out) return false;
-  return side::dirty || side::pointer_inside() != beside.shown_pointer ||
-         (side::pointer_inside() && (side::pointer_x() != beside.shown_x || side::pointer_y() != beside.shown_y));
+  return side::dirty || pointer_moved(beside.picture, side::pointer_inside(), side::pointer_x(), side::pointer_y());
 }
 
-bool present_pending() { return screen::dirty || p.must_present || pointer_changed() || beside_pending(); }
+bool present_pending() {
+  return screen::dirty || p.must_present ||
+         pointer_moved(p.picture, screen_pointer(), pointer_view::x(), pointer_view::y()) || beside_pending();
+}
 
 void present_beside(bool whole) {
   if (side::shown() != beside.laid_out) {
@@ -104,33 +97,13 @@ void present_beside(bool whole) {
     whole = true;
   }
   if (!beside.laid_out) return;
-  const bool pointer = side::pointer_inside();
-  pixel_box box;
-  if (whole) {
-    box = {0, 0, side::WIDTH - 1, side::HEIGHT - 1};
-  } else {
-    if (side::dirty) box = changed_box(side::pixels(), beside.shown, side::WIDTH, side::HEIGHT);
-    if (beside.shown_pointer) box = united(box, pointer_box(beside.shown_x, beside.shown_y, side::WIDTH, side::HEIGHT));
-    if (pointer) box = united(box, pointer_box(side::pointer_x(), side::pointer_y(), side::WIDTH, side::HEIGHT));
-  }
-  side::dirty = false;
-  beside.shown_pointer = pointer;
-  beside.shown_x = side::pointer_x();
-  beside.shown_y = side::pointer_y();
+  const pixel_box box =
+      take_changes(beside.picture, whole, side::pointer_inside(), side::pointer_x(), side::pointer_y());
   if (box.empty()) return;
   for (int y = box.top; y <= box.bottom; ++y) {
-    const std::uint8_t* src = side::pixels() + y * side::WIDTH;
     std::uint32_t* out = beside.rgba + y * side::WIDTH;
-    for (int x = box.left; x <= box.right; ++x) {
-      std::uint8_t c = src[x] & 15;
-      if (pointer) {
-        int pix = pointer_pixel(x - beside.shown_x, y - beside.shown_y);
-        if (pix == OUTLINE) c = BLACK;
-        if (pix == FILL) c = WHITE;
-      }
-      out[x] = canvas_colour(screen::PALETTE[c]);
-      beside.shown[y * side::WIDTH + x] = src[x];
-    }
+    for (int x = box.left; x <= box.right; ++x)
+      out[x] = canvas_colour(screen::PALETTE[presented_colour(beside.picture, x, y)]);
   }
   web_present_beside(beside.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
 }
@@ -138,34 +111,13 @@ void present_beside(bool whole) {
 void present(double now) {
   p.last_present_ms = now;
   present_beside(p.must_present);
-  bool pointer = screen_pointer();
-  pixel_box box;
-  if (p.must_present) {
-    box = {0, 0, screen::WIDTH - 1, screen::HEIGHT - 1};
-  } else {
-    if (screen::dirty) box = changed_box(screen::pixels(), p.shown);
-    if (p.shown_pointer) box = united(box, pointer_box(p.shown_x, p.shown_y));
-    if (pointer) box = united(box, pointer_box(pointer_view::x(), pointer_view::y()));
-  }
-  screen::dirty = false;
+  const pixel_box box = take_changes(p.picture, p.must_present, screen_pointer(), pointer_view::x(), pointer_view::y());
   p.must_present = false;
-  p.shown_pointer = pointer;
-  p.shown_x = pointer_view::x();
-  p.shown_y = pointer_view::y();
   if (box.empty()) return;
   for (int y = box.top; y <= box.bottom; ++y) {
-    const std::uint8_t* src = screen::pixels() + y * screen::WIDTH;
     std::uint32_t* out = p.rgba + y * screen::WIDTH;
-    for (int x = box.left; x <= box.right; ++x) {
-      std::uint8_t c = src[x] & 15;
-      if (pointer) {
-        int pix = pointer_pixel(x - p.shown_x, y - p.shown_y);
-        if (pix == OUTLINE) c = BLACK;
-        if (pix == FILL) c = WHITE;
-      }
-      out[x] = canvas_colour(screen::PALETTE[c]);
-    }
-    for (int x = box.left; x <= box.right; ++x) p.shown[y * screen::WIDTH + x] = src[x];
+    for (int x = box.left; x <= box.right; ++x)
+      out[x] = canvas_colour(screen::PALETTE[presented_colour(p.picture, x, y)]);
   }
   web_present(p.rgba, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
 }

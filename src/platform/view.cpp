@@ -1,7 +1,8 @@
-#include "platform/sdl/view.h"
+#include "platform/view.h"
 
 #include <cstring>
 
+#include "platform/graphics.h"
 #include "platform/screen.h"
 
 namespace {
@@ -62,5 +63,41 @@ int pointer_pixel(int dx, int dy) {
     case 'X': return OUTLINE;
     case 'o': return FILL;
     default: return CLEAR;
+  }
+}
+
+bool pointer_moved(const presented_picture& p, bool pointer, int x, int y) {
+  if (pointer != p.shown_pointer) return true;
+  return pointer && (x != p.shown_x || y != p.shown_y);
+}
+
+pixel_box take_changes(presented_picture& p, bool whole, bool pointer, int x, int y) {
+  pixel_box box;
+  if (whole) {
+    box = {0, 0, p.width - 1, p.height - 1};
+  } else {
+    if (*p.dirty) box = changed_box(p.pixels(), p.shown, p.width, p.height);
+    if (p.shown_pointer) box = united(box, pointer_box(p.shown_x, p.shown_y, p.width, p.height));
+    if (pointer) box = united(box, pointer_box(x, y, p.width, p.height));
+  }
+  *p.dirty = false;
+  p.shown_pointer = pointer;
+  p.shown_x = x;
+  p.shown_y = y;
+  // Outside the box the picture is as it was shown.
+  for (int row = box.top; row <= box.bottom; ++row) {
+    const int from = row * p.width + box.left;
+    std::memcpy(p.shown + from, p.pixels() + from, static_cast<std::size_t>(box.right - box.left + 1));
+  }
+  return box;
+}
+
+int presented_colour(const presented_picture& p, int x, int y) {
+  const int c = p.pixels()[y * p.width + x] & 15;
+  if (!p.shown_pointer) return c;
+  switch (pointer_pixel(x - p.shown_x, y - p.shown_y)) {
+    case OUTLINE: return BLACK;
+    case FILL: return WHITE;
+    default: return c;
   }
 }
