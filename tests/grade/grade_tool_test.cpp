@@ -331,6 +331,28 @@ TEST(GradeTool, DelayLoopTakesExactlyTheCountFromTheManual) {
             nlohmann::json::parse(R"([{"where": "tstates", "expected": "88484-108148", "actual": "114700"}])"));
 }
 
+// Names come from the teacher's file and the students' folders: a comma, a
+// quote, markup or a control character must not break a report's format.
+TEST(GradeTool, AwkwardNamesKeepEveryReportWellFormed) {
+  scratch_folder out;
+  put(out.file("ex.toml"), "name = \"x\"\n[[case]]\nname = \"sum, \\\"carry\\\" & <flags>\\u001b[2J\"\n"
+                           "expect_registers = { A = \"01\" }\n");
+  put(out.file("my prog.asm"), " MVI A,2\n HLT\n");
+  tool_outcome o = grade(out, "ex.toml 'my prog.asm' --csv g.csv --json g.json --junit g.xml", out.path().string());
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string name = "sum, \"carry\" & <flags>?[2J";
+  EXPECT_NE(o.out.find("case 1  " + name + ", 1 point\n"), std::string::npos) << o.out;
+  EXPECT_EQ(lines_of(slurp(out.file("g.csv")))[0], "submission,points,max_points,\"sum, \"\"carry\"\" & <flags>?[2J\"");
+  EXPECT_EQ(nlohmann::json::parse(slurp(out.file("g.json")))["cases"][0]["name"], name);
+  sheet s = from_junit(out.file("g.xml"), {1}, out);
+  ASSERT_EQ(s.count("my prog.asm"), 1u);
+  EXPECT_EQ(s["my prog.asm"][0].differences, (std::vector<difference>{{"A", "01", "02"}}));
+  tool_outcome names = run_tool("python3 -c \"import xml.etree.ElementTree as E; "
+                                "print(E.parse('" + out.file("g.xml") + "').find('testsuite/testcase').get('name'))\"",
+                                out.file("py.out"), out.file("py.err"));
+  EXPECT_EQ(names.out, name + "\n") << names.err;
+}
+
 TEST(GradeTool, SamplesPassTheirExercises) {
   for (const char* sample : {"ADDITION", "BCDADD", "BLOCKMOV", "MULTIPLY", "BUBBLE", "SUBR"}) {
     scratch_folder out;
