@@ -2,7 +2,10 @@
 // the options compile(0) uses (key poll per instruction, NOP pause on, the
 // clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
-// runs, since a shared or virtual machine slows single runs at random.
+// runs, since a shared or virtual machine slows single runs at random, and
+// the clock states the engine counted on the way (which it always does).
+// Workload (a)'s count is the one worked out by hand from the manual's
+// figures; a run that counts otherwise fails.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,7 @@ void clock_read() {
 struct workload {
   const char* name;
   std::vector<unsigned char> code;  // loaded at 2000H
+  std::uint64_t tstates;            // worked out by hand; 0: not
 };
 
 // (a) a countdown of BC from FFFFH nested in a countdown of DE from 1526:
@@ -42,7 +46,11 @@ const workload countdown{"a", {
     0xB3,              // 200E ORA E
     0xC2, 0x03, 0x20,  // 200F JNZ 2003H
     0x76,              // 2012 HLT
-}};
+},
+// LXI D 10; 1526 times LXI B 10, 65535 times DCX B 6 MOV 4 ORA 4 with the
+// JNZ taken 65534 times 10 and once not 7, then DCX D 6 MOV 4 ORA 4; the
+// outer JNZ taken 1525 times 10 and once not 7; HLT 5.
+    10 + 1526ull * (10 + 65535 * 14 + 65534 * 10 + 7 + 14) + 1525 * 10 + 7 + 5};
 
 // (b) arithmetic, logic, memory and stack traffic: 21 instructions a pass,
 // 65536 passes, 254 times over (a counter byte at 3100H): about 350 million.
@@ -77,11 +85,11 @@ const workload alu_mix{"b", {
     0x2C,              // 2030 INR L
     0x4E,              // 2031 MOV C,M
     0xC9,              // 2032 RET
-}};
+}, 0};
 
 constexpr int RUNS = 5;
 
-void bench(const workload& w) {
+bool bench(const workload& w) {
   run_result r{};
   double seconds = 0;
   for (int run = 0; run < RUNS; ++run) {
@@ -95,14 +103,20 @@ void bench(const workload& w) {
     if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
     if (run == 0 || took < seconds) seconds = took;
   }
-  std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f\n", w.name,
-              static_cast<unsigned long long>(r.instructions), seconds, r.instructions / seconds / 1e6);
+  std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f tstates=%llu\n", w.name,
+              static_cast<unsigned long long>(r.instructions), seconds, r.instructions / seconds / 1e6,
+              static_cast<unsigned long long>(r.tstates));
+  if (w.tstates && r.tstates != w.tstates) {
+    std::fprintf(stderr, "workload %s counted %llu clock states, not %llu\n", w.name,
+                 static_cast<unsigned long long>(r.tstates), static_cast<unsigned long long>(w.tstates));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main() {
-  bench(countdown);
-  bench(alu_mix);
-  return 0;
+  const bool counted = bench(countdown);
+  return bench(alu_mix) && counted ? 0 : 1;
 }

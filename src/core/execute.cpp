@@ -33,10 +33,20 @@
 // The key-poll countdown. At every point,
 //   slow.counted + (slow.interval - countdown)
 // is the number of instructions carried out (DONE_SO_FAR), and countdown is
-// at least 1 whenever a handler is entered. look adds the finished interval
-// to slow.counted and starts the next one, LOOK_INTERVAL long or shorter to
-// stop exactly at max_steps. LOOK_NEXT shortens the current interval by as
-// much as it takes off countdown, so the sum stays true. Key codes enter the
+// at least 1 whenever a handler is entered; the handler takes its own
+// instruction off at once, and NEXT goes to look when nothing is left. look
+// adds the finished interval to slow.counted and starts the next one,
+// LOOK_INTERVAL long or shorter to stop exactly at max_steps. LOOK_NEXT
+// shortens the current interval by as much as it takes off countdown, so
+// the sum stays true.
+//
+// The clock states. The countdown shares its host register with the
+// stretch's states, tally = countdown << COUNT_SHIFT | states, so that a
+// handler's entry counts its instruction and adds its states in one add
+// (a register of their own would push a register pair into memory). A
+// conditional jump, call or return that is taken adds its extra; an
+// instruction that faults is taken back at memory_fault; HLT's states are
+// added at halted. look moves the stretch's states to slow.tstates. Key codes enter the
 // buffer only at the event poll after look, during a NOP's delay or by
 // getch, and each of those is followed by a test of codes_waiting before the
 // next instruction (on entering the engine, or in key): that is what makes
@@ -69,6 +79,14 @@ constexpr unsigned taken_extra(const char* family) {
 constexpr unsigned JUMP_TAKEN = taken_extra("Jc"), CALL_TAKEN = taken_extra("Cc"), RET_TAKEN = taken_extra("Rc");
 constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last offset
 
+constexpr unsigned COUNT_SHIFT = 24;
+constexpr std::uint64_t ONE_COUNT = std::uint64_t{1} << COUNT_SHIFT, STATES_PART = ONE_COUNT - 1;
+constexpr unsigned most_states() {
+  unsigned most = 0;
+  for (const opcode_info& i : OPCODES) most = i.t_taken > most ? i.t_taken : most;
+  return most;
+}
+
 // The key poll is kbhit() taken apart so that its countdown lives in a host
 // register (in memory it would chain every instruction to the one before
 // through a store). The host's events are looked at every LOOK_INTERVAL
@@ -80,6 +98,8 @@ constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last
 // between two stretches of the run: a backend may yield to its host there
 // (the browser's does), and the engine itself then calls nothing that waits.
 constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
+static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t < ONE_COUNT,
+              "a stretch's states fit below the countdown");
 
 // Registers by their 8085 code. The pairs are kept as 16-bit words: fewer
 // host registers, and pair arithmetic and HL addressing cost nothing.
@@ -161,72 +181,80 @@ constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
     if (Hooked) goto hooks; \
     GOTO_OPCODE;            \
   } while (0)
-#define NEXT                                      \
-  do {                                            \
-    if (--countdown == 0) [[unlikely]] goto look; \
-    DISPATCH;                                     \
+// The add's carry is set unless the countdown ran out (see tally).
+#define COUNTED (HERE + (std::uint64_t{0} - ONE_COUNT))
+#define NEXT                                                                     \
+  do {                                                                           \
+    if (!__builtin_add_overflow(tally, COUNTED, &tally)) [[unlikely]] goto look; \
+    DISPATCH;                                                                    \
   } while (0)
 // A step can only leave the window at its end, and stays inside mem.
-#define STEP(length)                          \
-  do {                                        \
-    pc += length;                             \
-    if (pc > LAST) [[unlikely]] goto ran_off; \
-    NEXT;                                     \
+#define STEP(length)              \
+  do {                            \
+    pc += length;                 \
+    if (pc > LAST) [[unlikely]] { \
+      tally += COUNTED;           \
+      goto ran_off;               \
+    }                             \
+    NEXT;                         \
   } while (0)
 #define JUMP(target)                         \
   do {                                       \
     const unsigned target_ = (target);       \
     if (!in_program(target_)) [[unlikely]] { \
       jumped_to = target_;                   \
+      tally += COUNTED;                      \
       goto jumped_off;                       \
     }                                        \
     pc = target_ - MEM_BASE;                 \
     NEXT;                                    \
   } while (0)
-#define CALL(target)                                      \
+// extra: the states a taken conditional call or return adds.
+#define CALL(target, extra)                               \
   do {                                                    \
     const std::uint16_t to = (target), back = PC_NOW + 3; \
     PUSH(back);                                           \
+    tally += extra;                                       \
     JUMP(to);                                             \
   } while (0)
-#define RET                            \
+#define RET(extra)                     \
   do {                                 \
     POP_CHECK;                         \
     const std::uint16_t to = POP_WORD; \
     sp += 2;                           \
+    tally += extra;                    \
     JUMP(to);                          \
   } while (0)
-// The conditional forms: the states a taken one adds, then the way taken.
-#define JUMP_IF(cond)       \
-  do {                      \
-    if (cond) {             \
-      ts += JUMP_TAKEN;     \
-      JUMP(IMM16);          \
-    }                       \
-    STEP(3);                \
+#define JUMP_IF(cond)      \
+  do {                     \
+    if (cond) {            \
+      tally += JUMP_TAKEN; \
+      JUMP(IMM16);         \
+    }                      \
+    STEP(3);               \
   } while (0)
-#define CALL_IF(cond)       \
-  do {                      \
-    if (cond) {             \
-      ts += CALL_TAKEN;     \
-      CALL(IMM16);          \
-    }                       \
-    STEP(3);                \
+#define CALL_IF(cond)                  \
+  do {                                 \
+    if (cond) CALL(IMM16, CALL_TAKEN); \
+    STEP(3);                           \
   } while (0)
-#define RET_IF(cond)        \
-  do {                      \
-    if (cond) {             \
-      ts += RET_TAKEN;      \
-      RET;                  \
-    }                       \
-    STEP(1);                \
+#define RET_IF(cond)          \
+  do {                        \
+    if (cond) RET(RET_TAKEN); \
+    STEP(1);                  \
   } while (0)
+
+// The countdown and the run's clock states as tally holds them; a
+// countdown at 0 is the count part at -1, which the 32 bits wrap to 0.
+#define COUNTDOWN (static_cast<unsigned>(tally >> COUNT_SHIFT) + 1)
+#define TOTAL_STATES (slow.tstates + (tally & STATES_PART))
+#define SET_COUNTDOWN(n) tally = (std::uint64_t{n} - 1) << COUNT_SHIFT
 
 // Ends the countdown after the next instruction, keeping the count.
 #define LOOK_NEXT                   \
   do {                              \
-    slow.interval -= countdown - 1; \
-    countdown = 1;                  \
+    slow.interval -= COUNTDOWN - 1; \
+    tally &= STATES_PART;           \
   } while (0)
 
 // By value, not by reference: taking the registers' addresses would keep
@@ -252,11 +280,12 @@ constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
 #define GOTO_OPCODE goto* table[OPCODE]
 #endif
 
-// A handler adds its clock states first: an instruction that faults adds
-// them too, and memory_fault takes them back.
-#define OP(hex) \
-  op_0x##hex:   \
-  ts += STATES<0x##hex>;
+// Each handler is a block of its own, with its clock states as HERE: OP
+// closes the block before it.
+#define OP(hex)  \
+  }              \
+  op_0x##hex : { \
+    [[maybe_unused]] constexpr unsigned HERE = STATES<0x##hex>;
 #define ROW(h)                                                                              \
   &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
@@ -310,17 +339,18 @@ template <bool Hooked, bool Poll>
   std::size_t pc = slow.pc;
   unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = slow.sp, fault = 0;
-  unsigned countdown = slow.countdown;
-  std::uint64_t ts = slow.tstates;
-#define DONE_SO_FAR (slow.counted + (slow.interval - countdown))
+  std::uint64_t tally;
+  SET_COUNTDOWN(slow.countdown);
+#define DONE_SO_FAR (slow.counted + (slow.interval - COUNTDOWN))
   run_end end;
-  if (countdown == 0) goto limit;
+  if (slow.countdown == 0) goto limit;
   if (Poll && !Hooked) {
     if (keyboard_detail::codes_waiting) goto key;
     if (slow.opt == KEY_ESC) goto escaped;
   }
   DISPATCH;
 
+  {  // OP(00) closes this
   OP(00) if (slow.o->nop_pause) {                               // NOP
     slow.pausing = true;
     LOOK_NEXT;
@@ -456,7 +486,7 @@ template <bool Hooked, bool Poll>
   OP(73) CHECK(hl); M_AT(hl) = GET(3); STEP(1);                  // MOV M,E
   OP(74) CHECK(hl); M_AT(hl) = GET(4); STEP(1);                  // MOV M,H
   OP(75) CHECK(hl); M_AT(hl) = GET(5); STEP(1);                  // MOV M,L
-  op_0x76: goto halted;  // HLT: its states are added at halted, where every way to it meets
+  OP(76) goto halted;                                            // HLT: added at halted
   OP(77) CHECK(hl); M_AT(hl) = GET(7); STEP(1);                  // MOV M,A
   OP(78) SET(7, GET(0)); STEP(1);                                // MOV A,B
   OP(79) SET(7, GET(1)); STEP(1);                                // MOV A,C
@@ -539,11 +569,11 @@ template <bool Hooked, bool Poll>
   OP(C6) a = alu::add(a, IMM8, 0, f); STEP(2);                   // ADI data
   OP(C7) STEP(1);                                                // RST 0
   OP(C8) RET_IF(COND_1);                                         // RZ
-  OP(C9) RET;                                                    // RET
+  OP(C9) RET(0);                                                  // RET
   OP(CA) JUMP_IF(COND_1);                                        // JZ addr
   OP(CB) STEP(1);                                                // undefined
   OP(CC) CALL_IF(COND_1);                                        // CZ addr
-  OP(CD) CALL(IMM16);                                            // CALL addr
+  OP(CD) CALL(IMM16, 0);                                         // CALL addr
   OP(CE) a = alu::add(a, IMM8, f & alu::FCY, f); STEP(2);        // ACI data
   OP(CF) STEP(1);                                                // RST 1
   OP(D0) RET_IF(COND_2);                                         // RNC
@@ -602,6 +632,7 @@ template <bool Hooked, bool Poll>
   OP(FD) STEP(1);                                                // undefined
   OP(FE) alu::sub(a, IMM8, 0, f); STEP(2);                       // CPI data
   OP(FF) STEP(1);                                                // RST 7
+  }
 
 #ifdef __wasm__
 dispatch:
@@ -612,13 +643,13 @@ dispatch:
 #endif
 
 look:
-  countdown = next_countdown();
-  if (countdown == 0) goto limit;
+  slow.tstates += tally & STATES_PART;
+  SET_COUNTDOWN(next_countdown());
+  if (COUNTDOWN == 0) goto limit;
   STORE_BACK;
   slow.pc = pc;
   slow.sp = sp;
-  slow.countdown = countdown;
-  slow.tstates = ts;
+  slow.countdown = COUNTDOWN;
   return false;
 
 escaped:
@@ -636,41 +667,37 @@ hooks:
   if (OPCODE == OP_HLT) goto halted;
   if (Poll && kbhit()) slow.opt = getch();
   STORE_BACK;
-  if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp, ts);
-  if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt, ts);
+  if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp, TOTAL_STATES);
+  if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt, TOTAL_STATES);
   if (slow.opt == KEY_ESC) goto user_break;
   GOTO_OPCODE;
 
 // The loop test still decides first, as before any other instruction.
 limit:
-  countdown = slow.interval;
+  SET_COUNTDOWN(slow.interval);
   if (OPCODE == OP_HLT) goto halted;
   end = run_end::step_limit;
   goto done;
 halted:
-  ts += OPCODES[OP_HLT].t;
+  tally += OPCODES[OP_HLT].t;
   end = run_end::halt;
   goto done;
-// The instruction that left the window has been carried out: count it.
+// The instruction that left the window has been carried out, and counted.
 ran_off:
   jumped_to = PC_NOW;
 jumped_off:
-  --countdown;
   end = run_end::illegal_jump;
   STORE_BACK;
-  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, ts};
+  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
-// Faults come before anything of the instruction is done, and only on the
-// way a conditional one takes when its condition holds.
 memory_fault:
-  ts -= OPCODES[OPCODE].t_taken;
   end = run_end::memory_fault;
   goto done;
 user_break:
   end = run_end::user_break;
 done:
   STORE_BACK;
-  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, ts};
+  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
 }
 
