@@ -466,6 +466,24 @@ TEST(GradeTool, MissingSubmissionScoresZeroAndTheOthersAreGraded) {
       << o.out;
 }
 
+// A grade sheet that cannot be written is a failure; the reports that can
+// be written still are, and a failed one keeps the file it would replace.
+TEST(GradeTool, AReportThatCannotBeWrittenFailsWithoutStoppingTheOthers) {
+  scratch_folder out;
+  put(out.file("ex.toml"), "[[case]]\nname = \"c\"\n");
+  put(out.file("a.asm"), " HLT\n");
+  tool_outcome o = grade(out, "ex.toml a.asm --csv no/such/g.csv --json g.json", out.path().string());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("sim8085-grade: no/such/g.csv: the file cannot be written (", 0), 0u) << o.err;
+  EXPECT_TRUE(exists(out.file("g.json")));
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    tool_outcome full = run_tool("cd " + out.path().string() + " && " + GRADE_PATH + " ex.toml a.asm", out.file("o"),
+                                 out.file("e"), redirect);
+    EXPECT_EQ(full.status, 1) << redirect;
+    EXPECT_EQ(full.err.rfind("sim8085-grade: standard output: cannot be written: ", 0), 0u) << full.err;
+  }
+}
+
 TEST(GradeTool, HelpShowsACompleteExercise) {
   scratch_folder out;
   tool_outcome o = grade(out, "--help");
