@@ -25,7 +25,7 @@ constexpr int NEW_NAME_TRIES = 100;
 const char* const NOT_REGULAR = "not a regular file";
 const char* const IS_FOLDER = "is a folder";
 const char* const READ_ONLY = "the file is read-only";
-const char* const FOLDER_READ_ONLY = "the folder cannot be written";
+const char* const FOLDER_READ_ONLY = "the folder is read-only";
 const char* const DISK_FULL = "the disk is full";
 const char* const NO_INODES = "the disk has no free inodes";
 // A new version is written under this ending until it goes into place.

@@ -43,7 +43,7 @@ using dos_check = std::function<outcome(dos_file* written)>;
 int dos_close_checked(dos_file* f, const dos_check& check);
 
 // Why the last call above or below that failed did so, as a short text
-// ("no such file", "is a folder", "the folder cannot be written", "the
+// ("no such file", "is a folder", "the folder is read-only", "the
 // file system is read-only", "the disk has no free inodes", "the disk is
 // full", ...); a call that succeeds leaves it alone.
 const char* dos_failure();

@@ -52,10 +52,10 @@ constexpr unsigned POLL_MS = 10;  // between two looks at the spooler, and calls
 
 const char* const NO_SPOOLER = "no spooler found";
 const char* const NOT_STARTED = "the spooler cannot be started";
-const char* const NO_ANSWER = "the spooler did not take the job within 3 seconds";
+const char* const NO_ANSWER = "the spooler did not answer in 3 seconds";
 const char* const STOPPED_READING = "the spooler stopped reading the job";
 const char* const REFUSED = "the spooler refused the job";
-const char* const STOPPED = "the job was stopped before the spooler took it";
+const char* const STOPPED = "stopped before the spooler took the job";
 
 // The job so far, handed to the spooler whole at the end, so that a spooler
 // missing or failing never gets half a listing.

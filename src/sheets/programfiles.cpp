@@ -109,7 +109,7 @@ bool codesheet::save(const char* name) {
       box("File Already Exists");
       return false;
     case cod_write_status::failed:
-      box_with_reason("File Not Saved", std::string(dos_failure()) + (existed ? ", the old file is kept" : ""));
+      box_with_reason("File Not Saved", std::string(dos_failure()) + (existed ? "; old file kept" : ""));
       return false;
     case cod_write_status::written: return true;
   }

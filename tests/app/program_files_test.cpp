@@ -388,7 +388,7 @@ TEST_F(ProgramFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
          const gid_t nobody = 65534;
          if (geteuid() == 0 && (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) std::abort();
        },
-       "the folder cannot be written"},
+       "the folder is read-only"},
       {"read-only file system", [] { if (!own_disk("size=64k", true)) hook(dos_step::create, EROFS); },
        "the file system is read-only"},
       {"full disk", [] { if (!own_disk("size=16k", false)) dos_disk_limit(60); }, "the disk is full"},
@@ -490,6 +490,25 @@ TEST_F(ProgramFiles, PrintSaysWhyNothingWasPrinted) {
   EXPECT_EQ(o.printed, "");
 }
 
+// The reasons a save or a print gives on the sheet fit their line whole.
+TEST_F(ProgramFiles, TheReasonsOfSaveAndPrintFitTheirBox) {
+  const scenario::outcome o = run(scenario::script(), [] {
+    std::string cut;
+    for (const char* save : {"the folder is read-only", "the file system is read-only",
+                             "the disk has no free inodes", "the disk is full", "input/output error",
+                             "the name is too long", "no name was given"})
+      for (const char* kept : {"", "; old file kept"})
+        if (!msgbox_fits(FILE_MESSAGE_BOX, (std::string(save) + kept).c_str())) cut += std::string(save) + kept + "; ";
+    for (const char* print : {"the spooler did not answer in 3 seconds", "stopped before the spooler took the job",
+                              "the spooler stopped reading the job", "the spooler refused the job",
+                              "the spooler cannot be started", "no spooler found"})
+      if (!msgbox_fits(FILE_MESSAGE_BOX, print)) cut += std::string(print) + "; ";
+    return cut;
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "");
+}
+
 // A spooler that never reads its job does not hold the window: the clock
 // goes on, ESC stops the job, and after a few seconds at most the job is
 // given up and the box says why; keys typed meanwhile run nothing later.
@@ -499,8 +518,8 @@ TEST_F(ProgramFiles, PrintGivesUpOnASpoolerThatDoesNotAnswer) {
     bool esc;  // pressed during the wait
     const char* reason;
   } cases[] = {
-      {"waited out", false, "the spooler did not take the job within 3 seconds"},
-      {"stopped by ESC", true, "the job was stopped before the spooler took it"},
+      {"waited out", false, "the spooler did not answer in 3 seconds"},
+      {"stopped by ESC", true, "stopped before the spooler took the job"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -258,7 +258,7 @@ TEST_F(DosFiles, WhyAFileCannotBeOpened) {
       out += "an unreadable file opened or gave another reason; ";
     chmod(locked.c_str(), 0555);
     for (const char* name : {"OLD.COD", "NEW.COD"})
-      if (save(locked + name, "new") != -2 || std::string(dos_failure()) != "the folder cannot be written")
+      if (save(locked + name, "new") != -2 || std::string(dos_failure()) != "the folder is read-only")
         out += std::string("a save of ") + name + " into a folder without write permission did not fail so; ";
     return out;
   }, dir);
@@ -442,7 +442,7 @@ TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   write_raw(dir + "OLD.COD", old);
   const std::string folder_locked = as_unprivileged([&] {
     chmod(dir.c_str(), 0555);
-    std::string out = refused(dir, "new", -2, "the folder cannot be written");
+    std::string out = refused(dir, "new", -2, "the folder is read-only");
     chmod(dir.c_str(), 0755);
     return out;
   }, dir);
@@ -454,7 +454,7 @@ TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
     int status;
     const char* why;
   } hooked[] = {
-      {dos_step::create, EACCES, -2, "the folder cannot be written"},
+      {dos_step::create, EACCES, -2, "the folder is read-only"},
       {dos_step::create, EROFS, -2, "the file system is read-only"},
       {dos_step::create, EDQUOT, -2, "the disk is full"},
       {dos_step::write, ENOSPC, -1, "the disk is full"},

@@ -146,9 +146,9 @@ TEST_F(Printer, ASpoolerThatNeverAnswersIsStoppedAndTheCallerKeptGoing) {
     int allowed;
     const char* why;
   } cases[] = {
-      {"short job\n", 0, "the spooler did not take the job within 3 seconds"},
-      {std::string(1 << 20, 'x'), 0, "the spooler did not take the job within 3 seconds"},
-      {"short job\n", 50, "the job was stopped before the spooler took it"},
+      {"short job\n", 0, "the spooler did not answer in 3 seconds"},
+      {std::string(1 << 20, 'x'), 0, "the spooler did not answer in 3 seconds"},
+      {"short job\n", 50, "stopped before the spooler took the job"},
   };
   for (const auto& c : cases) {
     std::remove(pids.c_str());
