@@ -64,8 +64,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string quoted(const std::string& s) { return "'" + shown(s) + "'"; }
-
 std::string hex(long v) {
   if (v < 0) return std::to_string(v);
   char s[24];
@@ -162,7 +160,7 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
         // Some assemblers write hexadecimal as $3000.
         std::string digits = upper(std::string(text.substr(from, i - from)));
         bool hex = digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-        return err.add(column, quoted("$" + digits) + " is not a number" +
+        return err.add(column, shown_quoted("$" + digits) + " is not a number" +
                                    (hex ? " (a hexadecimal number ends in H: " + shown((is_digit(digits[0]) ? "" : "0") + digits) + "H; $ alone is the current address)" : ""));
       }
       out.push_back({tok::here, "$", column});
@@ -176,7 +174,7 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
         return err.add(column, "unexpected byte " + byte_hex(byte) +
                                    ": outside comments and quotes the source takes ASCII characters only");
       if (byte < ' ' || byte == 0x7F) return err.add(column, "unexpected control character " + byte_hex(byte));
-      return err.add(column, "unexpected character " + quoted(std::string(1, ch)));
+      return err.add(column, "unexpected character " + shown_quoted(std::string(1, ch)));
     }
   }
   out.push_back({tok::end, "", static_cast<int>(std::min(i, text.size())) + 1});
@@ -198,7 +196,7 @@ std::optional<long> number_value(const token& t, error_sink& err) {
   const std::string allowed = base == 16 ? "0123456789ABCDEF" : base == 2 ? "01" : "0123456789";
   if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
     bool hex_digits = s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-    err.add(t.column, quoted(t.text) + " is not a number" +
+    err.add(t.column, shown_quoted(t.text) + " is not a number" +
                           (hex_digits ? " (a hexadecimal number ends in H: " + shown(t.text) + "H)" : ""));
     return std::nullopt;
   }
@@ -301,8 +299,8 @@ class assembler {
     for (const early_use& u : early_)
       error_sink{errors_, u.line}.add(
           u.column, symbols_.count(u.name)
-                        ? quoted(u.name) + " is defined only below; ORG, EQU and DS take names defined above them"
-                        : "undefined name " + quoted(u.name));
+                        ? shown_quoted(u.name) + " is defined only below; ORG, EQU and DS take names defined above them"
+                        : "undefined name " + shown_quoted(u.name));
     if (instructions_.empty() && errors_.empty()) errors_.push_back({1, 1, "the source holds no instruction"});
     if (!instructions_.empty()) closing_halt();
     for (const instruction& ins : instructions_) encode(ins);
@@ -342,11 +340,11 @@ class assembler {
 
   void define(const std::string& name, long value, const token& at, error_sink& err) {
     if (is_reserved(name)) {
-      err.add(at.column, quoted(name) + " is a reserved word and cannot be a name");
+      err.add(at.column, shown_quoted(name) + " is a reserved word and cannot be a name");
       return;
     }
     auto [it, fresh] = symbols_.try_emplace(name, symbol{value, err.line});
-    if (!fresh) err.add(at.column, quoted(name) + " is already defined on line " + std::to_string(it->second.line));
+    if (!fresh) err.add(at.column, shown_quoted(name) + " is already defined on line " + std::to_string(it->second.line));
   }
 
   void statement(std::string_view text, int line) {
@@ -369,7 +367,7 @@ class assembler {
     if (label && head.text != "EQU" && head.text != "ORG") place_label(*label, err);
     if (head.kind == tok::end) return;
     if (head.kind != tok::word) {
-      err.add(head.column, "expected a mnemonic, not " + quoted(head.text));
+      err.add(head.column, "expected a mnemonic, not " + shown_quoted(head.text));
       return;
     }
     std::vector<operand> operands;
@@ -409,7 +407,7 @@ class assembler {
       add_instruction(head, *shape, std::move(operands), err);
     } else {
       bool missing_colon = t[i + 1].kind == tok::word && (find_form(t[i + 1].text) || is_directive(t[i + 1].text));
-      err.add(head.column, "unknown mnemonic " + quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
+      err.add(head.column, "unknown mnemonic " + shown_quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
     }
   }
 
@@ -462,11 +460,11 @@ class assembler {
         ++i;
       } else if (!first) {
         if (i == t.size()) return total;
-        err.add(t[i].column, "expected + or - before " + quoted(t[i].text));
+        err.add(t[i].column, "expected + or - before " + shown_quoted(t[i].text));
         return std::nullopt;
       }
       if (i == t.size()) {
-        err.add(t.back().column, "a value is missing after " + quoted(t.back().text));
+        err.add(t.back().column, "a value is missing after " + shown_quoted(t.back().text));
         return std::nullopt;
       }
       const token& term = t[i++];
@@ -484,7 +482,7 @@ class assembler {
         return std::nullopt;
       } else if (term.kind == tok::word) {
         if (is_register_name(term.text)) {
-          err.add(term.column, quoted(term.text) + " is a register, not a value");
+          err.add(term.column, shown_quoted(term.text) + " is a register, not a value");
           return std::nullopt;
         }
         auto it = symbols_.find(term.text);
@@ -495,14 +493,14 @@ class assembler {
           } else {
             bool hex_digits = term.text.back() == 'H' &&
                               term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
-            err.add(term.column, "undefined name " + quoted(term.text) +
+            err.add(term.column, "undefined name " + shown_quoted(term.text) +
                                      (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown(term.text) + ")" : ""));
           }
           return std::nullopt;
         }
         value = it->second.value;
       } else {
-        err.add(term.column, "expected a value, not " + quoted(term.text));
+        err.add(term.column, "expected a value, not " + shown_quoted(term.text));
         return std::nullopt;
       }
       total += sign * value;

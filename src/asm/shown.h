@@ -8,6 +8,8 @@
 // Control characters as '?', and at most SHOWN_CHARS characters, then "...".
 constexpr std::size_t SHOWN_CHARS = 40;
 std::string shown(std::string_view text);
+// The text shown so, between single quotes.
+std::string shown_quoted(std::string_view text);
 
 // A file name likewise, with room for the folders of a real path, which
 // an editor needs whole to open the file at an error.

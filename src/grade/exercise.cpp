@@ -160,7 +160,7 @@ class reader {
       std::size_t to = s->find_first_of(" \t", from);
       unsigned byte;
       std::string word = s->substr(from, to - from);
-      if (!hex_value(word, 2, byte)) return failed("'" + shown(word) + "' is not a byte of 1 or 2 hexadecimal digits");
+      if (!hex_value(word, 2, byte)) return failed(shown_quoted(word) + " is not a byte of 1 or 2 hexadecimal digits");
       into.push_back(static_cast<unsigned char>(byte));
       from = s->find_first_not_of(" \t", to);
     }
@@ -173,7 +173,7 @@ class reader {
     for (auto&& [key, value] : *t) {
       std::string name = upper(key.str());
       if (name.size() != 1 || !std::strchr(REGISTER_NAMES, name[0])) {
-        at(key.source(), "'" + shown(std::string(key.str())) + "' is not a register (A B C D E H L, F for the flags)");
+        at(key.source(), shown_quoted(key.str()) + " is not a register (A B C D E H L, F for the flags)");
         continue;
       }
       std::optional<std::string> s = value.value<std::string>();
@@ -191,7 +191,7 @@ class reader {
     for (auto&& [key, value] : *t) {
       std::string name = upper(key.str());
       if (std::find(std::begin(FLAG_NAMES), std::end(FLAG_NAMES), name) == std::end(FLAG_NAMES)) {
-        at(key.source(), "'" + shown(std::string(key.str())) + "' is not a flag (S Z AC P CY)");
+        at(key.source(), shown_quoted(key.str()) + " is not a flag (S Z AC P CY)");
         continue;
       }
       std::optional<std::int64_t> v = value.is_boolean() ? std::optional<std::int64_t>(*value.value<bool>())
