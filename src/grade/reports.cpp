@@ -41,6 +41,17 @@ std::string padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
+// Each line of text set in under a heading, with its line end.
+std::string indented(const std::string& text) {
+  std::string out;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = std::min(text.find('\n', from), text.size());
+    out.append("    ").append(text, from, to - from).append("\n");
+    from = to + 1;
+  }
+  return out;
+}
+
 std::size_t passed_count(const submission_result& s) {
   return static_cast<std::size_t>(std::count_if(s.cases.begin(), s.cases.end(), [](const case_result& c) { return c.passed; }));
 }
@@ -134,25 +145,13 @@ std::string terminal_report(const exercise& ex, const std::vector<submission_res
     if (passed_count(s) == s.cases.size()) continue;
     out += "\n" + printable(s.submission) + ": " + points_text(s.points) + " of " + max + " points\n";
     if (!s.error.empty()) {
-      out += "  it did not run, so every case scores 0:\n";
-      std::string why = case_text(s, 0);
-      for (std::size_t from = 0; from < why.size();) {
-        std::size_t to = why.find('\n', from);
-        out += "    " + why.substr(from, to - from) + "\n";
-        from = to == std::string::npos ? why.size() : to + 1;
-      }
+      out += "  it did not run, so every case scores 0:\n" + indented(case_text(s, 0));
       continue;
     }
-    for (std::size_t k = 0; k < s.cases.size(); ++k) {
-      if (s.cases[k].passed) continue;
-      out += "  case " + std::to_string(k + 1) + " \"" + printable(ex.cases[k].name) + "\" failed:\n";
-      std::string table = case_text(s, k);
-      for (std::size_t from = 0; from < table.size();) {
-        std::size_t to = table.find('\n', from);
-        out += "    " + table.substr(from, to - from) + "\n";
-        from = to == std::string::npos ? table.size() : to + 1;
-      }
-    }
+    for (std::size_t k = 0; k < s.cases.size(); ++k)
+      if (!s.cases[k].passed)
+        out += "  case " + std::to_string(k + 1) + " \"" + printable(ex.cases[k].name) + "\" failed:\n" +
+               indented(case_text(s, k));
   }
   return out;
 }
