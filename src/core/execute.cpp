@@ -1,5 +1,6 @@
-// The run engine: one function template, engine<Hooked, Poll>, that
-// threads from handler to handler with computed gotos.
+// The interpreter: one function template, engine<Hooked, Poll>, that
+// threads from handler to handler with computed gotos. run_program (in
+// run.cpp) calls it stretch by stretch, through core/engine.h.
 //
 // Labels, in the order they appear:
 //   op_0x00 .. op_0xFF  one handler an opcode (OP(hex) writes the label);
@@ -33,41 +34,38 @@
 // The key-poll countdown. At every point,
 //   slow.counted + (slow.interval - countdown)
 // is the number of instructions carried out (DONE_SO_FAR), and countdown is
-// at least 1 whenever a handler is entered; the handler takes its own
-// instruction off at once, and NEXT goes to look when nothing is left. look
-// adds the finished interval to slow.counted and starts the next one,
-// LOOK_INTERVAL long or shorter to stop exactly at max_steps. LOOK_NEXT
-// shortens the current interval by as much as it takes off countdown, so
-// the sum stays true.
-//
-// The clock states. The countdown shares its host register with the
-// stretch's states, tally = countdown << COUNT_SHIFT | states, so that a
-// handler's entry counts its instruction and adds its states in one add
-// (a register of their own would push a register pair into memory). A
-// conditional jump, call or return that is taken adds its extra; an
-// instruction that faults is taken back at memory_fault; HLT's states are
-// added at halted. look moves the stretch's states to slow.tstates. Key codes enter the
+// at least 1 whenever a handler is entered. look adds the finished interval
+// to slow.counted and starts the next one, LOOK_INTERVAL long or shorter to
+// stop exactly at max_steps. LOOK_NEXT shortens the current interval by as
+// much as it takes off countdown, so the sum stays true. Key codes enter the
 // buffer only at the event poll after look, during a NOP's delay or by
 // getch, and each of those is followed by a test of codes_waiting before the
 // next instruction (on entering the engine, or in key): that is what makes
 // one test per countdown worth a kbhit() before every instruction.
-#include "core/execute.h"
-
+//
+// The clock states. The countdown shares its host register with the
+// stretch's states,
+//   tally = (countdown - 1) << COUNT_SHIFT | states   (modulo 2^64),
+// so that NEXT counts the instruction, adds its states (HERE, which OP
+// gives each handler) and tests for the countdown's end in one add and one
+// branch on its carry: the add borrows exactly when countdown was 1. A
+// register of their own for the states would cost an add an instruction
+// and push a register pair into memory. A taken conditional jump, call or
+// return adds its extra once its checks have passed, so a memory fault has
+// nothing to take back; the ways out of the window count the instruction
+// that left; halted adds HLT's states; look moves the stretch's states to
+// slow.tstates.
 #include <cstddef>
 
 #include "core/alu.h"
+#include "core/engine.h"
 #include "core/memory.h"
 #include "core/opcodes.h"
 #include "core/reg.h"
-#ifdef __wasm__
-#include "core/translate.h"
-#endif
-#include "platform/clock.h"
 #include "platform/keyboard.h"
 
+namespace interpreter {
 namespace {
-
-constexpr unsigned NOP_PAUSE_MS = 10;
 
 // Clock states from the instruction table, as constants in each handler.
 template <std::uint8_t op>
@@ -87,17 +85,6 @@ constexpr unsigned most_states() {
   return most;
 }
 
-// The key poll is kbhit() taken apart so that its countdown lives in a host
-// register (in memory it would chain every instruction to the one before
-// through a store). The host's events are looked at every LOOK_INTERVAL
-// instructions, a few microseconds, and key codes only arrive at such a
-// look or during a NOP's pause: after those, and after reading a code
-// while more wait, the next instruction reads one, exactly as a kbhit()
-// before every instruction would. The same countdown counts instructions.
-// The look and the pause are taken outside the engine, in run_program,
-// between two stretches of the run: a backend may yield to its host there
-// (the browser's does), and the engine itself then calls nothing that waits.
-constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
 static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t < ONE_COUNT,
               "a stretch's states fit below the countdown");
 
@@ -257,15 +244,6 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
     tally &= STATES_PART;           \
   } while (0)
 
-// By value, not by reference: taking the registers' addresses would keep
-// them out of the host's registers for the whole run. Out of line, as it
-// runs only where a stretch ends: written into each of the engine's exits,
-// it doubled the size of the browser build's engine.
-[[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
-                                      std::uint16_t hl) {
-  A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5);
-  A.putFLAG(f);
-}
 #define STORE_BACK store_registers(a, f, bc, de, hl)
 
 #ifdef __wasm__
@@ -291,23 +269,11 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
   &&op_0x##h##C, &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
 
-// What only the slow paths use lives in memory, so that the registers go
-// to the machine state (the engine runs one program at a time anyway).
-struct {
-  const run_options* o;
-  std::uint64_t counted;  // instructions before the current countdown
-  std::uint64_t tstates;  // clock states before the current stretch
-  unsigned interval;      // the current countdown's start
-  int opt;                // the last key code read
-  // Where a stretch of the run stopped, for the next to go on from.
-  std::size_t pc;
-  std::uint16_t sp;
-  unsigned countdown;
-  bool pausing;  // a NOP's pause is due before the next instruction
-} slow;
-// The engine leaves its result here rather than returning it: a returned
-// struct keeps its address in a host register for the whole run, and that
-// register is the one the accumulator needs.
+
+
+}  // namespace
+
+run_state slow;
 run_result out;
 
 // Ends a countdown and starts the next; 0 when the step limit is reached.
@@ -321,6 +287,18 @@ run_result out;
                       : LOOK_INTERVAL;
   return slow.interval;
 }
+
+// By value, not by reference: taking the registers' addresses would keep
+// them out of the host's registers for the whole run. Out of line, as it
+// runs only where a stretch ends: written into each of the engine's exits,
+// it doubled the size of the browser build's engine.
+[[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
+                                      std::uint16_t hl) {
+  A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5);
+  A.putFLAG(f);
+}
+
+namespace {
 
 // One stretch of the run, from where slow says, to the end of the run
 // (true, the result in out) or of a countdown (false, the registers stored
@@ -701,77 +679,11 @@ done:
   return true;
 }
 
-#ifdef __wasm__
-enum class translated_end {
-  look,         // the countdown has ended: look at the host, then go on
-  interpreter,  // the interpreter goes on to the countdown's end
-  code_changed  // the program wrote into its translated code
-};
-
-// The browser build carries out what it can of the run translated. A
-// countdown may end early, at the start of a block that outlasts it (as
-// LOOK_NEXT ends one, the count staying true); only where the step limit
-// falls does the interpreter take the last instructions.
-translated_end run_translated(bool poll) {
-  if (!translation::intact()) return translated_end::code_changed;
-  if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
-  translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
-                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown, 0,
-                       translation::stop_reason::interpreter};
-  translation::run(s);
-  store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
-                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl));
-  slow.pc = s.pc - MEM_BASE;
-  slow.sp = static_cast<std::uint16_t>(s.sp);
-  slow.countdown = s.countdown;
-  slow.tstates += s.tstates;
-  // A countdown that ends at the step limit must run to its very end.
-  if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
-    return translated_end::interpreter;
-  slow.interval -= slow.countdown;
-  slow.countdown = next_countdown();
-  return translated_end::look;
-}
-#endif
-
 }  // namespace
 
-run_result run_program(const run_options& o) {
-  // The step limit shortens the last countdown, so it costs nothing per instruction.
-  const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
-  slow = {&o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
-  const bool hooked = o.trace || o.step_wait;
-  const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
-  bool (*const stretch)() = hooked ? (o.poll_keys ? engine<true, true> : engine<true, false>)
-                                   : (o.poll_keys ? engine<false, true> : engine<false, false>);
-  if (o.poll_keys && kbhit()) slow.opt = getch();
-#ifdef __wasm__
-  bool translated = !hooked && translation::prepare(o.nop_pause);
-#endif
-  for (;;) {
-#ifdef __wasm__
-    if (translated) {
-      const translated_end end = run_translated(o.poll_keys);
-      if (end == translated_end::look) {
-        if (looks && !keyboard_detail::codes_waiting) {
-          keyboard_detail::kbhit_poll();
-          if (o.between) o.between();
-        }
-        continue;
-      }
-      translated = end != translated_end::code_changed;
-    }
-#endif
-    const bool over = stretch();
-    if (slow.pausing) {
-      slow.pausing = false;
-      delay(NOP_PAUSE_MS);
-      if (looks && o.between) o.between();
-    } else if (looks && !over && !keyboard_detail::codes_waiting) {
-      keyboard_detail::kbhit_poll();
-      if (o.between) o.between();
-    }
-    if (over) return out;
-  }
+stretch stretch_for(bool hooked, bool poll_keys) {
+  return hooked ? (poll_keys ? engine<true, true> : engine<true, false>)
+                : (poll_keys ? engine<false, true> : engine<false, false>);
 }
 
+}  // namespace interpreter

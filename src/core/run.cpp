@@ -1,0 +1,91 @@
+// The run driver: run_program takes a run from stretch to stretch of the
+// interpreter (or, in the browser build, of translated code), and between
+// two stretches looks at the host's events or takes a NOP's pause.
+#include "core/engine.h"
+#include "core/memory.h"
+#include "core/reg.h"
+#ifdef __wasm__
+#include "core/translate.h"
+#endif
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+using namespace interpreter;
+
+namespace {
+
+constexpr unsigned NOP_PAUSE_MS = 10;
+
+#ifdef __wasm__
+enum class translated_end {
+  look,         // the countdown has ended: look at the host, then go on
+  interpreter,  // the interpreter goes on to the countdown's end
+  code_changed  // the program wrote into its translated code
+};
+
+// The browser build carries out what it can of the run translated. A
+// countdown may end early, at the start of a block that outlasts it (as
+// LOOK_NEXT ends one, the count staying true); only where the step limit
+// falls does the interpreter take the last instructions.
+translated_end run_translated(bool poll) {
+  if (!translation::intact()) return translated_end::code_changed;
+  if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
+  translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
+                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown, 0,
+                       translation::stop_reason::interpreter};
+  translation::run(s);
+  store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
+                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl));
+  slow.pc = s.pc - MEM_BASE;
+  slow.sp = static_cast<std::uint16_t>(s.sp);
+  slow.countdown = s.countdown;
+  slow.tstates += s.tstates;
+  // A countdown that ends at the step limit must run to its very end.
+  if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
+    return translated_end::interpreter;
+  slow.interval -= slow.countdown;
+  slow.countdown = next_countdown();
+  return translated_end::look;
+}
+#endif
+
+}  // namespace
+
+run_result run_program(const run_options& o) {
+  // The step limit shortens the last countdown, so it costs nothing per instruction.
+  const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
+  slow = {&o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
+  const bool hooked = o.trace || o.step_wait;
+  const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
+  const stretch next_stretch = stretch_for(hooked, o.poll_keys);
+  if (o.poll_keys && kbhit()) slow.opt = getch();
+#ifdef __wasm__
+  bool translated = !hooked && translation::prepare(o.nop_pause);
+#endif
+  for (;;) {
+#ifdef __wasm__
+    if (translated) {
+      const translated_end end = run_translated(o.poll_keys);
+      if (end == translated_end::look) {
+        if (looks && !keyboard_detail::codes_waiting) {
+          keyboard_detail::kbhit_poll();
+          if (o.between) o.between();
+        }
+        continue;
+      }
+      translated = end != translated_end::code_changed;
+    }
+#endif
+    const bool over = next_stretch();
+    if (slow.pausing) {
+      slow.pausing = false;
+      delay(NOP_PAUSE_MS);
+      if (looks && o.between) o.between();
+    } else if (looks && !over && !keyboard_detail::codes_waiting) {
+      keyboard_detail::kbhit_poll();
+      if (o.between) o.between();
+    }
+    if (over) return out;
+  }
+}
+
