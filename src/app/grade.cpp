@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/tool.h"
+#include "asm/shown.h"
 #include "grade/exercise.h"
 #include "grade/parallel.h"
 #include "grade/reports.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const char* const PROGRAM = "sim8085-grade";
-constexpr int BAD_EXERCISE = 1;  // also: a report that cannot be written
+constexpr int FAILURE = 1;  // the exercise file is wrong, or a report cannot be written
 constexpr int BAD_ARGUMENTS = 2;
 
 const char* const HELP =
@@ -114,7 +115,8 @@ int submissions(const std::vector<std::string>& named, std::vector<std::string>&
   for (const std::string& path : named) {
     std::error_code e;
     if (!fs::is_directory(path, e)) {
-      if (!is_submission(path)) return grader.usage(path, "a submission is a .COD or .asm file, or a folder");
+      if (!is_submission(path))
+        return grader.usage(shown_path(path), "a submission is a .COD or .asm file, or a folder");
       out.push_back(path);  // one that cannot be read scores 0 with the reason
       continue;
     }
@@ -127,8 +129,8 @@ int submissions(const std::vector<std::string>& named, std::vector<std::string>&
       }
       if (!it->is_directory(e) && is_submission(name)) found.push_back(it->path().string());
     }
-    if (e) return grader.usage(path, "the folder cannot be read (" + e.message() + ")");
-    if (found.empty()) return grader.usage(path, "the folder holds no .COD or .asm file");
+    if (e) return grader.usage(shown_path(path), "the folder cannot be read (" + e.message() + ")");
+    if (found.empty()) return grader.usage(shown_path(path), "the folder holds no .COD or .asm file");
     std::sort(found.begin(), found.end());
     out.insert(out.end(), found.begin(), found.end());
   }
@@ -153,17 +155,26 @@ bool write_report(const std::string& path, const std::string& text) {
     ok = dos_error(f) == 0;
     ok = dos_close(f) == 0 && ok;
   }
-  return ok || refuse(path, std::string("the file cannot be written (") + dos_failure() + ")");
+  return ok || refuse(shown_path(path), std::string("the file cannot be written (") + dos_failure() + ")");
 }
 
+// A report's file and the submission it is for.
+using report_files = std::vector<std::pair<std::string, std::size_t>>;
+
 // One results.json, or for several submissions a folder of NAME.json.
-std::vector<std::pair<std::string, std::size_t>> gradescope_files(const std::string& path,
-                                                                  const std::vector<std::string>& subs) {
+report_files gradescope_files(const std::string& path, const std::vector<std::string>& subs) {
+  if (path.empty()) return {};
   if (subs.size() == 1) return {{path, 0}};
-  std::vector<std::pair<std::string, std::size_t>> out;
+  report_files out;
   for (std::size_t i = 0; i < subs.size(); ++i)
     out.push_back({path + "/" + std::filesystem::path(subs[i]).filename().string() + ".json", i});
   return out;
+}
+
+std::string folded(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return text;
 }
 
 // The line on a terminal that says how far a large class has come.
@@ -184,7 +195,7 @@ int main(int argc, char** argv) {
   arguments args;
   if (!parse(argc, argv, args)) return grader.status();
   if (args.files.empty()) return grader.usage("EXERCISE.toml", "no exercise file given (see --help)");
-  if (args.files.size() == 1) return grader.usage(args.files[0], "no submission given (see --help)");
+  if (args.files.size() == 1) return grader.usage(shown_path(args.files[0]), "no submission given (see --help)");
   const std::string& exercise_path = args.files[0];
   std::vector<std::string> subs;
   if (int status = submissions({args.files.begin() + 1, args.files.end()}, subs)) return status;
@@ -192,20 +203,24 @@ int main(int argc, char** argv) {
   std::vector<std::string> inputs = subs;
   inputs.push_back(exercise_path);
   for (const std::string* out : {&args.csv, &args.json, &args.junit})
-    if (replaces_an_input(*out, inputs)) return grader.usage(*out, "the report would replace an input file");
-  const auto gradescope = args.gradescope.empty() ? decltype(gradescope_files("", subs)){}
-                                                  : gradescope_files(args.gradescope, subs);
+    if (replaces_an_input(*out, inputs))
+      return grader.usage(shown_path(*out), "the report would replace an input file");
+  const report_files gradescope = gradescope_files(args.gradescope, subs);
+  // The file layer takes names in either case as one, as DOS did.
   std::set<std::string> names;
   for (const auto& [path, index] : gradescope) {
-    if (!names.insert(path).second)
-      return grader.usage(subs[index], "another submission has the same name, and --gradescope writes one file a name");
-    if (replaces_an_input(path, inputs)) return grader.usage(path, "the report would replace an input file");
+    if (!names.insert(folded(path)).second)
+      return grader.usage(shown_path(subs[index]),
+                          "another submission has the same name, and --gradescope writes one file a name");
+    if (replaces_an_input(path, inputs))
+      return grader.usage(shown_path(path), "the report would replace an input file");
   }
 
   exercise_read ex = read_exercise(exercise_path);
   if (!ex.errors.empty()) {
-    for (const exercise_error& e : ex.errors) std::fputs(exercise_error_text(exercise_path, e).c_str(), stderr);
-    return BAD_EXERCISE;
+    for (const exercise_error& e : ex.errors)
+      std::fputs(exercise_error_text(shown_path(exercise_path), e).c_str(), stderr);
+    return FAILURE;
   }
 
   progress_line progress{subs.size()};
@@ -221,9 +236,9 @@ int main(int argc, char** argv) {
   std::error_code e;
   if (subs.size() > 1 && !gradescope.empty() && !std::filesystem::is_directory(args.gradescope, e) &&
       !std::filesystem::create_directory(args.gradescope, e))
-    written = refuse(args.gradescope, "the folder cannot be made (" + e.message() + ")");
+    written = refuse(shown_path(args.gradescope), "the folder cannot be made (" + e.message() + ")");
   else
     for (const auto& [path, index] : gradescope)
       written = write_report(path, gradescope_report(ex.ex, results[index])) && written;
-  return grader.finish(written ? 0 : BAD_EXERCISE);
+  return grader.finish(written ? 0 : FAILURE);
 }

@@ -424,7 +424,7 @@ TEST(GradeTool, BadArgumentsExitTwoAndGradeNothing) {
   std::filesystem::create_directories(out.file("one/a"));
   std::filesystem::create_directories(out.file("two/a"));
   put(out.file("one/a/x.asm"), " HLT\n");
-  put(out.file("two/a/x.asm"), " HLT\n");
+  put(out.file("two/a/X.asm"), " HLT\n");  // the same name to the file layer, which ignores case
   struct row {
     std::string args, message;
   };
@@ -439,7 +439,7 @@ TEST(GradeTool, BadArgumentsExitTwoAndGradeNothing) {
       {"ex.toml a.asm --csv a.asm", "a.asm: the report would replace an input file"},
       {"ex.toml a.asm --junit ex.toml", "ex.toml: the report would replace an input file"},
       {"ex.toml one two --gradescope gs",
-       "two/a/x.asm: another submission has the same name, and --gradescope writes one file a name"},
+       "two/a/X.asm: another submission has the same name, and --gradescope writes one file a name"},
   };
   for (const row& r : rows) {
     tool_outcome o = grade(out, r.args, out.path().string());
