@@ -24,11 +24,6 @@ constexpr int FAULT_X1 = 250, FAULT_X2 = 582;
 // A run that is not over within about half a second says so.
 constexpr long RUNNING_BOX_AFTER = 50;  // hundredths of a second
 constexpr const char* RUNNING_TEXT = "Running ... ESC Stops";
-constexpr long HUNDREDTHS_A_DAY = 24L * 60 * 60 * 100;
-
-long hundredths(const time_of_day& t) {
-  return ((t.ti_hour * 60L + t.ti_min) * 60L + t.ti_sec) * 100L + t.ti_hund;
-}
 
 // The run in run mode, between two stretches: the clock, and the box once
 // the run has lasted long enough.

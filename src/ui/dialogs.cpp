@@ -42,10 +42,8 @@ void field_text_style() {
 long hundredths_now() {
   time_of_day t;
   gettime(&t);
-  return ((t.ti_hour * 60L + t.ti_min) * 60L + t.ti_sec) * 100L + t.ti_hund;
+  return hundredths(t);
 }
-
-constexpr long HUNDREDTHS_A_DAY = 24L * 60 * 60 * 100;
 
 // Shows the typed characters followed by the extension; x gets the
 // extension appended, as the accepted name will have it.
