@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures the project afresh with --graphviz and fails when the link
-# graph holds a cycle (a library that needs one that needs it back) or when
-# the graph shows none of the expected libraries (the drawing went wrong).
+# graph holds a cycle (a library that needs one that needs it back), when
+# the graph shows none of the expected libraries (the drawing went wrong),
+# or when a file of src/ includes a header of a room its library does not
+# link (rooms_test.py).
 set -euo pipefail
 cmake=${1:?usage: link_graph_test.sh CMAKE SOURCE_DIR SCRATCH_DIR}
 source=${2:?}
@@ -20,3 +22,4 @@ if ! order=$(tsort <<<"$edges" 2>"$scratch/tsort.err"); then
   exit 1
 fi
 echo "no cycle among $(wc -l <<<"$order") targets"
+python3 "$(dirname "$0")/rooms_test.py" "$source" "$scratch"
