@@ -4,6 +4,7 @@
 // checking many programs and for students who want to see a whole run.
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -146,7 +147,7 @@ outcome parse_frequency(const std::string& s, double& mhz) {
   double value = 0;
   const char* end = s.data() + s.size();
   auto [stop, ec] = std::from_chars(s.data(), end, value, std::chars_format::fixed);
-  if (ec != std::errc() || stop != end || !(value > 0) || value > 1e6)
+  if (ec != std::errc() || stop != end || !(value > 0) || !std::isfinite(value))
     return failed("expected a frequency in MHz, more than 0, such as 3.072");
   mhz = value;
   return {};

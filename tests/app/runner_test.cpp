@@ -330,6 +330,7 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"--clock 3,072 " + good, "--clock 3,072: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--clock 1e3 " + good, "--clock 1e3: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--clock nan " + good, "--clock nan: expected a frequency in MHz, more than 0, such as 3.072"},
+      {"--clock inf " + good, "--clock inf: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--data 3000 " + good, "--data 3000: expected ADDR=BB[,BB...]"},
       {"--data 2FFF=01 " + good, "--data 2FFF=01: the address must lie in 3000-3FFF"},
       {"--data 4000=01 " + good, "--data 4000=01: the address must lie in 3000-3FFF"},
