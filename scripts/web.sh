@@ -15,7 +15,12 @@ cmake --build build-web -j"$(nproc)" --target sim8085 sim8085-bench sim8085-step
 page=build-web/page
 rm -rf "$page"
 mkdir -p "$page/samples"
-cp src/platform/web/page/index.html build-web/src/app/sim8085.js build-web/src/app/sim8085.wasm "$page/"
+cp src/platform/web/page/index.html src/platform/web/page/manifest.webmanifest \
+  build-web/src/app/sim8085.js build-web/src/app/sim8085.wasm "$page/"
+# The icon that the installed page shows, drawn by the desktop's own icon
+# program, built for this machine.
+c++ -std=c++20 -O1 -Isrc packaging/icon.cpp src/platform/font8x8.cpp -lpng -o build-web/sim8085-icon
+build-web/sim8085-icon "$page/icon.svg" "$page/icon.png"
 # Whatever sample programs there are go beside the page, with a list that
 # the page reads on a first visit.
 shopt -s nullglob
@@ -24,6 +29,10 @@ for f in samples/*.COD; do
   cp "$f" "$page/samples/"
   basename "$f" >>"$page/samples/list.txt"
 done
+# The service worker's cache is named for everything it keeps, so that a
+# new build replaces the kept copy whole.
+version=$(cd "$page" && find . -type f | sort | xargs cat | sha256sum | cut -c1-16)
+sed "s/@VERSION@/$version/" src/platform/web/page/sw.js >"$page/sw.js"
 
 if [ "${1:-}" = --serve ]; then
   echo "Serving the simulator on http://127.0.0.1:8085/ (Ctrl-C ends)"

@@ -18,6 +18,10 @@ void idle_pump();   // mouse status and clock reads: may wait about 1 ms for an 
 void quick_pump();  // the key test's slow path: never sleeps
 void delay(unsigned ms);
 
+// A text field opens (true) or closes (false): a backend without a keyboard
+// of its own (a phone's page) offers one while it is open.
+void text_entry(bool open);
+
 void local_time(time_of_day* t);
 void tone(unsigned hz);  // 0 silences the speaker
 

@@ -46,6 +46,10 @@ int getch() {
 
 int peek_code() { return codes_waiting ? keys.codes[keys.head] : -1; }
 
+text_entry::text_entry() { backend::text_entry(true); }
+
+text_entry::~text_entry() { backend::text_entry(false); }
+
 namespace backend_input {
 
 void key_code(int code) {

@@ -30,6 +30,15 @@ int getch();
 // Not a polling point.
 int peek_code();
 
+// Held while a text field takes typed characters (the file-name window), so
+// that a backend can offer a keyboard where the device has none.
+struct text_entry {
+  text_entry();
+  ~text_entry();
+  text_entry(const text_entry&) = delete;
+  text_entry& operator=(const text_entry&) = delete;
+};
+
 // Calls of kbhit between two looks at the host's events; the run-mode
 // engine counts its instructions in the same periods. At the speed of a
 // simulated instruction this is a fraction of a millisecond.

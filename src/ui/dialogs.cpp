@@ -256,6 +256,7 @@ int gettext(int posx, int posy, char* x) {
   int count = 0;
   int clicked = 0;
   x[0] = '\0';
+  const text_entry typing;
 
   button ok, cancel;
   ok.caption = "OK";

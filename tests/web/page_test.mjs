@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {quietestCpuShare} from './chromium_cpu.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build-web/page'));
@@ -23,7 +24,9 @@ const SCREEN_W = 640, SCREEN_H = 480;
 const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
 const CLOCK_BOX = {left: 560, top: 450, right: 639, bottom: 479};
-const IDLE_SECONDS = 10, IDLE_LIMIT = 0.02;
+const IDLE_SECONDS = 10, IDLE_SPANS = 3, IDLE_LIMIT = 0.01;
+// Past what the last action set going: the end beep, then the speaker's sleep.
+const SETTLE_MS = 2500;
 // Where keypads sit, to tell the register A from the digit A.
 const REGISTER_KEYPAD = [520, 100, 639, 134];
 const INSTRUCTION_KEYPAD = [340, 100, 492, 394];
@@ -31,6 +34,8 @@ const HEX_KEYPAD = [520, 200, 639, 274];
 const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
 const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
 const LIGHTGRAY = 7;
+// The entry field of the file-name window, where the cursor blinks.
+const NAME_FIELD = {left: 346, top: 229, right: 460, bottom: 244};
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -44,7 +49,8 @@ function findChromium() {
   throw new Error('no Chromium on PATH; set CHROMIUM to its full path');
 }
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain'};
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+               '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png'};
 
 // The page, and under /probe/ the same page with the step run's program.
 function serve(dir) {
@@ -222,6 +228,28 @@ async function runAndSeeExecuted(page) {
   }
 }
 
+// The share of a core that all of Chromium's processes use while the page
+// waits with the pointer resting over the canvas: the quietest of a few spans.
+async function idleShare(page, what) {
+  await moveTo(page, 300, 300);
+  await page.waitForTimeout(SETTLE_MS);
+  const share = await quietestCpuShare(IDLE_SECONDS, IDLE_SPANS);
+  console.log(`      idle, ${what}: ${(share * 100).toFixed(2)}% of a core, all processes, quietest ${IDLE_SECONDS} s of ${IDLE_SPANS}`);
+  check(share < IDLE_LIMIT, `the page used ${(share * 100).toFixed(2)}% of a core ${what}`);
+}
+
+// How often the area's picture changed, sampled every 100 ms for ms.
+async function changesIn(page, area, ms) {
+  let last = await picture(page), changes = 0;
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    await page.waitForTimeout(100);
+    const now = await picture(page);
+    if (differences(last, now, area, []) > 0) changes++;
+    last = now;
+  }
+  return changes;
+}
+
 async function typeName(page, name) {
   for (const c of name) await page.keyboard.press(c);
   await page.keyboard.press('Enter');
@@ -258,6 +286,22 @@ try {
   const page = await openPage(context, server);
   await waitForText(page, 'File', undefined, 30000);
 
+  await step(`idle at the start screen: under ${IDLE_LIMIT * 100}% of a core over ${IDLE_SECONDS} s`, async () => {
+    await idleShare(page, 'at the start screen');
+  });
+
+  await step('a sleeping page still shows each second on the clock and blinks the name field\'s cursor', async () => {
+    await moveTo(page, 300, 300);
+    const ticks = await changesIn(page, CLOCK_BOX, 3500);
+    check(ticks >= 3, `the clock changed ${ticks} times in 3.5 s`);
+    await page.locator('#screen').focus();
+    await page.keyboard.press('F3');
+    await waitForText(page, 'Opening A File');
+    const blinks = await changesIn(page, NAME_FIELD, 2500);
+    await page.keyboard.press('Escape');
+    check(blinks >= 4, `the cursor changed ${blinks} times in 2.5 s`);
+  });
+
   await step('the picture is shown at a whole scale and the pointer maps back to its pixels', async () => {
     const size = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
@@ -291,18 +335,6 @@ try {
     await clickCaption(page, 'X', [560, 45, 600, 70]);
     await moveTo(page, 600, 300);
     await waitForPicture(page, start, WHOLE, [CLOCK_BOX], 'the screen after the help window');
-  });
-
-  await step(`an idle page uses under ${IDLE_LIMIT * 100}% of a core over ${IDLE_SECONDS} s`, async () => {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
-    await page.waitForTimeout(1000);
-    const t0 = await busy(), w0 = Date.now();
-    await page.waitForTimeout(IDLE_SECONDS * 1000);
-    const share = (await busy() - t0) / ((Date.now() - w0) / 1000);
-    console.log(`      idle page: ${(share * 100).toFixed(2)}% of a core (main thread task time)`);
-    check(share < IDLE_LIMIT, `the idle page used ${(share * 100).toFixed(2)}% of a core`);
   });
 
   await step('an uploaded file is kept under a DOS name, its read-only mark too, across a reload', async () => {
@@ -345,6 +377,10 @@ try {
     const {before, after} = await runAndSeeExecuted(page);
     check(differences(before, after, {left: 0, top: 400, right: 330, bottom: 479}, [CLOCK_BOX]) > 0,
           'the register panel did not change');
+  });
+
+  await step(`idle after a run: under ${IDLE_LIMIT * 100}% of a core over ${IDLE_SECONDS} s`, async () => {
+    await idleShare(page, 'after a run');
   });
 
   await step('step mode with its program counter box (the deepest nesting of waits)', async () => {
@@ -441,6 +477,29 @@ try {
     await waitForText(p, 'File', undefined, 30000);
     await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
     await own.close();
+  });
+
+  await step('after one visit the page starts offline and runs the first sample; it can be installed', async () => {
+    const fresh = await browser.newContext();
+    const p = await openPage(fresh, server);
+    await waitForText(p, 'File', undefined, 30000);
+    await p.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await fresh.newCDPSession(p);
+    // The test's contexts are off the record, which alone bars installing.
+    const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+      .filter(e => e.errorId !== 'in-incognito');
+    check(errors.length === 0, `not installable: ${JSON.stringify(errors)}`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    await fresh.setOffline(true);
+    await p.reload();
+    await p.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
+    const first = fs.readFileSync(path.join(pageDir, 'samples/list.txt'), 'utf8').split('\n')[0].trim();
+    await p.locator('#screen').focus();
+    await p.keyboard.press('F3');
+    await typeName(p, first.replace(/\.COD$/, ''));
+    await runAndSeeExecuted(p);
+    await fresh.close();
   });
 
   await step('the samples are in the browser on a first visit', async () => {

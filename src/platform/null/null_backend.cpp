@@ -12,6 +12,8 @@ void quick_pump() {}
 
 void delay(unsigned) {}
 
+void text_entry(bool) {}
+
 void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned) {}

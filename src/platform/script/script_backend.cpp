@@ -58,6 +58,8 @@ void quick_pump() { advance(MS_PER_POLL); }
 
 void delay(unsigned ms) { advance(ms); }
 
+void text_entry(bool) {}
+
 void local_time(time_of_day* t) {
   unsigned long long ms = (current.start_of_day_ms + current.now_ms) % MS_PER_DAY;
   t->ti_hund = static_cast<unsigned char>(ms % 1000 / 10);

@@ -384,6 +384,9 @@ void delay(unsigned ms) {
   }
 }
 
+// The desktop's keyboard is always there.
+void text_entry(bool) {}
+
 void local_time(time_of_day* t) { host::local_time(t); }
 
 void tone(unsigned hz) {

@@ -199,6 +199,12 @@ if (typeof document != 'undefined') {
       Module['sim'].queue([4, 0, 'F8', 'F8']);
       document.getElementById('screen').focus();
     });
+    // After one visit the page starts without a network (sw.js).
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch(function(err) {
+        console.error('The page cannot be kept for offline use: ' + err);
+      });
+    }
     window.addEventListener('resize', fitCanvas);
     fitCanvas();
     document.getElementById('screen').focus();

@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/backend.h"
@@ -28,12 +29,20 @@ constexpr double FRAME_MS = 1000.0 / 60;
 // Run mode tests for a key thousands of times a millisecond; the page gets
 // its turn (events, painting) this often, which costs the run about 1%.
 constexpr double YIELD_MS = 10;
-// The idle waits: short while the user is busy, long once the user has been
-// still for a while. An event ends a wait at once, so a long one costs
-// nothing in response time; the clock still sees every second.
+// An idle wait lasts until the next input event or the next change that
+// the screen makes by itself: the corner clock's next second, and while a
+// name is typed, the field cursor's blink, which the dialog times in
+// hundredths of a second from the last key.
+constexpr int TEXT_ENTRY_WAIT_MS = 20;
+// While the user is busy (a button held, or input in the last half second)
+// the waits stay short: a loop may read the pointer in several places per
+// pass, and one that is not the main loop's could otherwise take the only
+// look at a press between two events.
 constexpr int BUSY_WAIT_MS = 4;
-constexpr int STILL_WAIT_MS = 50;
-constexpr double STILL_AFTER_MS = 500;
+constexpr double BUSY_AFTER_INPUT_MS = 500;
+constexpr int MS_PER_SECOND = 1000;
+// No picture yet (a program without a canvas): waits stay short.
+constexpr int NO_CANVAS_WAIT_MS = 4;
 
 constexpr int KEY_FIELD = 32;  // bytes for an event's key and code names
 
@@ -47,7 +56,11 @@ struct page_state {
   bool must_present = true;
   double last_present_ms = -FRAME_MS;
   double last_yield_ms = 0;
-  double last_input_ms = 0;
+  bool text_entry = false;
+  double last_input_ms = -BUSY_AFTER_INPUT_MS;
+  int held = 0;  // DOM buttons down, one bit each
+  std::time_t second_read = 0;     // the wall clock's second at the last clock read
+  std::time_t second_offered = 0;  // the last second an idle wait returned at once for
   std::string print_job;
 };
 
@@ -158,6 +171,10 @@ void take_events() {
       case WEB_BUTTON: {
         pointer_at(ev[0], ev[1]);
         const bool down = ev[2] >> 8;
+        if (down)
+          p.held |= 1 << (ev[2] & 0xFF);
+        else
+          p.held &= ~(1 << (ev[2] & 0xFF));
         // A press on the picture beside is its own: the screen never sees it.
         if (down && side::pointer_inside()) {
           if ((ev[2] & 0xFF) == 0) side::pressed(side::pointer_x(), side::pointer_y());
@@ -167,6 +184,7 @@ void take_events() {
         break;
       }
       case WEB_BLUR:
+        p.held = 0;
         backend_input::all_buttons_up();
         break;
       case WEB_KEY: {
@@ -190,8 +208,22 @@ void sleep_and_take(int ms, bool wake_on_input) {
   take_events();
 }
 
+// Milliseconds until just past the wall clock's next whole second; none,
+// once, when a second has begun that nobody has read the clock in yet, so
+// that a loop which waits in two places per pass still shows every second.
+int to_next_second() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec != p.second_read && now.tv_sec != p.second_offered) {
+    p.second_offered = now.tv_sec;
+    return 0;
+  }
+  return MS_PER_SECOND - static_cast<int>(now.tv_nsec / 1000000) + 1;
+}
+
 int idle_wait(double now) {
-  int ms = now - p.last_input_ms < STILL_AFTER_MS ? BUSY_WAIT_MS : STILL_WAIT_MS;
+  int ms = p.text_entry ? TEXT_ENTRY_WAIT_MS : to_next_second();
+  if ((p.held || now - p.last_input_ms < BUSY_AFTER_INPUT_MS) && ms > BUSY_WAIT_MS) ms = BUSY_WAIT_MS;
   if (present_pending()) {
     double due = p.last_present_ms + FRAME_MS - now;
     if (due < ms) ms = due > 0 ? static_cast<int>(due) + 1 : 0;
@@ -207,9 +239,14 @@ bool pointer_present() { return has_canvas(); }
 
 void idle_pump() {
   double now = web_now_ms();
-  if (has_canvas()) present_if_due(now);
-  sleep_and_take(has_canvas() ? idle_wait(now) : BUSY_WAIT_MS, true);
-  if (has_canvas()) present_if_due(web_now_ms());
+  if (!has_canvas()) {
+    sleep_and_take(NO_CANVAS_WAIT_MS, true);
+    return;
+  }
+  present_if_due(now);
+  // Nothing to wait for: the caller is about to read the new second.
+  if (int ms = idle_wait(now)) sleep_and_take(ms, true);
+  present_if_due(web_now_ms());
 }
 
 void quick_pump() {
@@ -233,7 +270,15 @@ void delay(unsigned ms) {
   }
 }
 
-void local_time(time_of_day* t) { host::local_time(t); }
+void text_entry(bool open) {
+  p.text_entry = open;
+  web_text_entry(open);
+}
+
+void local_time(time_of_day* t) {
+  p.second_read = std::time(nullptr);
+  host::local_time(t);
+}
 
 void tone(unsigned hz) { web_tone(hz); }
 

@@ -24,6 +24,8 @@ int web_next_event(int ev[3], char* key, char* code, int field_size);
 void web_sleep(int ms, int wake_on_input);
 double web_now_ms();
 void web_tone(unsigned hz);
+// A text field opens (1) or closes (0): the page offers its keys for it.
+void web_text_entry(int open);
 void web_print(const char* text, int length);
 void web_file_opened(const char* path);
 void web_sync_files();

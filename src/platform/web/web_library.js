@@ -47,18 +47,32 @@ mergeInto(LibraryManager.library, {
       SIM.oscillator.connect(SIM.gain);
       SIM.gain.connect(SIM.audio.destination);
       SIM.oscillator.start();
+      SIM.setLoudness(SIM.hz);
     },
 
     setTone: function(hz) {
       SIM.hz = hz;
       SIM.tones.push(hz);
       if (SIM.tones.length > 32) SIM.tones.shift();
-      if (!SIM.audio) return;
+      if (SIM.audio) SIM.setLoudness(hz);
+    },
+
+    setLoudness: function(hz) {
       var t = SIM.audio.currentTime;
       if (hz) SIM.oscillator.frequency.setValueAtTime(hz, t);
       // A square wave at full scale is harsh; this is about the PC speaker's loudness.
       SIM.gain.gain.setValueAtTime(hz ? 0.08 : 0, t);
+      // A running audio context costs a few percent of a core even when
+      // silent, so it sleeps once the speaker has been quiet for a while.
+      clearTimeout(SIM.quietTimer);
+      if (hz) {
+        if (SIM.audio.state == 'suspended') SIM.audio.resume();
+      } else {
+        SIM.quietTimer = setTimeout(function() { SIM.audio.suspend(); }, SIM.QUIET_MS);
+      }
     },
+    QUIET_MS: 1000,
+    quietTimer: null,
 
     // Keys the browser keeps: reload, full screen, its tools, and the system's own.
     browserKey: function(e) {
@@ -185,7 +199,9 @@ mergeInto(LibraryManager.library, {
     var c = Module['canvas'] || document.getElementById('screen');
     if (!c) return 0;
     SIM.canvas = c;
-    SIM.context = c.getContext('2d');
+    // Opaque and outside the page's own frames: the compositor then has
+    // least to do for the clock's change each second, half the idle cost.
+    SIM.context = c.getContext('2d', {alpha: false, desynchronized: true});
     SIM.bench = document.getElementById('bench');
     if (SIM.bench) SIM.benchContext = SIM.bench.getContext('2d');
     SIM.listen();
@@ -259,6 +275,10 @@ mergeInto(LibraryManager.library, {
 
   web_tone__deps: ['$SIM'],
   web_tone: function(hz) { SIM.setTone(hz); },
+
+  web_text_entry: function(open) {
+    if (Module['onTextEntry']) Module['onTextEntry'](!!open);
+  },
 
   web_print: function(text, length) {
     var s = '';
