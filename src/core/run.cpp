@@ -1,12 +1,11 @@
 // The run driver: run_program takes a run from stretch to stretch of the
-// interpreter (or, in the browser build, of translated code), and between
+// interpreter or of translated code (in the browser build; in the desktop
+// build when a test turns the translator on), and between
 // two stretches looks at the host's events or takes a NOP's pause.
 #include "core/engine.h"
 #include "core/memory.h"
 #include "core/reg.h"
-#ifdef __wasm__
 #include "core/translate.h"
-#endif
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
@@ -16,14 +15,13 @@ namespace {
 
 constexpr unsigned NOP_PAUSE_MS = 10;
 
-#ifdef __wasm__
 enum class translated_end {
   look,         // the countdown has ended: look at the host, then go on
   interpreter,  // the interpreter goes on to the countdown's end
   code_changed  // the program wrote into its translated code
 };
 
-// The browser build carries out what it can of the run translated. A
+// With the translator on, what it can of the run is carried out translated. A
 // countdown may end early, at the start of a block that outlasts it (as
 // LOOK_NEXT ends one, the count staying true); only where the step limit
 // falls does the interpreter take the last instructions.
@@ -47,7 +45,6 @@ translated_end run_translated(bool poll) {
   slow.countdown = next_countdown();
   return translated_end::look;
 }
-#endif
 
 }  // namespace
 
@@ -59,11 +56,8 @@ run_result run_program(const run_options& o) {
   const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
   const stretch next_stretch = stretch_for(hooked, o.poll_keys);
   if (o.poll_keys && kbhit()) slow.opt = getch();
-#ifdef __wasm__
   bool translated = !hooked && translation::prepare(o.nop_pause);
-#endif
   for (;;) {
-#ifdef __wasm__
     if (translated) {
       const translated_end end = run_translated(o.poll_keys);
       if (end == translated_end::look) {
@@ -75,7 +69,6 @@ run_result run_program(const run_options& o) {
       }
       translated = end != translated_end::code_changed;
     }
-#endif
     const bool over = next_stretch();
     if (slow.pausing) {
       slow.pausing = false;

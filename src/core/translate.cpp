@@ -28,7 +28,13 @@
 
 namespace translation {
 
+// The desktop's own run mode interprets the 8085 directly, far faster
+// than its host for translated code runs that code.
+#ifdef __wasm__
 bool enabled = true;
+#else
+bool enabled = false;
+#endif
 
 namespace {
 
@@ -67,7 +73,7 @@ std::vector<byte_range> code_ranges;
 bool have_translation = false, translated_nop_pause = false;
 std::vector<unsigned> added_entries;
 
-unsigned address_of(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
+unsigned address_of(const void* p) { return native_address(p); }
 std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
 
 // ---- The program's blocks ----

@@ -40,7 +40,8 @@ bool intact();
 // a few times a translation.
 void run(state& s);
 
-// On unless a test turns it off to compare with the interpreter.
+// On in the browser build; a test turns it off, or on in the desktop
+// build, to compare with the interpreter.
 extern bool enabled;
 
 }  // namespace translation

@@ -1,9 +1,10 @@
-// The browser build's translated run mode against its interpreter: every
+// The translated run mode against the interpreter: every
 // program below, and a few thousand random ones, run twice from the same
 // machine state, once translated and once interpreted, and must end alike:
 // the end, the program counter, SP, the count, the fault address, the
-// clock states, every register and flag, and all of memory. Run with node;
-// prints the differences and exits 1 on any.
+// clock states, every register and flag, and all of memory. Run with node
+// in the browser build, and as a test in the desktop build (whose host for
+// translated code interprets it); prints the differences and exits 1 on any.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -273,6 +274,7 @@ int main() {
   unsigned runs = 0, translated = 0;
   auto check = [&](const setup& s) {
     load(s.start);
+    translation::enabled = true;
     translated += translation::prepare(s.options.nop_pause);
     compare(s);
     ++runs;
