@@ -461,7 +461,9 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
   }
 }
 
-bool takes_step_key(int key) { return key == BACK_KEY || key == RUN_ON_KEY || key == SHOW_KEY; }
+// Stepping back and showing the bench work in any step run; running on to
+// a breakpoint belongs to the bench, so a hidden bench leaves F9 alone.
+bool takes_step_key(int key) { return key == BACK_KEY || key == SHOW_KEY || (key == RUN_ON_KEY && b.shown); }
 
 void starting(run_options* o, bool step) {
   b.running = true;

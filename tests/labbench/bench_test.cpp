@@ -192,6 +192,22 @@ TEST(LabBench, FromABreakpointTheRunGoesOnInStepMode) {
   EXPECT_NE(o.report.find("[3000]=00"), std::string::npos) << o.report;  // STA not yet run
 }
 
+// F9 at a step prompt runs on to the HLT when the bench is shown; a hidden
+// bench leaves the step prompt as it always was.
+TEST(LabBench, F9InAStepRunRunsOnOnlyWithTheBenchShown) {
+  scenario::script plain;
+  plain.wait(100).ext_key(SCAN_F9).wait(300);
+  const std::string ran = scenario::run(plain, simulator(true, LOOP), machine_line).report;
+  scenario::script s;
+  s.wait(100);
+  step_keys(s, 3).ext_key(SCAN_F9).wait(300);
+  const auto ended = [] { return machine_line() + " | " + end_box(); };
+  EXPECT_EQ(scenario::run(s, simulator(true, LOOP), ended).report, ran + " | Program Executed");
+  const std::string hidden = scenario::run(s, simulator(false, LOOP), ended).report;
+  EXPECT_NE(hidden.find("[3000]=00"), std::string::npos) << hidden;
+  EXPECT_EQ(hidden.find("Program Executed"), std::string::npos) << hidden;
+}
+
 // Steps back, by key and by the bench's button, give the states the steps
 // forward went through; forward again gives them once more.
 TEST(LabBench, StepBackUndoesStepsAndForwardAgainRepeatsThem) {
