@@ -11,6 +11,8 @@ constexpr std::size_t READ_LIMIT = 1 << 20;
 
 const char* const NO_CR_LF = "its lines do not end in CR LF, as the simulator writes them";
 const char* const TOO_LONG = "the file is too long for a program listing (over 1 MiB)";
+const char* const BYTE_ORDER_MARK =
+    "it starts with a UTF-8 byte-order mark, which shifts every field; save it without one, as the simulator does";
 
 std::string read_rest(dos_file* f, std::size_t limit) {
   std::string text;
@@ -36,6 +38,7 @@ cod_read explained(dos_file* f, const std::string& text, cod_read r) {
   std::string whole = read_rest(f, READ_LIMIT + COD_HEADER_BYTES);
   if (dos_error(f)) return unreadable();
   if (whole.size() == text.size() + COD_HEADER_BYTES) return refused(NO_CR_LF);
+  if (whole.rfind("\xEF\xBB\xBF", 0) == 0) return refused(BYTE_ORDER_MARK);
   return r;
 }
 

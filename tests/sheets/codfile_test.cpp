@@ -169,6 +169,8 @@ TEST(CodRead, FileOnDiskIsReadThroughThePlatform) {
       {"empty file", "", "ends before"},
       {"header only", cod_writer::HEADER, "ends before"},
       {"lone line ends", unix_ends, "its lines do not end in CR LF, as the simulator writes them"},
+      {"byte-order mark", "\xEF\xBB\xBF" + cod_writer::file_text(SAMPLE),
+       "it starts with a UTF-8 byte-order mark, which shifts every field"},
       {"over 1 MiB", huge, "the file is too long for a program listing (over 1 MiB)"},
   };
   for (const bad& c : cases) {
