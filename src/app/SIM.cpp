@@ -10,6 +10,7 @@
 #include "keypad/builders.h"
 #include "keypad/keypad.h"
 #include "labbench/bench.h"
+#include "platform/closing.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -104,6 +105,8 @@ void initialise(mousedata* m, int icheck) {
 void main_loop() {
   int ctr = 0;
   for (;;) {
+    closing::set_unsaved(sheet1.unsaved());
+    if (closing::take_request()) close_command(&ctr);
     showtime();
     MouseInfo(&mptr);
     flag = checkmenu(&mptr, flag);

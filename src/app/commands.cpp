@@ -150,6 +150,12 @@ void menu_command(int* ctr) {
   command();
 }
 
+void close_command(int* ctr) {
+  while (kbhit()) getch();
+  if (flag) m1[flag - 1].menuhide(&flag, ctr);
+  quit();
+}
+
 void key_command(int code, int* ctr) {
   switch (code) {
     case SCAN_ALT_X: quit(); break;

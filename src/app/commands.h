@@ -12,3 +12,9 @@ void menu_command(int* ctr);
 // character, or the second byte of an extended key). Codes outside the key
 // table are dropped; a plain character with a listed code acts as its key.
 void key_command(int code, int* ctr);
+
+// The window's close button, taken at the main screen: as Alt-X, with an
+// open pull-down closed first. The ESC that came with the request (it ended
+// whatever was waiting or running) and any keys typed ahead are dropped, so
+// none answers the question.
+void close_command(int* ctr);

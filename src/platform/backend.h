@@ -41,6 +41,7 @@ void button_changed(int button, bool down);  // button: 1 left, 2 right, 4 middl
 void all_buttons_up();
 void key_code(int code);                     // one byte: a character, or 0 then a scan code
 void extended_key(int scan);                 // 00H and scan, both or neither
+void close_requested();                      // the window's close button (platform/closing.h)
 
 }  // namespace backend_input
 

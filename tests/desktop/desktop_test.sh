@@ -3,7 +3,8 @@
 # as a user would. Checks, by the first argument:
 #   click  - in a resized window, holding the mouse on the exit button
 #            shows it pressed, and releasing it there ends the program;
-#   close  - closing the window ends the program with exit status 1;
+#   close  - with nothing to lose, closing the window ends the program
+#            with exit status 1;
 #   alt_x  - Alt-X typed in the window ends it with exit status 1;
 #   no_display - without a display (none set, one with no server, or a
 #            driver named that cannot start) the mouse driver reports no
@@ -18,12 +19,17 @@
 #   bench  - F8 shows the lab bench: the window grows by its width; a quick
 #            click on an instruction the bench lists sets a breakpoint
 #            there, and F9 stops before it in a box of its own;
-#   ask_alt_x, ask_minus, ask_exit - the same program, not saved: Alt-X
-#            (or "-", or a quick click on the exit button) asks first; Escape
-#            cancels, leaving the screen and the program as they were; asked
-#            again, N discards and the program ends (status 1, 1, 0);
-#   saved_alt_x, saved_minus, saved_exit - the program saved with F2 first:
-#            the same command ends the program at once, with no box.
+#   ask_alt_x, ask_minus, ask_exit, ask_close - the same program, not
+#            saved: Alt-X (or "-", a quick click on the exit button, or the
+#            window manager's request to close the window) asks first;
+#            Escape cancels, leaving the screen and the program as they
+#            were; asked again, N discards and the program ends (status 1,
+#            1, 0, 1);
+#   saved_alt_x, saved_minus, saved_exit, saved_close - the program saved
+#            with F2 first: the same command ends the program at once, with
+#            no box;
+#   sigterm - with the program not saved, SIGTERM ends the simulator at
+#            once, killed by the signal, with no box.
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -190,6 +196,7 @@ give() {
     alt_x) xdotool key alt+x ;;
     minus) xdotool key minus ;;
     exit) xdotool click 1 ;;
+    close) "$close_window" "$window" ;;
   esac
 }
 
@@ -265,6 +272,13 @@ case $check in
       await_end
       [ "$status" = "$expected_status" ] || fail "discarding gave '$status', not exit status $expected_status"
     fi
+    ;;
+  sigterm)
+    build_program
+    kill -TERM "$sim_pid"
+    await_end
+    [ "$status" != running ] || fail "SIGTERM did not end the program within 10 s"
+    [ "$status" = 143 ] || fail "SIGTERM gave exit status '$status', not 143 (killed by the signal)"
     ;;
   program | files)
     build_program

@@ -73,6 +73,9 @@ void apply(const script::step& s) {
     case script::step::key_code:
       backend_input::key_code(s.a);
       break;
+    case script::step::close_request:
+      backend_input::close_requested();
+      break;
     case script::step::caption_move: {
       const screen::drawn_text* t =
           screen::find_text(s.caption.c_str(), s.left, s.top, s.right, s.bottom);

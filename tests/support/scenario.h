@@ -50,6 +50,7 @@ class script {
   script& key(int code);                         // one plain code: 'a', 0x0D, 0x1B ...
   script& ext_key(int scan);                     // 00H followed by scan
   script& type(const char* text);                // one key per character
+  script& close_window();                        // the window manager's close button
   script& settle(unsigned ms);                   // virtual time left after the last step (default 200)
   script& no_mouse();                            // the mouse driver's reset reports no driver
 
@@ -61,7 +62,8 @@ class script {
 };
 
 struct script::step {
-  enum kinds { pause, move_to, press_buttons, release_all, key_code, caption_move, beside_press, beside_caption_press }
+  enum kinds { pause, move_to, press_buttons, release_all, key_code, caption_move, beside_press, beside_caption_press,
+               close_request }
       kind = pause;
   int a = 0, b = 0;                    // ms, x and y, buttons or code
   std::string caption;                 // caption_move: the text and the rectangle searched

@@ -70,6 +70,11 @@ script& script::click_caption(const char* caption, int left, int top, int right,
   return *this;
 }
 
+script& script::close_window() {
+  steps.push_back(make(step::close_request));
+  return *this;
+}
+
 script& script::beside_tap(int x, int y) {
   steps.push_back(make(step::beside_press, x, y));
   return wait(AFTER_RELEASE_MS);

@@ -21,8 +21,6 @@ namespace {
 
 constexpr const char* PROGRAM_NAME = "sim8085";
 constexpr const char* WINDOW_TITLE = "8085 Microprocessor Simulator";
-// Closing the window ends the program as Quit does.
-constexpr int CLOSE_STATUS = 1;
 
 // The picture is shown at most this often; drawing in between is gathered.
 constexpr unsigned long long FRAME_NS = 1000000000ULL / 60;
@@ -111,9 +109,15 @@ bool shows_a_window(const char* driver) {
   return false;
 }
 
+// SDL would turn SIGINT and SIGTERM into the close button's request, which
+// asks about unsaved work first; a signal ends the program at once instead.
+// Set before any subsystem starts, sound included.
+void keep_signals() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 bool start() {
   if (d.tried) return d.window != nullptr;
   d.tried = true;
+  keep_signals();
   // The picture goes straight into the window's own framebuffer. Without
   // this SDL may probe OpenGL first, and a software OpenGL keeps threads
   // busy for what is a small copy.
@@ -278,7 +282,8 @@ void handle(const SDL_Event& e) {
   d.last_input_ns = host::monotonic_ns();
   switch (e.type) {
     case SDL_QUIT:
-      std::exit(CLOSE_STATUS);
+      backend_input::close_requested();
+      break;
     case SDL_MOUSEMOTION:
       pointer_at(e.motion.x, e.motion.y);
       break;
@@ -398,6 +403,7 @@ void tone(unsigned hz) {
     want.channels = 1;
     want.samples = AUDIO_SAMPLES;
     want.callback = fill_audio;
+    keep_signals();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
       if (d.audio) d.wave.rate = static_cast<unsigned>(have.freq);
