@@ -446,7 +446,8 @@ try {
   });
 
   await step('the Bench control shows the bench beside the canvas, a tap on a listed instruction sets a ' +
-             'breakpoint, F9 stops there and runs on to HLT, and the bench is there again after a reload', async () => {
+             'breakpoint, a tap on its Run button stops there and another runs on to HLT, and the bench is ' +
+             'there again after a reload', async () => {
     const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
     const p = await openPage(own, server);
     await waitForText(p, 'File', undefined, 30000);
@@ -458,19 +459,21 @@ try {
                                    ['0', HEX_KEYPAD], ['7', HEX_KEYPAD], ['HLT', INSTRUCTION_KEYPAD]]) {
       await clickCaption(p, caption, area);
     }
-    const listed = await p.waitForFunction(() => Module.sim.findText('2002 MVI B,07H', null, true), null,
-                                           {timeout: 10000}).then(h => h.jsonValue());
-    const r = await p.locator('#bench').boundingBox();
-    const tapX = r.x + ((listed.left + listed.right) / 2 + 0.5) * r.width / 320;
-    const tapY = r.y + ((listed.top + listed.bottom) / 2 + 0.5) * r.height / 480;
-    await p.mouse.move(tapX, tapY);
-    await p.mouse.down();
-    await p.mouse.up();
-    await p.waitForTimeout(HAND_MS);
-    await p.locator('#screen').focus();
-    await p.keyboard.press('F9');
+    // Taps on the bench: press and release at once, as a touch screen gives.
+    const tapBench = async caption => {
+      const at = await p.waitForFunction(c => Module.sim.findText(c, null, true), caption, {timeout: 10000})
+        .then(h => h.jsonValue());
+      const r = await p.locator('#bench').boundingBox();
+      await p.mouse.move(r.x + ((at.left + at.right) / 2 + 0.5) * r.width / 320,
+                         r.y + ((at.top + at.bottom) / 2 + 0.5) * r.height / 480);
+      await p.mouse.down();
+      await p.mouse.up();
+      await p.waitForTimeout(HAND_MS);
+    };
+    await tapBench('2002 MVI B,07H');
+    await tapBench('Run F9');
     await waitForText(p, 'Breakpoint at 2002H');
-    await p.keyboard.press('F9');
+    await tapBench('Run F9');
     await waitForText(p, 'Program Executed');
     await p.reload();
     await p.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
