@@ -754,20 +754,8 @@ class assembler {
   }
 
   void emit(unsigned char opcode, unsigned value) {
-    unsigned char low = value & 0xFF, high = (value >> 8) & 0xFF;
-    instr_text t = instruction_text(opcode, low, high);
-    cod_entry first;
-    std::string(t.mnemonic).copy(first.mnemonic, COD_MNEMONIC_CHARS);
-    std::string(t.operand).copy(first.operand, COD_OPERAND_CHARS);
-    first.opcd = opcode;
-    program_.entries.push_back(first);
-    const unsigned char rest[2] = {low, high};
-    for (int k = 1; k < instruction_length(opcode); ++k) {
-      cod_entry more;
-      more.mnemonic[0] = ' ';
-      more.opcd = rest[k - 1];
-      program_.entries.push_back(more);
-    }
+    append_instruction(program_.entries, opcode, static_cast<unsigned char>(value & 0xFF),
+                       static_cast<unsigned char>((value >> 8) & 0xFF));
   }
 };
 

@@ -43,3 +43,19 @@ instr_text instruction_text(unsigned char opcode, unsigned char low, unsigned ch
   std::snprintf(t.operand, sizeof t.operand, "%.7s", operand);
   return t;
 }
+
+void append_instruction(std::vector<cod_entry>& entries, unsigned char opcode, unsigned char low, unsigned char high) {
+  instr_text t = instruction_text(opcode, low, high);
+  cod_entry first;
+  std::string(t.mnemonic).copy(first.mnemonic, COD_MNEMONIC_CHARS);
+  std::string(t.operand).copy(first.operand, COD_OPERAND_CHARS);
+  first.opcd = opcode;
+  entries.push_back(first);
+  const unsigned char rest[2] = {low, high};
+  for (int k = 1; k < instruction_length(opcode); ++k) {
+    cod_entry more;
+    more.mnemonic[0] = ' ';
+    more.opcd = rest[k - 1];
+    entries.push_back(more);
+  }
+}

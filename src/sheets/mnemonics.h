@@ -2,7 +2,10 @@
 // opcode: the mnemonic (the caption, or J/C/R with the condition) and the
 // operand as its clicks build it (A,B  B,05H  H,2FFFH  SP,2FFF  PSW  7).
 #pragma once
+#include <vector>
+
 #include "core/opcodes.h"  // the instruction table, the register and condition names
+#include "sheets/codfile.h"
 
 struct instr_text {
   char mnemonic[5];  // "???" for the codes that the 8085 leaves undefined
@@ -13,3 +16,7 @@ struct instr_text {
 // byte or an address's low byte), high the one after that. Bytes beyond the
 // instruction's length are not looked at.
 instr_text instruction_text(unsigned char opcode, unsigned char low, unsigned char high);
+
+// Appends the instruction's entries as the keypad builds them: the opcode
+// with its texts, then each further byte as a continuation entry.
+void append_instruction(std::vector<cod_entry>& entries, unsigned char opcode, unsigned char low, unsigned char high);

@@ -9,9 +9,9 @@ scratch=${3:?}
 rm -rf "$scratch"
 "$cmake" -S "$source" -B "$scratch" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
-# Built only by the browser build: its backend and the browser's test
-# programs.
-browser_only="^src/platform/web/web_backend.cpp$|^tests/web/"
+# Built only by the browser build: its backend, the page's requests and the
+# browser's test programs.
+browser_only="^src/platform/web/web_backend.cpp$|^src/app/web_page.cpp$|^tests/web/"
 compiled=$(sed -n 's|^ *"file": "'"$source"'/\(.*\)",\{0,1\}$|\1|p' "$scratch/compile_commands.json" | sort -u)
 missing=0
 while read -r file; do

@@ -337,9 +337,16 @@ try {
     await waitForPicture(page, start, WHOLE, [CLOCK_BOX], 'the screen after the help window');
   });
 
-  await step('an uploaded file is kept under a DOS name, its read-only mark too, across a reload', async () => {
-    await page.setInputFiles('#upload-file', {name: 'my-first.cod', mimeType: 'text/plain', buffer: Buffer.from('one\r\n')});
-    await page.waitForFunction(() => Module.sim.stats().files.includes('MYFIRST.COD') && !Module.sim.stats().syncing);
+  const listing = fs.readFileSync(desktopListing);
+  const sample = fs.readFileSync(path.join(here, '../../samples/ADDITION.COD'));
+
+  await step('an upload is stored for good before the page says so, under a DOS name, its read-only mark too', async () => {
+    await page.setInputFiles('#upload-file', {name: 'my-first.cod', mimeType: 'text/plain', buffer: listing});
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Stored as MYFIRST.COD'));
+    // No wait for anything else: what the page said must survive a reload at once.
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
+    check((await stats(page)).files.includes('MYFIRST.COD'), 'MYFIRST.COD was lost by a reload right after it was stored');
     // The attribute calls of the platform come down to chmod and stat.
     const synced = (await stats(page)).synced;
     await page.evaluate(() => { FS.chmod('MYFIRST.COD', 0o444); Module.sim.sync(); });
@@ -348,10 +355,85 @@ try {
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.sim && Module.sim.findText('File'), null, {timeout: 30000});
     check(await page.evaluate(() => (FS.stat('MYFIRST.COD').mode & 0o222) === 0), 'the read-only mark was lost');
-    // The user's own copy replaces it.
-    await page.setInputFiles('#upload-file', {name: 'MyFirst.COD', mimeType: 'text/plain', buffer: Buffer.from('two\r\n')});
-    await page.waitForFunction(() => new TextDecoder().decode(FS.readFile('MYFIRST.COD')) === 'two\r\n');
+  });
+
+  // Uploads whose DOS name is taken, and the answer given when asked.
+  await step('an upload under a taken name asks first: the same name replaces, another stores beside, Cancel stores nothing', async () => {
+    const cases = [
+      {name: 'MyFirst.COD', answer: null, stored: 'MYFIRST.COD', holds: listing},
+      {name: 'MyFirst.COD', answer: 'other', stored: 'OTHER.COD', holds: sample},
+      {name: 'my_first.cod', answer: 'MYFIRST', stored: 'MYFIRST.COD', holds: sample},
+      // Two long names that shorten to the same eight letters.
+      {name: 'longname1.cod', answer: 'x', stored: 'LONGNAME.COD', holds: listing, first: true},
+      {name: 'longname2.cod', answer: null, stored: 'LONGNAME.COD', holds: listing},
+    ];
+    for (const c of cases) {
+      let asked = null;
+      const answer = d => { asked = d.message(); return c.answer === null ? d.dismiss() : d.accept(c.answer); };
+      page.once('dialog', answer);
+      await page.setInputFiles('#upload-file', {name: c.name, mimeType: 'text/plain', buffer: c.holds === listing && c.answer === null && !c.first ? sample : c.holds});
+      await page.waitForFunction(() => /^(Stored as|.* was not stored)/.test(document.getElementById('status').textContent));
+      page.off('dialog', answer);
+      check(c.first ? asked === null : asked !== null, `${c.name}: asked ${asked}`);
+      const bytes = Buffer.from(await page.evaluate(n => Array.from(FS.readFile(n)), c.stored));
+      check(Buffer.compare(bytes, c.holds) === 0, `${c.name}: ${c.stored} does not hold what it should`);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    }
+  });
+
+  await step('a malformed upload is refused with the reader\'s reason shown whole, and nothing is stored', async () => {
+    const cases = [
+      {name: 'short.cod', bytes: Buffer.from('one\r\n')},
+      {name: 'lf.cod', bytes: Buffer.from(listing.toString('latin1').replace(/\r\n/g, '\n'), 'latin1')},
+      {name: 'bad.cod', bytes: Buffer.from(listing.toString('latin1').replace(' 3E', ' 3G'), 'latin1')},
+    ];
+    const before = (await stats(page)).files;
+    for (const c of cases) {
+      await page.setInputFiles('#upload-file', {name: c.name, mimeType: 'text/plain', buffer: c.bytes});
+      const lead = `${c.name} is not a program listing the simulator can open: `;
+      await page.waitForFunction(l => document.getElementById('status').textContent.startsWith(l), lead);
+      const reason = (await page.locator('#status').textContent()).slice(lead.length);
+      check(reason.length > 10 && !reason.endsWith('...'), `${c.name}: the reason is "${reason}"`);
+      check(JSON.stringify((await stats(page)).files) === JSON.stringify(before), `${c.name} was stored`);
+    }
+  });
+
+  await step('an uploaded source is assembled: errors by line and column, a good one stored as the assembler\'s listing', async () => {
+    await page.setInputFiles('#upload-file', {name: 'wrong.asm', mimeType: 'text/plain', buffer: Buffer.from('MVI A,05H\n  MVI Q,1\nHLT\n')});
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('wrong.asm does not assemble:'));
+    check(/line 2, column \d+: /.test(await page.locator('#status').textContent()), 'no line and column in the error');
+    check(!(await stats(page)).files.includes('WRONG.COD'), 'a source with errors was stored');
+    // The source of the program the desktop saved as WEBTEST.COD.
+    await page.setInputFiles('#upload-file', {name: 'first.asm', mimeType: 'text/plain', buffer: Buffer.from('; the first program\r\n\tMVI A,05H\r\n\tHLT\r\n')});
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Stored as FIRST.COD'));
+    const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('FIRST.COD'))));
+    check(Buffer.compare(bytes, listing) === 0, 'FIRST.COD is not the listing of the source');
+  });
+
+  await step('a stored file can be deleted from the page; the open one only after asking', async () => {
+    await page.getByRole('button', {name: 'Delete OTHER.COD'}).click();
+    await page.waitForFunction(() => !Module.sim.stats().files.includes('OTHER.COD') && !Module.sim.stats().syncing);
+    check(await page.locator('#files').textContent().then(t => !t.includes('OTHER.COD')), 'the list still shows OTHER.COD');
+    // Open FIRST.COD, then delete it: asked, and kept when the answer is no.
     await page.locator('#screen').focus();
+    await page.keyboard.press('F3');
+    await typeName(page, 'FIRST');
+    await waitForText(page, 'FIRST');
+    let asked = false;
+    page.once('dialog', d => { asked = true; d.dismiss(); });
+    await page.getByRole('button', {name: 'Delete FIRST.COD'}).click();
+    await page.waitForTimeout(300);
+    check(asked && (await stats(page)).files.includes('FIRST.COD'), 'the open file was deleted without asking');
+    await clickCaption(page, 'File');
+    await clickCaption(page, 'New');
+    await waitForText(page, 'Noname');
+  });
+
+  await step('keyboard focus stays with the simulator after a click on the page around the canvas', async () => {
+    for (const where of ['#status', 'main', '#files']) {
+      await page.locator(where).click({position: {x: 2, y: 2}, force: true});
+      check(await page.evaluate(() => document.activeElement.id) === 'screen', `focus left the canvas after a click on ${where}`);
+    }
   });
 
   await step('a program written by clicks, saved with F2, survives a reload and runs after F3 and F9', async () => {
@@ -360,6 +442,11 @@ try {
     await clickCaption(page, '0', HEX_KEYPAD);
     await clickCaption(page, '5', HEX_KEYPAD);
     await clickCaption(page, 'HLT');
+    // Download before any Save: what Save would write, under the sheet's name.
+    const [unsaved] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    check(unsaved.suggestedFilename() === 'NONAME.COD', `the download is named ${unsaved.suggestedFilename()}`);
+    check(Buffer.compare(fs.readFileSync(await unsaved.path()), listing) === 0, 'the unsaved download differs from the desktop\'s Save');
+    await page.locator('#screen').focus();
     const synced = (await stats(page)).synced;
     await page.keyboard.press('F2');
     await typeName(page, 'WEBTEST');
@@ -519,6 +606,94 @@ try {
   const s = await stats(page);
   peak = Math.max(peak, s.asyncifyPeak);
   peakSize = s.asyncifySize;
+
+  // The README's first program (MVI A,05H, HLT) is on the sheet: WEBTEST.
+  let link = null;
+  await step('Share puts the program in the link; opened in a fresh browser it runs to the same result', async () => {
+    await page.locator('#screen').focus();
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F3');
+    await typeName(page, 'WEBTEST');
+    await page.click('#share');
+    link = await page.evaluate(() => location.href);
+    check(link.includes('#p=') && link.length < 200, `the link is ${link.length} characters: ${link}`);
+    const {after} = await runAndSeeExecuted(page);
+    const fresh = await browser.newContext({viewport: {width: 1600, height: 1100}});
+    const p = await openPage(fresh, server, link.slice(link.indexOf('/', 8)));
+    await waitForText(p, 'File', undefined, 30000);
+    await p.waitForFunction(() => document.getElementById('status').textContent.includes('not saved yet'));
+    check(await p.evaluate(() => !location.hash), 'the link stays in the address bar after it was opened');
+    await p.locator('#screen').focus();
+    const {after: there} = await runAndSeeExecuted(p);
+    // The Coding Sheet's rows alike (the title aside: Noname there), and A = 05
+    // in both panels (the other registers keep what earlier runs left here).
+    const rows = {left: 40, top: 95, right: 330, bottom: 400};
+    check(differences(after, there, rows, []) === 0, 'the Coding Sheet differs');
+    for (const q of [page, p]) check(await findText(q, '05', [15, 442, 230, 479]), 'the panel does not show A = 05');
+    check((await stats(p)).files.every(n => n !== 'NONAME.COD'), 'the linked program was stored');
+    await fresh.close();
+  });
+
+  await step('a malformed or hostile link is refused with a message and changes nothing', async () => {
+    const fragments = ['#p=<img src=x onerror=alert(1)>', '#p=%3Cscript%3Ealert(1)%3C/script%3E', '#p=IAAAAQ', '#p=IAAAAgg',
+                       '#p=' + 'A'.repeat(30000)];
+    const fresh = await browser.newContext();
+    for (const f of fragments) {
+      const p = await fresh.newPage();
+      let dialog = null;
+      p.on('dialog', d => { dialog = d.message(); d.dismiss(); });
+      await p.goto(`http://127.0.0.1:${server.address().port}/${f}`);
+      await p.waitForFunction(() => document.getElementById('status').textContent.startsWith('This link holds no program'),
+                              null, {timeout: 30000});
+      check(dialog === null, `${f.slice(0, 40)}: a dialog came up: ${dialog}`);
+      check(await p.evaluate(() => !Module.sim.findText('Noname') || !document.querySelector('img')), `${f.slice(0, 40)}: markup got in`);
+      check(await p.evaluate(() => Module.sim.findText('MVI', [0, 95, 330, 400]) === null), `${f.slice(0, 40)}: the sheet changed`);
+      // A link pasted into the running page is checked before anything happens.
+      await p.evaluate(() => { location.hash = 'p=IAAAAXZ'; });
+      await p.waitForFunction(() => document.getElementById('status').textContent.startsWith('This link holds no program') && !location.hash);
+      await p.close();
+    }
+    await fresh.close();
+  });
+
+  await step('on a phone: keys beside the canvas step a program with F7 and save it under a typed name', async () => {
+    const phone = await browser.newContext({viewport: {width: 360, height: 640}, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+    const p = await openPage(phone, server, link.slice(link.indexOf('/', 8)));
+    await waitForText(p, 'File', undefined, 30000);
+    const layout = await p.evaluate(() => {
+      const c = document.getElementById('screen').getBoundingClientRect();
+      const keys = [...document.querySelectorAll('button')].filter(b => b.offsetParent).map(b => b.getBoundingClientRect());
+      return {canvas: [c.left, c.top, c.right, c.bottom], keys: keys.map(k => [k.left, k.top, k.width, k.height]),
+              wide: document.documentElement.scrollWidth, width: innerWidth};
+    });
+    check(layout.wide <= layout.width, `the page is ${layout.wide} px wide in a ${layout.width} px window`);
+    check(layout.canvas[2] <= layout.width, 'the canvas does not fit the phone');
+    for (const [l, t, w, h] of layout.keys) {
+      check(w >= 40 && h >= 40, `a control is ${w}x${h} CSS px`);
+      check(t >= layout.canvas[3] || l >= layout.canvas[2], 'a control lies over the canvas');
+    }
+    const tap = key => p.getByRole('button', {name: key, exact: true}).tap();
+    await tap('F7');
+    await waitForText(p, 'Press F7 to execute. ESC to abort.');
+    await tap('F7');
+    await waitForText(p, ' PC = 2000');
+    await tap('F7');
+    await p.waitForTimeout(300);
+    check(await findText(p, '05', [15, 442, 230, 479]), 'the register panel does not show A = 05 after a step');
+    await tap('ESC');
+    await tap('F2');
+    await waitForText(p, 'Saving a File');
+    check(await p.evaluate(() => document.activeElement.id) === 'typing', 'the device keyboard\'s field is not focused');
+    check(await p.getByRole('button', {name: 'Enter', exact: true}).isVisible(), 'no Enter key while the name is typed');
+    await p.keyboard.type('phonx');
+    await tap('Backspace');
+    await p.keyboard.type('e');
+    await tap('Enter');
+    await waitForText(p, 'File Saved Successfully');
+    check((await stats(p)).files.includes('PHONE.COD'), `the phone saved ${(await stats(p)).files.join(', ')}`);
+    check(!(await p.getByRole('button', {name: 'Enter', exact: true}).isVisible()), 'Enter stays after the dialog closed');
+    await phone.close();
+  });
 
   await step('the exit button ends the program', async () => {
     await clickCaption(page, 'X', [600, 0, 639, 16]);

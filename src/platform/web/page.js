@@ -6,16 +6,18 @@
 var FILES = '/files';
 
 // The picture at a whole number of device pixels per picture pixel, as
-// large as the window allows beside the buttons.
+// large as the window allows beside the buttons (below them on a narrow
+// screen); a screen too small for one device pixel each gets it scaled down.
 function fitCanvas() {
   var canvas = document.getElementById('screen');
   var bench = document.getElementById('bench');
   var controls = document.getElementById('controls');
   var ratio = window.devicePixelRatio || 1;
-  var room = controls.getBoundingClientRect().width + 48;
+  var below = matchMedia('(max-width: 720px)').matches;
+  var room = below ? 16 : controls.getBoundingClientRect().width + 48;
   var wide = bench && !bench.hidden ? 640 + 320 : 640;
-  var scale = Math.max(1, Math.floor(Math.min((window.innerWidth - room) * ratio / wide,
-                                              (window.innerHeight - 32) * ratio / 480)));
+  var fit = Math.min((window.innerWidth - room) * ratio / wide, below ? Infinity : (window.innerHeight - 32) * ratio / 480);
+  var scale = fit >= 1 ? Math.floor(fit) : fit;
   canvas.style.width = (640 * scale / ratio) + 'px';
   canvas.style.height = (480 * scale / ratio) + 'px';
   if (bench) {
@@ -124,36 +126,210 @@ if (typeof window != 'undefined') {
   });
 }
 
+// --- Asking the simulator (app/web_page.cpp). Each request says 1 or 0 and
+// leaves its text, or why not, to be read back.
+function withText(text, f) {
+  var n = lengthBytesUTF8(text) + 1, at = _malloc(n);
+  stringToUTF8(text, at, n);
+  try {
+    return f(at);
+  } finally {
+    _free(at);
+  }
+}
+
+function answerBytes() {
+  var at = _web_answer();
+  return HEAPU8.slice(at, at + _web_answer_size());
+}
+
+function answerText() { return UTF8ToString(_web_answer(), _web_answer_size()); }
+
+function canvasFocus() { document.getElementById('screen').focus(); }
+
+function storedNames() {
+  return FS.readdir(FILES).filter(function(n) { return n[0] != '.'; }).sort();
+}
+
+function storedAs(name) {
+  var upper = name.toUpperCase();
+  return storedNames().filter(function(n) { return n.toUpperCase() == upper; })[0] || null;
+}
+
+function openName() {
+  var path = Module['sim'].current;
+  return path && exists(path) ? baseName(path) : null;
+}
+
+// The DOS name to store an upload under: its own, or what the user answers
+// when that name is taken (the same name replaces; Cancel stores nothing).
+function freeName(name) {
+  for (;;) {
+    var taken = storedAs(name);
+    if (!taken) return name;
+    var answer = window.prompt(taken + ' is already stored' + (taken == openName() ? ' and open on the Coding Sheet' : '') +
+                               '. Keep this name to replace it, or type another name:', name.replace(/\.COD$/, ''));
+    if (answer === null) return null;
+    var chosen = dosName(answer);
+    if (chosen == name) return taken;
+    name = chosen;
+  }
+}
+
+// An upload is read by the simulator's own reader (a listing) or assembler
+// (a source) before anything is stored; what is refused says why, whole.
 function upload(file) {
-  file.arrayBuffer().then(function(bytes) {
-    var name = dosName(file.name), path = FILES + '/' + name;
+  return file.arrayBuffer().then(function(buffer) {
+    var source = /\.asm$/i.test(file.name), check = '/tmp/upload';
+    FS.writeFile(check, new Uint8Array(buffer));
+    var ok = withText(check, source ? _web_assemble : _web_check_listing);
+    var bytes = source && ok ? answerBytes() : new Uint8Array(buffer);
+    var why = answerText(), notes = source ? UTF8ToString(_web_notes()) : '';
+    FS.unlink(check);
+    if (!ok) {
+      setStatus(file.name + (source ? ' does not assemble:\n' : ' is not a program listing the simulator can open: ') + why);
+      return;
+    }
+    var name = freeName(dosName(file.name));
+    if (!name) {
+      setStatus(file.name + ' was not stored.');
+      return;
+    }
+    var path = FILES + '/' + name;
     // The user's own copy replaces the one in the browser, read-only or not.
     if (exists(path)) FS.chmod(path, 420);
-    FS.writeFile(path, new Uint8Array(bytes));
+    FS.writeFile(path, bytes);
     FS.chmod(path, 420);
-    Module['sim'].sync();
-    setStatus('Stored as ' + name + ': open it with F3.');
-    document.getElementById('screen').focus();
+    setStatus('Storing ' + name + '...');
+    return new Promise(function(resolve) {
+      Module['sim'].sync(function(err) {
+        setStatus(err ? name + ' could not be kept in the browser: ' + err
+                      : 'Stored as ' + name + ': open it with F3.' + (notes ? '\n' + notes : ''));
+        resolve();
+      });
+    });
   });
 }
 
+// The program on the Coding Sheet as Save would write it, saved or not.
 function download() {
-  var path = Module['sim'].current;
-  if (!path || !exists(path)) {
-    setStatus('No program file yet: save one with F2 or open one with F3 first.');
+  if (!_web_sheet_listing()) {
+    setStatus('Nothing to download: ' + answerText() + '.');
     return;
   }
+  var name = UTF8ToString(_web_sheet_name()).toUpperCase();
   var link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([FS.readFile(path)], {type: 'application/octet-stream'}));
-  link.download = baseName(path);
+  link.href = URL.createObjectURL(new Blob([answerBytes()], {type: 'application/octet-stream'}));
+  link.download = name;
   link.click();
   setTimeout(function() { URL.revokeObjectURL(link.href); }, 0);
-  document.getElementById('screen').focus();
+}
+
+// The stored files, each with its delete; the open one only after asking.
+function listFiles() {
+  var list = document.getElementById('files');
+  if (!list || typeof FS == 'undefined') return;
+  list.replaceChildren();
+  storedNames().forEach(function(name) {
+    var item = document.createElement('li'), label = document.createElement('span'), del = document.createElement('button');
+    label.textContent = name;
+    del.type = 'button';
+    del.textContent = 'Delete';
+    del.setAttribute('aria-label', 'Delete ' + name);
+    del.addEventListener('click', function() { remove(name); });
+    item.append(label, del);
+    list.append(item);
+  });
+}
+
+function remove(name) {
+  if (name == openName() &&
+      !window.confirm(name + ' is the program open on the Coding Sheet. Delete the stored file anyway?')) {
+    return;
+  }
+  FS.unlink(FILES + '/' + name);
+  Module['sim'].sync(function(err) {
+    setStatus(err ? name + ' could not be removed from the browser: ' + err : name + ' is deleted.');
+  });
+}
+
+// --- Share: the program and its data in the link's fragment, no server.
+var LINK_PREFIX = '#p=';
+
+function share() {
+  _web_share();
+  var url = location.href.replace(/#.*$/, '') + LINK_PREFIX + answerText();
+  history.replaceState(null, '', url);
+  if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function() {});
+  setStatus('The link to this program is in the address bar' + (navigator.clipboard ? ' and copied' : '') + ':\n' + url);
+}
+
+function linkText() {
+  return location.hash.indexOf(LINK_PREFIX) == 0 ? location.hash.substring(LINK_PREFIX.length) : null;
+}
+
+function dropLink() { history.replaceState(null, '', location.href.replace(/#.*$/, '')); }
+
+// Opened at the start, before the user has done anything.
+function openLink() {
+  var text = linkText();
+  if (text === null) return;
+  dropLink();
+  if (withText(text, _web_open_link)) {
+    setStatus('The linked program is on the Coding Sheet, not saved yet: F2 saves it.');
+  } else {
+    setStatus('This link holds no program the simulator can open: ' + answerText() + '.');
+  }
+}
+
+// A link opened in a running page: checked first; the page then starts
+// afresh with it, after asking when the sheet has unsaved work.
+function linkChanged() {
+  var text = linkText();
+  if (text === null) return;
+  if (!withText(text, _web_check_link)) {
+    dropLink();
+    setStatus('This link holds no program the simulator can open: ' + answerText() + '.');
+    return;
+  }
+  if (_web_sheet_unsaved() &&
+      !window.confirm('The program on the Coding Sheet has unsaved changes. Open the linked program instead?')) {
+    dropLink();
+    return;
+  }
+  location.reload();
+}
+
+// --- The keys a phone lacks, fed as the keyboard's own.
+function pressKey(key) {
+  Module['sim'].startAudio();
+  Module['sim'].queue([4, 0, key, '']);
+}
+
+// While a file name is typed on a touch screen, the device's own keyboard
+// types into a text field that hands each character on.
+function typingField(open) {
+  var field = document.getElementById('typing');
+  document.body.classList.toggle('typing', open);
+  if (!field || !matchMedia('(pointer: coarse)').matches) return;
+  field.hidden = !open;
+  if (open) {
+    field.value = '';
+    field.focus();
+  } else {
+    field.blur();
+    canvasFocus();
+  }
 }
 
 if (typeof document != 'undefined') {
-  Module['onFileOpened'] = function(path) {
-    document.getElementById('download').textContent = 'Download ' + baseName(path);
+  Module['onFilesChanged'] = listFiles;
+  Module['onTextEntry'] = typingField;
+  Module['onWaiting'] = function() {
+    if (!Module['onWaiting'] || !Module['sim'].findText('File')) return;
+    Module['onWaiting'] = null;
+    openLink();
+    listFiles();
   };
 
   // The listing goes into a frame of its own, so the dialog prints it alone.
@@ -191,10 +367,36 @@ if (typeof document != 'undefined') {
     if (!picker) return;  // a page of its own, such as the bench's
     document.getElementById('upload').addEventListener('click', function() { picker.click(); });
     picker.addEventListener('change', function() {
-      for (var i = 0; i < picker.files.length; i++) upload(picker.files[i]);
+      var files = Array.prototype.slice.call(picker.files);
       picker.value = '';
+      // One at a time, so that each name question sees the files before it.
+      files.reduce(function(before, f) { return before.then(function() { return upload(f); }); }, Promise.resolve());
     });
     document.getElementById('download').addEventListener('click', download);
+    document.getElementById('share').addEventListener('click', share);
+    window.addEventListener('hashchange', linkChanged);
+    document.querySelectorAll('#keys button').forEach(function(b) {
+      b.addEventListener('click', function() { pressKey(b.dataset.key); });
+    });
+    var field = document.getElementById('typing');
+    field.addEventListener('input', function() {
+      for (var i = 0; i < field.value.length; i++) pressKey(field.value[i]);
+      field.value = '';
+    });
+    field.addEventListener('keydown', function(e) {
+      if (e.key == 'Enter' || e.key == 'Backspace' || e.key == 'Escape') {
+        e.preventDefault();
+        pressKey(e.key);
+      }
+    });
+    // A click on the page around the canvas leaves the keys with the simulator.
+    document.addEventListener('pointerdown', function(e) {
+      if (e.target.tagName != 'INPUT') e.preventDefault();
+    });
+    document.addEventListener('click', function(e) {
+      if (!field.hidden) field.focus();
+      else if (e.target.tagName != 'INPUT') canvasFocus();
+    });
     document.getElementById('bench-toggle').addEventListener('click', function() {
       Module['sim'].queue([4, 0, 'F8', 'F8']);
       document.getElementById('screen').focus();

@@ -147,23 +147,37 @@ mergeInto(LibraryManager.library, {
       if (used > SIM.asyncifyPeak) SIM.asyncifyPeak = used;
     },
 
-    sync: function() {
-      if (!SIM.persistent) return;
+    // Saves the files to the browser's storage; done(err) is called once a
+    // save that began after the call has finished, so the files are there
+    // for good (err null) or not (err says why).
+    sync: function(done) {
+      if (done) SIM.afterSync.push(done);
+      if (!SIM.persistent) {
+        var now = SIM.afterSync;
+        SIM.afterSync = [];
+        now.forEach(function(f) { f(null); });
+        return;
+      }
       if (SIM.syncing) {
         SIM.syncAgain = true;
         return;
       }
       SIM.syncing = true;
+      var these = SIM.afterSync;
+      SIM.afterSync = [];
       FS.syncfs(false, function(err) {
         SIM.syncing = false;
         if (err) console.error('The program files could not be saved in the browser: ' + err);
         else SIM.synced++;
+        these.forEach(function(f) { f(err || null); });
+        if (Module['onFilesChanged']) Module['onFilesChanged']();
         if (SIM.syncAgain) {
           SIM.syncAgain = false;
           SIM.sync();
         }
       });
     },
+    afterSync: [],
 
     // Where a caption was last drawn, as {left, top, right, bottom}, or null;
     // beside, in the picture beside the screen.
@@ -260,6 +274,8 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       }
       if (wakeOnInput) {
+        // The program waits for the user: the page may now ask it things.
+        if (Module['onWaiting']) setTimeout(Module['onWaiting'], 0);
         if (SIM.events.length) {
           SIM.turn(go);
           return;

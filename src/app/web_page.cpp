@@ -1,0 +1,95 @@
+// What the browser page asks of the simulator's own modules (page.js):
+// checking an uploaded listing with the program-file reader, assembling an
+// uploaded source as sim8085-asm does, the Coding Sheet's listing as Save
+// would write it, and a program as a link and back. Each request returns
+// 1 or 0 and leaves its text (the listing, the link, or why not) for
+// web_answer; a source's warnings are left for web_notes.
+#include <emscripten/emscripten.h>
+
+#include <cstring>
+#include <string>
+
+#include "asm/inputfile.h"
+#include "core/memory.h"
+#include "sheets/codesheet.h"
+#include "sheets/codfile.h"
+#include "sheets/codwrite.h"
+#include "sheets/datasheet.h"
+#include "sheets/sharelink.h"
+
+namespace {
+
+std::string answer, notes;
+
+int answered(bool ok, std::string text) {
+  answer = std::move(text);
+  return ok ? 1 : 0;
+}
+
+std::string at(const asm_error& e) {
+  return "line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.message + "\n";
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* web_answer() { return answer.data(); }
+EMSCRIPTEN_KEEPALIVE int web_answer_size() { return static_cast<int>(answer.size()); }
+EMSCRIPTEN_KEEPALIVE const char* web_notes() { return notes.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE int web_check_listing(const char* path) {
+  const cod_read r = cod_read_file(path);
+  return answered(r.ok, r.ok ? "" : r.reason);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_assemble(const char* path) {
+  const program_file p = read_program(path, true, program_use::conversion);
+  notes.clear();
+  for (const asm_error& w : p.warnings) notes += at(w);
+  if (!p.ok) {
+    std::string why = p.reason.empty() ? "" : p.reason + "\n";
+    for (const asm_error& e : p.errors) why += at(e);
+    return answered(false, why);
+  }
+  if (p.program.entries.empty()) return answered(false, "the source has no instructions");
+  return answered(true, cod_write_text(p.program));
+}
+
+EMSCRIPTEN_KEEPALIVE int web_sheet_listing() {
+  const cod_program p = sheet1.as_program();
+  if (p.entries.empty()) return answered(false, "the Coding Sheet is empty");
+  return answered(true, cod_write_text(p));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_sheet_name() { return sheet1.file_name; }
+
+EMSCRIPTEN_KEEPALIVE int web_sheet_unsaved() { return sheet1.unsaved() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int web_share() {
+  return answered(true, share_link_text(sheet1.as_program(), mem + (DATA_START - MEM_BASE)));
+}
+
+EMSCRIPTEN_KEEPALIVE int web_check_link(const char* text) {
+  const shared_read r = share_link_read(text);
+  return answered(r.ok, r.reason);
+}
+
+// Only while the program waits at its main screen with nothing open: the
+// page calls it at the start, before the user has done anything. The
+// program becomes the unsaved Noname one, as if just typed in.
+EMSCRIPTEN_KEEPALIVE int web_open_link(const char* text) {
+  const shared_read r = share_link_read(text);
+  if (!r.ok) return answered(false, r.reason);
+  sheet1.close();
+  sheet1.head->opcd = r.shared.program.origin;
+  for (const cod_entry& e : r.shared.program.entries) sheet1.append_entry(e.opcd, e.mnemonic, e.operand);
+  sheet1.changed = !r.shared.program.entries.empty();
+  sheet1.status(1);
+  sheet1.showcode();
+  std::memcpy(mem + (DATA_START - MEM_BASE), r.shared.data.data(), r.shared.data.size());
+  sheet2.showdata();
+  return answered(true, "");
+}
+
+}
