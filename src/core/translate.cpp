@@ -371,14 +371,18 @@ class writer {
   }
 
   // Clock states of the block's instructions from the k-th on, as they are
-  // when no condition holds; a taken one adds its extra where it goes.
+  // when every condition holds (the way a loop goes back); a conditional
+  // one takes its extra back on the way on where its condition fails.
   unsigned states_from(unsigned k) const {
     unsigned n = 0;
-    for (; k < count(); ++k) n += tstates(b_->body[k].op, false);
+    for (; k < count(); ++k) n += tstates(b_->body[k].op, true);
     return n;
   }
   void add_states(unsigned n) {
     if (n) w_.get(TS), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_ADD), w_.set(TS);
+  }
+  void take_back_states(unsigned n) {
+    if (n) w_.get(TS), w_.c(static_cast<std::int32_t>(n)), w_.op(OP_SUB), w_.set(TS);
   }
   static unsigned taken_extra(const insn& i) {
     return static_cast<unsigned>(tstates(i.op, true) - tstates(i.op, false));
@@ -533,7 +537,6 @@ class writer {
     w_.get(X), w_.c(back & 0xFF), w_.store8(window_);
     w_.get(X), w_.c(back >> 8), w_.store8(window_ + 1);
     w_.get(X), w_.set(SP);
-    add_states(taken_extra(i));
     go_to(i.word());
   }
   // To the address on the stack, once it is known to be inside the program.
@@ -541,11 +544,10 @@ class writer {
     w_.tee(W), w_.c(PROG_START), w_.op(OP_SUB), w_.c(PROG_SIZE), w_.op(OP_GE_U);
     stop_if();
   }
-  void ret(const insn& i) {
+  void ret() {
     pop_word();
     jump_to_w();
     sp_up();
-    add_states(taken_extra(i));
     w_.get(W), w_.set(PC), w_.br(top_);
   }
 
@@ -694,10 +696,9 @@ class writer {
       case kind::jump_if:
         condition(cc);
         w_.open(OP_IF);
-        add_states(taken_extra(i));
         go_to(i.word());
         w_.end();
-        return;
+        return take_back_states(taken_extra(i));
       case kind::call:
         return call_to(i);
       case kind::call_if:
@@ -705,15 +706,15 @@ class writer {
         w_.open(OP_IF);
         call_to(i);
         w_.end();
-        return;
+        return take_back_states(taken_extra(i));
       case kind::ret:
-        return ret(i);
+        return ret();
       case kind::ret_if:
         condition(cc);
         w_.open(OP_IF);
-        ret(i);
+        ret();
         w_.end();
-        return;
+        return take_back_states(taken_extra(i));
       case kind::pchl:
         w_.get(HL);
         jump_to_w();
