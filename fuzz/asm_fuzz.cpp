@@ -9,6 +9,8 @@
 
 #include "asm/assemble.h"
 #include "asm/disassemble.h"
+#include "asm/intelhex.h"
+#include "core/memory.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
 
@@ -53,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!r.errors.empty() || r.program.entries.empty()) std::abort();
+  // Every byte lies in the window and is placed once, the closing HLT's included.
+  std::vector<bool> placed(MEM_SIZE);
+  auto place = [&placed](long address, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+      long a = address + static_cast<long>(k);
+      if (a < static_cast<long>(MEM_BASE) || a >= WINDOW_END || placed[a - MEM_BASE]) std::abort();
+      placed[a - MEM_BASE] = true;
+    }
+  };
+  place(r.program.origin, r.program.entries.size() + 1);
+  for (const asm_data& d : r.data) place(d.address, d.bytes.size());
+  if (intel_hex_text(r.program, r.data).find(":00000001FF") == std::string::npos) std::abort();
   std::string file = cod_write_text(r.program);
   cod_read back = cod_read_text(behind_header(file));
   if (!back.ok || cod_write_text(back.program) != file) std::abort();
