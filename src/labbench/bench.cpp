@@ -542,6 +542,9 @@ bool stopped(const run_result& r, run_options* o) {
   if (b.hooked) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
   b.pc = r.pc;
   b.sp = r.sp;
+  // The engine ends a run at its HLT before any hook: a breakpoint on the
+  // HLT stops the run here, where it stands just the same.
+  if (b.hooked && !b.stepping && r.end == run_end::halt && breakpoint(r.pc)) breakpoint_stop(r.pc);
   b.status = "after the run";
   b.changed.reset();
   for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start_memory[i];

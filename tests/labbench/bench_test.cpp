@@ -142,9 +142,9 @@ TEST(LabBench, F8ShowsAndHidesTheBench) {
   EXPECT_TRUE(scenario::run(s, simulator(true, LOOP)).beside.empty());
 }
 
-// Taps on two listed instructions set breakpoints; each F9 then runs on to
-// the next stop, the loop's breakpoint once a pass, and the run ends as it
-// would without them.
+// Taps on three listed instructions set breakpoints, the HLT's among them;
+// each F9 then runs on to the next stop, the loop's breakpoint once a pass,
+// and the run ends as it would without them.
 TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
   scenario::script plain;
   plain.wait(100).ext_key(SCAN_F9).wait(300);
@@ -152,10 +152,10 @@ TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
   ASSERT_EQ(reference.error, "");
 
   const char* stops[] = {"Breakpoint at 2002H", "Breakpoint at 2002H", "Breakpoint at 2002H",
-                         "Breakpoint at 2006H", "Program Executed"};
-  for (int presses = 1; presses <= 5; ++presses) {
+                         "Breakpoint at 2006H", "Breakpoint at 200BH", "Program Executed"};
+  for (int presses = 1; presses <= 6; ++presses) {
     scenario::script s;
-    s.wait(100).beside_tap_caption("2002 DCR B").beside_tap_caption("2006 MVI A,42H");
+    s.wait(100).beside_tap_caption("2002 DCR B").beside_tap_caption("2006 MVI A,42H").beside_tap_caption("200B HLT");
     for (int i = 0; i < presses; ++i) s.ext_key(SCAN_F9).wait(200);
     const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
       return end_box() + " | " + machine_line();
@@ -163,7 +163,7 @@ TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
     ASSERT_EQ(o.error, "");
     const std::string stop = o.report.substr(0, o.report.find(" | "));
     EXPECT_EQ(stop, stops[presses - 1]) << presses << " presses";
-    if (presses == 5) {
+    if (presses >= 5) {
       EXPECT_EQ(o.report.substr(o.report.find(" | ") + 3), reference.report);
     }
   }
