@@ -1,4 +1,5 @@
-// Run-mode speed of the execution engine on two standard workloads, with
+// Run-mode speed of the execution engine on two standard workloads and
+// three where translation pays least, with
 // the options compile(0) uses (key poll per instruction, NOP pause on, the
 // clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
@@ -87,6 +88,63 @@ const workload alu_mix{"b", {
     0xC9,              // 2032 RET
 }, 0};
 
+// The cases where translating a run pays least, each about 50 million
+// instructions: the code a loop reaches is spread wide, or changes, or is
+// reached through addresses held in registers.
+
+void put(std::vector<unsigned char>& code, std::initializer_list<unsigned char> bytes) {
+  code.insert(code.end(), bytes);
+}
+
+unsigned char lo(unsigned a) { return static_cast<unsigned char>(a & 0xFF); }
+unsigned char hi(unsigned a) { return static_cast<unsigned char>(a >> 8); }
+
+// (c) 600 subroutines (INR B, RET), each called in turn, 27,700 times over.
+workload call_targets() {
+  constexpr unsigned targets = 600, first = 0x2720, passes = 27700;
+  std::vector<unsigned char> code;
+  put(code, {0x11, lo(passes), hi(passes)});  // LXI D,passes
+  const unsigned loop = PROG_START + static_cast<unsigned>(code.size());
+  for (unsigned k = 0; k < targets; ++k) put(code, {0xCD, lo(first + 2 * k), hi(first + 2 * k)});  // CALL
+  put(code, {0x1B, 0x7A, 0xB3, 0xC2, lo(loop), hi(loop), 0x76});  // DCX D, MOV A,D, ORA E, JNZ loop, HLT
+  code.resize(first - PROG_START);
+  for (unsigned k = 0; k < targets; ++k) put(code, {0x04, 0xC9});  // INR B, RET
+  return {"c_call_targets", code, 0};
+}
+
+// (d) a loop that rewrites its own MVI's operand on every pass.
+const workload self_rewrite{"d_self_rewrite", {
+    0x0E, 0x6E,        // 2000 MVI C,110
+    0x11, 0xFF, 0xFF,  // 2002 LXI D,FFFFH
+    0x3E, 0x00,        // 2005 MVI A,00H (its operand at 2006 changes)
+    0x3C,              // 2007 INR A
+    0x32, 0x06, 0x20,  // 2008 STA 2006H
+    0x1B,              // 200B DCX D
+    0x7A,              // 200C MOV A,D
+    0xB3,              // 200D ORA E
+    0xC2, 0x05, 0x20,  // 200E JNZ 2005H
+    0x0D,              // 2011 DCR C
+    0xC2, 0x02, 0x20,  // 2012 JNZ 2002H
+    0x76,              // 2015 HLT
+}, 0};
+
+// (e) a chain of 100 PCHL targets (LXI H,next, PCHL), 65,535 times, 4 times over.
+workload pchl_targets() {
+  constexpr unsigned targets = 100, first = 0x2010, back = 0x2200;
+  std::vector<unsigned char> code;
+  put(code, {0x0E, 0x04, 0x11, 0xFF, 0xFF});  // 2000 MVI C,4; 2002 LXI D,FFFFH
+  put(code, {0x21, lo(first), hi(first), 0xE9});  // 2005 LXI H,first; PCHL
+  code.resize(first - PROG_START);
+  for (unsigned k = 0; k < targets; ++k) {
+    const unsigned next = k + 1 < targets ? first + 4 * (k + 1) : back;
+    put(code, {0x21, lo(next), hi(next), 0xE9});
+  }
+  code.resize(back - PROG_START);
+  put(code, {0x1B, 0x7A, 0xB3, 0xC2, 0x05, 0x20});  // DCX D, MOV A,D, ORA E, JNZ 2005H
+  put(code, {0x0D, 0xC2, 0x02, 0x20, 0x76});        // DCR C, JNZ 2002H, HLT
+  return {"e_pchl_targets", code, 0};
+}
+
 constexpr int RUNS = 5;
 
 bool bench(const workload& w) {
@@ -118,5 +176,9 @@ bool bench(const workload& w) {
 
 int main() {
   const bool counted = bench(countdown);
-  return bench(alu_mix) && counted ? 0 : 1;
+  const bool mixed = bench(alu_mix);
+  bench(call_targets());
+  bench(self_rewrite);
+  bench(pchl_targets());
+  return counted && mixed ? 0 : 1;
 }
