@@ -1,5 +1,6 @@
 #include "app/unsaved.h"
 
+#include "platform/closing.h"
 #include "platform/keyboard.h"
 #include "sheets/codesheet.h"
 #include "ui/dialogs.h"
@@ -14,14 +15,22 @@ bool saved() {
   return true;
 }
 
-}  // namespace
-
-bool may_discard_program() {
-  if (!sheet1.unsaved()) return true;
+bool answer_lets_go() {
   switch (ask_to_save()) {
     case save_answer::save: return saved();
     case save_answer::discard: return true;
     case save_answer::cancel: return false;
   }
   return false;
+}
+
+}  // namespace
+
+// Once the user lets the work go, the browser must not ask again as the
+// program ends.
+bool may_discard_program() {
+  if (!sheet1.unsaved()) return true;
+  if (!answer_lets_go()) return false;
+  closing::set_unsaved(false);
+  return true;
 }

@@ -30,6 +30,9 @@ int print_char(int c);  // EOF on failure
 // Null once the job is printed, else why not; waiting as for printer_close.
 const char* print_end(printer_wait waiting);
 int run_shell(const char* name);
+// Whether there is unsaved work, for a host that asks before it lets the
+// program go (platform/closing.h); told on each change.
+void unsaved_work(bool unsaved);
 
 }  // namespace backend
 

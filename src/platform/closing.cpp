@@ -18,8 +18,11 @@ bool take_request() {
   return was;
 }
 
-void set_unsaved(bool unsaved) { work_unsaved = unsaved; }
-bool unsaved() { return work_unsaved; }
+void set_unsaved(bool unsaved) {
+  if (unsaved == work_unsaved) return;
+  work_unsaved = unsaved;
+  backend::unsaved_work(unsaved);
+}
 
 }  // namespace closing
 

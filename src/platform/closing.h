@@ -11,9 +11,8 @@ namespace closing {
 bool take_request();
 
 // Whether ending now would lose work the user has not saved; the program
-// keeps it up to date, for a host that asks on its own (the browser, when
+// keeps it up to date for a host that asks on its own (the browser, when
 // the page is left or reloaded).
 void set_unsaved(bool unsaved);
-bool unsaved();
 
 }  // namespace closing

@@ -250,6 +250,16 @@ async function changesIn(page, area, ms) {
   return changes;
 }
 
+// Waits until leaving the page would (or would not) make the browser ask:
+// the page's beforeunload listener cancels the event.
+async function awaitLeavingAsks(page, asks) {
+  await page.waitForFunction(want => {
+    const e = new Event('beforeunload', {cancelable: true});
+    window.dispatchEvent(e);
+    return e.defaultPrevented === want;
+  }, asks, {timeout: 10000}).catch(() => { throw new Error(`leaving the page ${asks ? 'does not ask' : 'asks'}`); });
+}
+
 async function typeName(page, name) {
   for (const c of name) await page.keyboard.press(c);
   await page.keyboard.press('Enter');
@@ -436,7 +446,8 @@ try {
     }
   });
 
-  await step('a program written by clicks, saved with F2, survives a reload and runs after F3 and F9', async () => {
+  await step('a program written by clicks, saved with F2, survives a reload and runs after F3 and F9; ' +
+             'leaving the page asks only while it is not saved', async () => {
     await clickCaption(page, 'MVI');
     await clickCaption(page, 'A', REGISTER_KEYPAD);
     await clickCaption(page, '0', HEX_KEYPAD);
@@ -447,12 +458,14 @@ try {
     check(unsaved.suggestedFilename() === 'NONAME.COD', `the download is named ${unsaved.suggestedFilename()}`);
     check(Buffer.compare(fs.readFileSync(await unsaved.path()), listing) === 0, 'the unsaved download differs from the desktop\'s Save');
     await page.locator('#screen').focus();
+    await awaitLeavingAsks(page, true);
     const synced = (await stats(page)).synced;
     await page.keyboard.press('F2');
     await typeName(page, 'WEBTEST');
     await waitForText(page, 'File Saved Successfully');
     await page.keyboard.press('Escape');
     await waitSynced(page, synced);
+    await awaitLeavingAsks(page, false);
 
     peak = Math.max(peak, (await stats(page)).asyncifyPeak);
     await page.reload();
@@ -562,7 +575,11 @@ try {
     await waitForText(p, 'Breakpoint at 2002H');
     await tapBench('Run F9');
     await waitForText(p, 'Program Executed');
+    // The program was never saved: the browser asks before the reload.
+    const asked = [];
+    p.on('dialog', d => { asked.push(d.type()); d.accept(); });
     await p.reload();
+    check(asked.includes('beforeunload'), `the reload asked nothing (dialogs: ${asked.join(', ') || 'none'})`);
     await p.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
     await waitForText(p, 'File', undefined, 30000);
     await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});

@@ -26,4 +26,6 @@ const char* print_end(printer_wait waiting) { return host::print_end(waiting); }
 
 int run_shell(const char* name) { return host::run_shell(name); }
 
+void unsaved_work(bool) {}
+
 }  // namespace backend

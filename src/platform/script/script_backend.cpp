@@ -89,6 +89,8 @@ const char* print_end(printer_wait waiting) {
   return host::print_end(keep_pace_with_the_spooler);
 }
 
+void unsaved_work(bool) {}
+
 int run_shell(const char* name) {
   current.shell_calls.emplace_back(name ? name : "");
   return current.shell_status;

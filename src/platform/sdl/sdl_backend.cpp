@@ -422,6 +422,9 @@ int print_char(int c) { return host::print_char(c); }
 
 const char* print_end(printer_wait waiting) { return host::print_end(waiting); }
 
+// The window's close request comes back to the program, which asks itself.
+void unsaved_work(bool) {}
+
 int run_shell(const char* name) {
   if (!d.window || !host::own_terminal()) return host::run_shell(name);
   // The shell runs in the terminal; the window would only stand there unanswered.

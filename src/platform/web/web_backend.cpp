@@ -297,6 +297,8 @@ const char* print_end(printer_wait) {
 
 int run_shell(const char*) { return SHELL_NO_PROMPT; }
 
+void unsaved_work(bool unsaved) { web_set_unsaved(unsaved); }
+
 }  // namespace backend
 
 // The program files live in the browser's storage: each change is saved

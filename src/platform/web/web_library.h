@@ -26,6 +26,8 @@ double web_now_ms();
 void web_tone(unsigned hz);
 // A text field opens (1) or closes (0): the page offers its keys for it.
 void web_text_entry(int open);
+// While there is unsaved work (1), leaving or reloading the page asks first.
+void web_set_unsaved(int unsaved);
 void web_print(const char* text, int length);
 void web_file_opened(const char* path);
 void web_sync_files();

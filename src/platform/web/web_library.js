@@ -21,6 +21,8 @@ mergeInto(LibraryManager.library, {
     synced: 0,     // finished saves to the browser's storage
     asyncifyPeak: 0,
     persistent: false,
+    unsaved: false,   // the program has work the page's leaving would lose
+    guarding: false,  // the page's beforeunload listener is set
 
     // The picture is 640x480; the canvas may be shown at any size.
     picturePoint: function(e) {
@@ -294,6 +296,21 @@ mergeInto(LibraryManager.library, {
 
   web_text_entry: function(open) {
     if (Module['onTextEntry']) Module['onTextEntry'](!!open);
+  },
+
+  // Closing the desktop window asks the program; a page can only have the
+  // browser ask, and only while it is told there is something to lose.
+  web_set_unsaved__deps: ['$SIM'],
+  web_set_unsaved: function(unsaved) {
+    if (!SIM.guarding) {
+      SIM.guarding = true;
+      window.addEventListener('beforeunload', function(e) {
+        if (!SIM.unsaved) return;
+        e.preventDefault();
+        e.returnValue = '';
+      });
+    }
+    SIM.unsaved = !!unsaved;
   },
 
   web_print: function(text, length) {
