@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,16 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
   return true;
 }
 
+// Whether two names of files that do not exist yet would be one file: the
+// same path once written out in full, letters in either case.
+bool same_new_name(const std::string& a, const std::string& b) {
+  auto full = [](const std::string& name) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ignored), ignored).string();
+  };
+  return strcasecmp(full(a).c_str(), full(b).c_str()) == 0;
+}
+
 // An output that is the input, or both outputs one file, would destroy
 // what the run reads or writes.
 bool outputs_apart(const arguments& a) {
@@ -194,7 +205,7 @@ bool outputs_apart(const arguments& a) {
     if (!out->empty() && dos_same_file(a.input, out->c_str()))
       return refuse(*out, "is the input file, which the output would replace; give another name");
   if (!a.cod_out.empty() && !a.hex_out.empty() &&
-      (dos_same_file(a.cod_out.c_str(), a.hex_out.c_str()) || strcasecmp(a.cod_out.c_str(), a.hex_out.c_str()) == 0))
+      (dos_same_file(a.cod_out.c_str(), a.hex_out.c_str()) || same_new_name(a.cod_out, a.hex_out)))
     return refuse(a.hex_out, "is the listing's name too; give the two outputs different names");
   return true;
 }

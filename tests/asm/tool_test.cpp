@@ -183,6 +183,8 @@ TEST(AsmTool, RefusedOutputsLeaveEveryFileByteForByte) {
       {"--hex old.COD OLD.COD", "old.COD: is the input file, which the output would replace; give another name"},
       {"-o OLD.COD --hex OLD.COD add.asm", "OLD.COD: is the listing's name too; give the two outputs different names"},
       {"-o NEW.COD --hex new.cod add.asm", "new.cod: is the listing's name too; give the two outputs different names"},
+      {"-o NEW.COD --hex ./folder/../new.cod add.asm",
+       "./folder/../new.cod: is the listing's name too; give the two outputs different names"},
       {"-o OLD.COD --hex ro.hex add.asm", "ro.hex: the file is read-only; --force replaces it"},
       {"-o RO.COD --hex old.hex add.asm",
        "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
