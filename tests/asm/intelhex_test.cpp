@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "asm/keypad_listing.h"
+#include "support/scratch_folder.h"
 #include "support/slurp.h"
 
 namespace {
@@ -48,7 +49,8 @@ TEST(IntelHex, SrecCatReadsBackTheBytesAndFindsNoChecksumError) {
   }
   bytes += '\x76';
   for (int origin : {0x2000, 0x3F00}) {
-    std::string hex = ::testing::TempDir() + "intelhex_test.hex", bin = ::testing::TempDir() + "intelhex_test.bin";
+    const scratch_folder scratch;
+    const std::string hex = scratch.file("test.hex"), bin = scratch.file("test.bin");
     std::string text = intel_hex_text(keypad_program(code, origin));
     std::ofstream(hex, std::ios::binary) << text;
     std::string command = "srec_cat " + hex + " -Intel -offset -" + std::to_string(origin) + " -o " + bin +
@@ -61,8 +63,6 @@ TEST(IntelHex, SrecCatReadsBackTheBytesAndFindsNoChecksumError) {
     broken[broken.find("\r\n") - 1] ^= 1;
     std::ofstream(hex, std::ios::binary) << broken;
     EXPECT_NE(std::system(command.c_str()), 0) << broken;
-    std::remove(hex.c_str());
-    std::remove(bin.c_str());
   }
 }
 

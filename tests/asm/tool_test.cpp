@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "asm/keypad_listing.h"
 #include "platform/files.h"
 #include "sheets/codwrite.h"
+#include "support/scratch_folder.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -24,11 +26,14 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// A folder of its own for each test, since tests run side by side.
+// A new, empty folder on each call, inside one of this test program's own:
+// other builds of the project on the machine run the same tests at the same
+// time, under the same names.
 std::string folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string dir = ::testing::TempDir() + "asmtool_" + info->test_suite_name() + "_" + info->name() + "/";
-  std::system(("chmod -R u+w " + dir + " 2>/dev/null; rm -rf " + dir + " && mkdir -p " + dir).c_str());
+  static const scratch_folder own;
+  static int made = 0;
+  const std::string dir = own.file(std::to_string(++made)) + "/";
+  if (mkdir(dir.c_str(), 0755) != 0) throw std::runtime_error("no folder " + dir);
   return dir;
 }
 
@@ -36,7 +41,7 @@ void put(const std::string& path, const std::string& text) { std::ofstream(path,
 
 // Runs the tool in dir; redirect gives the standard output's target.
 tool_outcome run(const std::string& dir, const std::string& args, const std::string& redirect = "") {
-  return run_tool("cd " + dir + " && timeout 20 " + ASM_PATH + " " + args, dir + "stdout.txt", dir + "stderr.txt",
+  return run_tool("cd " + dir + " && timeout 60 " + ASM_PATH + " " + args, dir + "stdout.txt", dir + "stderr.txt",
                   redirect);
 }
 
@@ -214,9 +219,11 @@ TEST(AsmTool, RefusedOutputsLeaveEveryFileByteForByte) {
     ASSERT_EQ(mkdir((dir + "folder").c_str(), 0755), 0);
     const auto before = contents(dir);
 
-    // The tool's outputs go outside the folder, which must not change.
+    // The tool's outputs go outside the folder, which must not change. The
+    // time limit only shows that the pipe does not block the tool, so it is
+    // one a loaded machine never reaches.
     const std::string outside = dir.substr(0, dir.size() - 1);
-    tool_outcome o = run_tool("cd " + dir + " && " + r.limit + "timeout 5 " + ASM_PATH + " " + r.args,
+    tool_outcome o = run_tool("cd " + dir + " && " + r.limit + "timeout 60 " + ASM_PATH + " " + r.args,
                               outside + ".out", outside + ".err");
     EXPECT_EQ(o.status, 1) << r.args;
     EXPECT_EQ(o.err, r.warnings + "sim8085-asm: " + r.message + "\n") << r.args;

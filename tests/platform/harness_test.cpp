@@ -16,6 +16,7 @@
 #include "platform/shell.h"
 #include "platform/speaker.h"
 #include "support/scenario.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -233,9 +234,8 @@ TEST(Harness, GoldenPicturesMatchPixelForPixelAndReportWhereTheyDiffer) {
   std::string diff = scenario::compare_golden(o, "platform_colour_bars");
   EXPECT_NE(diff.find("2 pixels differ within (7,100)-(610,300)"), std::string::npos) << diff;
 
-  std::string saved = ::testing::TempDir() + "harness_saved.png";
-  ASSERT_TRUE(o.save_png(saved));
-  std::remove(saved.c_str());
+  const scratch_folder scratch;
+  ASSERT_TRUE(o.save_png(scratch.file("saved.png")));
   EXPECT_NE(scenario::compare_golden(o, "no_such_picture").find("UPDATE_GOLDEN=1"), std::string::npos);
 }
 

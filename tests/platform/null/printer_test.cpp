@@ -171,17 +171,25 @@ TEST_F(Printer, ASpoolerThatNeverAnswersIsStoppedAndTheCallerKeptGoing) {
 }
 
 // The wait for a spooler leaves SIGTERM as it is: it ends the program.
+// The spooler outlives it, as a real one would, so the test stops it: left
+// running it would hold the test's output open, and ctest would wait on it.
 TEST_F(Printer, SigtermEndsTheProgramWhileTheSpoolerIsWaitedFor) {
-  spooler("exec /bin/sleep 100");
+  const std::string pid_file = dir + "pid";
+  spooler("echo $$ > '" + pid_file + "'; exec /bin/sleep 100");
   const pid_t child = fork();
   if (child == 0) {
     printer_putc('x');
     printer_close(count_wait);
     _exit(0);
   }
-  usleep(300000);
+  // The signal goes once the spooler runs, so it meets the wait however
+  // slowly a loaded machine starts it.
+  pid_t left = 0;
+  for (int tries = 0; tries < 6000 && left <= 0; ++tries, usleep(10000)) std::ifstream(pid_file) >> left;
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  ASSERT_GT(left, 0) << "the spooler was started";
+  kill(left, SIGKILL);
 }
