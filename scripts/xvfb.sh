@@ -19,12 +19,12 @@ start_xvfb() {
   # Xvfb picks a free display number itself and writes it to the file.
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.err")" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
   # On a loaded machine the server can name its display before it takes
   # clients; a program started then finds no display at all.
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   echo "Xvfb on $DISPLAY takes no clients: $(cat "$work/xvfb.err")" >&2
   return 1
 }

@@ -108,9 +108,14 @@ if [ "$check" = click ]; then
   # Not a multiple of the picture: it must sit centred, and the pointer be
   # mapped back through the same offset.
   xdotool windowsize "$window" 1400 1010
-  sleep 0.5
 fi
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT of the window
+# X Y WIDTH HEIGHT of the window; a resize is waited for, as a loaded
+# server takes its time.
+for _ in $(seq 100); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$check" != click ] || [ "$WIDTH" = 1400 ] && break
+  sleep 0.1
+done
 scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
 [ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
 left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
@@ -156,6 +161,30 @@ tap() {
 differing() {
   local geometry="$((($4 - $2 + 1) * scale))x$((($5 - $3 + 1) * scale))+$((left + $2 * scale))+$((top + $3 * scale))"
   compare -metric AE "$work/$1.png[$geometry]" "$work/$6.png[$geometry]" null: 2>&1 || true
+}
+
+# Shot name, retaken until it differs from shot other within l,t-r,b by
+# none (or, by the seventh argument, some) pixels, for at most 10 s: a
+# loaded machine draws late. Sets changed to the last count.
+shot_until() {
+  for _ in $(seq 50); do
+    sleep 0.2
+    shot "$1"
+    changed=$(differing "$1" "$2" "$3" "$4" "$5" "$6")
+    if [ "$7" = none ]; then [ "${changed%%.*}" -eq 0 ] && return; else [ "${changed%%.*}" -gt 0 ] && return; fi
+  done
+}
+
+# A shot of a screen that has stopped changing within l,t-r,b.
+settled_shot() {
+  shot "$1"
+  for _ in $(seq 50); do
+    sleep 0.2
+    mv "$work/$1.png" "$work/previous.png"
+    shot "$1"
+    changed=$(differing "$1" "$2" "$3" "$4" "$5" previous)
+    [ "${changed%%.*}" -eq 0 ] && return
+  done
 }
 
 # Waits up to 10 s for the simulator to end; sets status to its exit status.
@@ -206,12 +235,10 @@ case $check in
     # first, so the shots before and during the press differ by the button
     # alone.
     xdotool mousemove "$(root_x 630)" "$(root_y 8)"
-    sleep 0.5
-    shot hover
+    settled_shot hover 0 0 639 479
     xdotool mousedown 1
-    sleep 0.5
-    shot pressed
-    button=$(differing hover 624 1 637 14 pressed)
+    shot_until pressed 624 1 637 14 hover some
+    button=$changed
     rest=$(differing hover 0 100 639 400 pressed)
     echo "pixels changed by the press: $button on the button, $rest in the middle of the screen"
     [ "${button%%.*}" -gt 0 ] || fail "the exit button did not change while pressed"
@@ -251,18 +278,15 @@ case $check in
       [ "$status" = "$expected_status" ] || fail "a saved program: $command gave '$status', not exit status $expected_status"
     else
       point_for "$command"
-      sleep 0.3
-      shot before
+      # The clock's corner left out: it follows the time.
+      settled_shot before 0 0 560 479
       give "$command"
       await_colour 320 215 is "$blue" 100 || fail "$command asked nothing within 10 s"
       kill -0 "$sim_pid" 2>/dev/null || fail "$command ended the program with unsaved work"
       shot asking
       xdotool key Escape
       await_colour 320 215 isnot "$blue" 100 || fail "Escape did not close the question within 10 s"
-      sleep 0.3
-      shot cancelled
-      # The clock's corner left out: it follows the time.
-      changed=$(differing before 0 0 560 479 cancelled)
+      shot_until cancelled 0 0 560 479 before none
       echo "pixels changed by asking and cancelling: $changed"
       [ "${changed%%.*}" -eq 0 ] || fail "the screen after cancelling differs from before"
       kill -0 "$sim_pid" 2>/dev/null || fail "cancelling ended the program"
