@@ -4,17 +4,15 @@
 // at once.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "in_folder.h"
 #include "platform/keyboard.h"
 #include "shell_script.h"
 #include "support/scenario.h"
-#include "support/scratch_folder.h"
 
 using namespace shell_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,26 +23,7 @@ const std::string AT_REST = "but 60 reg 0 pair 0 digit 0 cond 0 exit 1";
 // A click here makes the Data Sheet active; the next starts an entry.
 constexpr int DATA_X = 230, DATA_Y = 250;
 
-scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(KEY_ENTER).wait(50); }
-
-class Close : public testing::Test {
- protected:
-  scenario::outcome run(const scenario::script& s, const std::function<std::string()>& report) {
-    return scenario::run(s, [this] {
-      if (!scratch.enter()) std::abort();
-      whole_program();
-    }, report);
-  }
-
-  bool written() const { return fs::exists(dir / "PROG.COD"); }
-
-  void empty_folder() const {
-    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-  }
-
-  const scratch_folder scratch;
-  const fs::path& dir = scratch.path();
-};
+class Close : public in_folder {};
 
 std::string state() {
   return listing() + " / " + keypad_states() + (shown(QUESTION) ? " / asked" : "");
@@ -109,7 +88,7 @@ TEST_F(Close, TheCloseButtonAsksAsAltXDoesWhereverItComes) {
       if (a.ending == keeps_working) {
         EXPECT_EQ(o.report, program + " | NOP 00 / " + AT_REST + " / asked");
       }
-      EXPECT_EQ(written(), a.writes);
+      EXPECT_EQ(files(), a.writes ? "PROG.COD" : "");
     }
   }
 }

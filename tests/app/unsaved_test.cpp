@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 
+#include "in_folder.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -15,7 +15,6 @@
 #include "shell_script.h"
 #include "support/picture.h"
 #include "support/scenario.h"
-#include "support/scratch_folder.h"
 #include "support/slurp.h"
 
 using namespace shell_test;
@@ -27,8 +26,6 @@ constexpr const char* QUESTION = "Save The Changed Program?";
 constexpr area TITLE_BAR{15, 62, 165, 80};
 // A point in the file dialog's title strip: blue only while it is up.
 constexpr area DIALOG_STRIP{320, 195, 320, 195};
-
-scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(KEY_ENTER).wait(50); }
 
 // MVI A,05H and HLT saved as PROG.COD, the success box closed.
 scenario::script& saved_program(scenario::script& s) {
@@ -42,32 +39,7 @@ std::string title() {
   return t ? t->text : "";
 }
 
-class Unsaved : public testing::Test {
- protected:
-  scenario::outcome run(const scenario::script& s, const std::function<std::string()>& report) {
-    return scenario::run(s, [this] {
-      if (!scratch.enter()) std::abort();
-      whole_program();
-    }, report);
-  }
-
-  // For the next case of a table.
-  void empty_folder() const {
-    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-  }
-
-  // The names in the folder in byte order, space-separated.
-  std::string files() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    std::string joined;
-    for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
-    return joined;
-  }
-
-  const scratch_folder scratch;
-  const fs::path& dir = scratch.path();
-};
+class Unsaved : public in_folder {};
 
 }  // namespace
 

@@ -28,6 +28,9 @@
 #   saved_alt_x, saved_minus, saved_exit, saved_close - the program saved
 #            with F2 first: the same command ends the program at once, with
 #            no box;
+#   close_running - a program that loops for ever, not saved, is running
+#            when the window is asked to close: the run stops and the same
+#            question is asked; N ends the program with exit status 1;
 #   sigterm - with the program not saved, SIGTERM ends the simulator at
 #            once, killed by the signal, with no box.
 set -euo pipefail
@@ -296,6 +299,22 @@ case $check in
       await_end
       [ "$status" = "$expected_status" ] || fail "discarding gave '$status', not exit status $expected_status"
     fi
+    ;;
+  close_running)
+    # MVI A,05H, then JMP 2002H: a jump to itself.
+    for point in "396 107" "530 107" "530 207" "555 227" "356 307" "580 207" "530 207" "530 207" "580 207"; do
+      set -- $point
+      tap "$1" "$2"
+    done
+    point_for close
+    xdotool key F9
+    sleep 1
+    "$close_window" "$window"
+    await_colour 320 215 is "$blue" 100 || fail "closing the window during a run asked nothing within 10 s"
+    kill -0 "$sim_pid" 2>/dev/null || fail "closing the window during a run ended the program with unsaved work"
+    xdotool key n
+    await_end
+    [ "$status" = 1 ] || fail "N after closing during a run gave '$status', not exit status 1"
     ;;
   sigterm)
     build_program
