@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "shell_script.h"
 #include "support/scenario.h"
+#include "ui/MENU4-1.h"
 
 using namespace shell_test;
 
@@ -26,7 +27,7 @@ constexpr int DATA_X = 230, DATA_Y = 250;
 class Close : public in_folder {};
 
 std::string state() {
-  return listing() + " / " + keypad_states() + (shown(QUESTION) ? " / asked" : "");
+  return listing() + " / " + keypad_states() + (shown(QUESTION) ? " / asked" : "") + (flag ? " / menu open" : "");
 }
 
 }  // namespace
@@ -81,14 +82,16 @@ TEST_F(Close, TheCloseButtonAsksAsAltXDoesWhereverItComes) {
       s.close_window().wait(300);
       a.give(s);
       s.wait(300);
-      if (a.ending == keeps_working) clicks(s, "i:NOP");
       const scenario::outcome o = run(s, state);
       ASSERT_EQ(o.error, "");
       EXPECT_EQ(o.exit_status, a.ending == exits ? 1 : -1);
-      if (a.ending == keeps_working) {
-        EXPECT_EQ(o.report, program + " | NOP 00 / " + AT_REST + " / asked");
-      }
       EXPECT_EQ(files(), a.writes ? "PROG.COD" : "");
+      if (a.ending == keeps_working) {
+        // Nothing half done is left: no pending operand, no open pull-down.
+        EXPECT_EQ(o.report, program + " / " + AT_REST + " / asked");
+        clicks(s, "i:NOP");
+        EXPECT_EQ(run(s, listing).report, program + " | NOP 00");
+      }
     }
   }
 }
