@@ -113,10 +113,10 @@ TEST_F(Printer, WithoutASpoolerNothingIsPrintedAndTheJobFails) {
 }
 
 // Whether process pid has ended (a zombie has: only its parent's wait is
-// left). A signal takes effect a moment after it was sent: this waits a
-// little for that.
+// left). A signal takes effect a moment after it was sent, longer on a
+// loaded machine: this waits up to half a minute for that.
 bool ended(pid_t pid) {
-  for (int tries = 0; tries < 200; ++tries, usleep(10000)) {
+  for (int tries = 0; tries < 3000; ++tries, usleep(10000)) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string field;
     std::getline(stat, field, ')');
