@@ -24,7 +24,7 @@ const SCREEN_W = 640, SCREEN_H = 480;
 const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
 const CLOCK_BOX = {left: 560, top: 450, right: 639, bottom: 479};
-const IDLE_SECONDS = 10, IDLE_SPANS = 3, IDLE_LIMIT = 0.01;
+const IDLE_SECONDS = 10, IDLE_SPANS = 5, IDLE_LIMIT = 0.01;
 // Past what the last action set going: the end beep, then the speaker's sleep.
 const SETTLE_MS = 2500;
 // Where keypads sit, to tell the register A from the digit A.

@@ -297,6 +297,8 @@ function linkChanged() {
     dropLink();
     return;
   }
+  // Answered here: the browser's own question on leaving would be a second one.
+  Module['sim'].unsaved = false;
   location.reload();
 }
 
