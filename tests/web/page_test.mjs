@@ -33,7 +33,7 @@ const INSTRUCTION_KEYPAD = [340, 100, 492, 394];
 const HEX_KEYPAD = [520, 200, 639, 274];
 const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
 const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
-const LIGHTGRAY = 7;
+const BLACK = 0, LIGHTGRAY = 7, WHITE = 15;
 // The entry field of the file-name window, where the cursor blinks.
 const NAME_FIELD = {left: 346, top: 229, right: 460, bottom: 244};
 
@@ -192,6 +192,20 @@ async function waitForPicture(page, expected, area, ignored, what) {
   throw new Error(`${what}: ${n} pixels differ`);
 }
 
+// The page presents the pointer's move at its next frame, after the move's
+// event has returned: a picture that must show the pointer in its new place
+// waits for the arrow's tip (outline, then fill below it) to be drawn there.
+async function movePointerShown(page, x, y) {
+  await moveTo(page, x, y);
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const p = await picture(page);
+    if (p[y * SCREEN_W + x] === BLACK && p[(y + 2) * SCREEN_W + x + 1] === WHITE) return p;
+    check(Date.now() < deadline, `the pointer was not drawn at ${x},${y}`);
+    await page.waitForTimeout(20);
+  }
+}
+
 const pointerBox = (x, y) => ({left: x, top: y, right: x + 10, bottom: y + 16});
 const WHOLE = {left: 0, top: 0, right: SCREEN_W - 1, bottom: SCREEN_H - 1};
 
@@ -212,8 +226,7 @@ async function waitSynced(page, before) {
 
 // F9, then "Program Executed" newly in its box.
 async function runAndSeeExecuted(page) {
-  await moveTo(page, 600, 300);
-  const before = await picture(page);
+  const before = await movePointerShown(page, 600, 300);
   await page.keyboard.press('F9');
   const deadline = Date.now() + 10000;
   for (;;) {
@@ -331,8 +344,7 @@ try {
   });
 
   await step('Help, About Simulator: the help window as the desktop draws it, closed by its X', async () => {
-    await moveTo(page, 600, 300);
-    const start = await picture(page);
+    const start = await movePointerShown(page, 600, 300);
     await clickCaption(page, 'Help');
     await clickCaption(page, 'About Simulator');
     // Highlighting a menu item sounds 1850 Hz, through Web Audio once the user has clicked.
