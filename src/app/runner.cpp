@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tool.h"
+#include "asm/hexdigits.h"
 #include "asm/inputfile.h"
 #include "core/execute.h"
 #include "core/memory.h"
@@ -97,19 +98,6 @@ end_kind end_of(run_end e) {
   return {"user-break", 1};
 }
 
-// Hexadecimal digits, either case, at most max of them.
-bool parse_hex(const std::string& s, std::size_t max, unsigned& value) {
-  if (s.empty() || s.size() > max) return false;
-  value = 0;
-  for (char ch : s) {
-    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-          : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
-    if (d < 0) return false;
-    value = value * 16 + static_cast<unsigned>(d);
-  }
-  return true;
-}
-
 // ADDR=BB[,BB...].
 outcome parse_data(const std::string& text, data_bytes& out) {
   std::size_t eq = text.find('=');
@@ -118,13 +106,13 @@ outcome parse_data(const std::string& text, data_bytes& out) {
   if (!address.empty() && address.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos &&
       address.size() > 4)
     return failed("the address has " + std::to_string(address.size()) + " digits; it takes 4 (3000-3FFF)");
-  if (!parse_hex(address, 4, out.address)) return failed("the address is not hexadecimal");
+  if (!parse_hex_digits(address, 4, out.address)) return failed("the address is not hexadecimal");
   if (out.address < DATA_START || out.address > DATA_END) return failed("the address must lie in 3000-3FFF");
   std::string list = text.substr(eq + 1);
   for (std::size_t from = 0;;) {
     std::size_t comma = list.find(',', from);
     unsigned byte;
-    if (!parse_hex(list.substr(from, comma - from), 2, byte))
+    if (!parse_hex_digits(list.substr(from, comma - from), 2, byte))
       return failed("each byte takes one or two hexadecimal digits");
     out.bytes.push_back(static_cast<unsigned char>(byte));
     if (comma == std::string::npos) break;

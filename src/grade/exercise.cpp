@@ -7,6 +7,7 @@
 #include <set>
 #include <toml++/toml.h>
 
+#include "asm/hexdigits.h"
 #include "asm/inputfile.h"
 #include "asm/shown.h"
 #include "core/memory.h"
@@ -19,19 +20,6 @@ const std::pair<const char*, run_end> END_NAMES[] = {{"hlt", run_end::halt},
                                                      {"illegal-jump", run_end::illegal_jump},
                                                      {"memory-fault", run_end::memory_fault},
                                                      {"step-limit", run_end::step_limit}};
-
-// Hexadecimal digits, either case, at most max of them.
-bool hex_value(std::string_view s, std::size_t max, unsigned& value) {
-  if (s.empty() || s.size() > max) return false;
-  value = 0;
-  for (char ch : s) {
-    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-          : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
-    if (d < 0) return false;
-    value = value * 16 + static_cast<unsigned>(d);
-  }
-  return true;
-}
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -138,7 +126,7 @@ class reader {
     if (!t) return at(node, "expected a table of addresses, { 3000 = \"05 03\" }");
     for (auto&& [key, value] : *t) {
       byte_run run;
-      if (!hex_value(key.str(), 4, run.address))
+      if (!parse_hex_digits(key.str(), 4, run.address))
         at(key.source(), "the address '" + shown(std::string(key.str())) + "' is not 1 to 4 hexadecimal digits");
       else if (run.address < from || run.address > DATA_END)
         at(key.source(), "the address " + upper(key.str()) + " lies outside " + range);
@@ -160,7 +148,7 @@ class reader {
       std::size_t to = s->find_first_of(" \t", from);
       unsigned byte;
       std::string word = s->substr(from, to - from);
-      if (!hex_value(word, 2, byte)) return failed(shown_quoted(word) + " is not a byte of 1 or 2 hexadecimal digits");
+      if (!parse_hex_digits(word, 2, byte)) return failed(shown_quoted(word) + " is not a byte of 1 or 2 hexadecimal digits");
       into.push_back(static_cast<unsigned char>(byte));
       from = s->find_first_not_of(" \t", to);
     }
@@ -178,7 +166,7 @@ class reader {
       }
       std::optional<std::string> s = value.value<std::string>();
       unsigned byte;
-      if (!s || !hex_value(*s, 2, byte))
+      if (!s || !parse_hex_digits(*s, 2, byte))
         at(value, "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
       else
         into.push_back({name[0], static_cast<unsigned char>(byte)});
