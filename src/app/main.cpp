@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* BENCH_OPTION = "--bench";  // start with the lab bench shown
+constexpr const char* CLOCK_OPTION = "--clock";  // MHz: the clock the bench tells times at
 constexpr int USAGE_STATUS = 2;
 
 }  // namespace
@@ -20,7 +21,16 @@ int main(int argc, char** argv) {
       bench = true;
       continue;
     }
-    std::fprintf(stderr, "sim8085: unknown option; the only one is %s\n", BENCH_OPTION);
+    if (std::strcmp(argv[i], CLOCK_OPTION) == 0 && i + 1 < argc) {
+      unsigned hz;
+      if (!labbench::parse_clock_mhz(argv[++i], hz)) {
+        std::fprintf(stderr, "sim8085: %s: expected a frequency in MHz, more than 0, such as 3.072\n", CLOCK_OPTION);
+        return USAGE_STATUS;
+      }
+      labbench::set_clock(hz);
+      continue;
+    }
+    std::fprintf(stderr, "sim8085: unknown option; the options are %s and %s MHZ\n", BENCH_OPTION, CLOCK_OPTION);
     return USAGE_STATUS;
   }
   labbench::start(bench, &sheet1);

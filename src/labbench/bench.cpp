@@ -1,8 +1,11 @@
 #include "labbench/bench.h"
 
 #include <bitset>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,7 @@ constexpr box MEMORY{4, 140, 315, 338};
 constexpr box PROGRAM{4, 342, 315, 476};
 constexpr int STRIP = 18;
 constexpr int LINE = 12;        // a line of small text
+unsigned clock_hz = DEFAULT_CLOCK_HZ;
 constexpr int TEXT_LEFT = 10;
 
 // The memory view: 16 rows of 8 bytes, the stack column beside them.
@@ -139,7 +143,7 @@ void fixed_text(int x, int y, int colour, const char* s) {
 
 // The time the T-states take at the clock, in the unit that suits it.
 void time_text(char* out, std::size_t size, std::uint64_t tstates) {
-  const double us = static_cast<double>(tstates) * 1e6 / CLOCK_HZ;
+  const double us = static_cast<double>(tstates) * 1e6 / clock_hz;
   if (us < 1000)
     std::snprintf(out, size, "%.2f us", us);
   else if (us < 1e6)
@@ -171,7 +175,7 @@ void draw_machine() {
   char t[24];
   time_text(t, sizeof t, b.run_tstates);
   y += LINE;
-  std::snprintf(s, sizeof s, "Time: %s at %u.%03u MHz", t, CLOCK_HZ / 1000000, CLOCK_HZ / 1000 % 1000);
+  std::snprintf(s, sizeof s, "Time: %s at %u.%03u MHz", t, clock_hz / 1000000, clock_hz / 1000 % 1000);
   small_text(TEXT_LEFT, y, BLACK, s);
 }
 
@@ -573,6 +577,18 @@ void toggle() {
 }
 
 bool shown() { return b.shown; }
+
+bool parse_clock_mhz(const char* text, unsigned& hz) {
+  char* end = nullptr;
+  const double mhz = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(mhz)) return false;
+  const double value = std::round(mhz * 1e6);
+  if (value < 1 || value > std::numeric_limits<unsigned>::max()) return false;
+  hz = static_cast<unsigned>(value);
+  return true;
+}
+
+void set_clock(unsigned hz) { clock_hz = hz; }
 
 shown_machine machine() { return {b.pc, b.sp, b.last_tstates, b.run_tstates}; }
 

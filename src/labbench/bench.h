@@ -19,7 +19,13 @@ constexpr int BACK_KEY = SCAN_F6;    // undo the last instruction of a step run
 constexpr int RUN_ON_KEY = SCAN_F9;  // run on to the next breakpoint or HLT
 constexpr int SHOW_KEY = SCAN_F8;    // show or hide the bench
 
-constexpr unsigned CLOCK_HZ = 3072000;
+// The clock the bench tells times at: the common trainer kit's, unless
+// the simulator was started with another.
+constexpr unsigned DEFAULT_CLOCK_HZ = 3072000;
+// A frequency in MHz as typed ("3.072", "6"): true and its Hz when it is a
+// plain number above 0 that names at least 1 Hz and fits.
+bool parse_clock_mhz(const char* text, unsigned& hz);
+void set_clock(unsigned hz);
 
 // Once at start-up, before the window opens: watches the runs, takes the
 // presses on the picture beside and shows the bench when asked. The

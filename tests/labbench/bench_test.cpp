@@ -279,6 +279,42 @@ TEST(LabBench, TStateTotalsAreTheRunnersCount) {
   }
 }
 
+TEST(LabBench, TheClockIsTheOneChosenAtStart) {
+  struct typed {
+    const char* text;
+    bool ok;
+    unsigned hz;
+  };
+  const typed cases[] = {{"3.072", true, 3072000}, {"6", true, 6000000},  {"0.000001", true, 1},
+                         {"0", false, 0},          {"-1", false, 0},       {"", false, 0},
+                         {"3.072MHz", false, 0},   {"inf", false, 0},      {"nan", false, 0},
+                         {"1e10", false, 0},       {"0.0000001", false, 0}};
+  for (const typed& c : cases) {
+    unsigned hz = 0;
+    EXPECT_EQ(labbench::parse_clock_mhz(c.text, hz), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(hz, c.hz) << c.text;
+    }
+  }
+
+  // The run's time line on the bench, at the default clock and at 6 MHz.
+  for (unsigned clock : {labbench::DEFAULT_CLOCK_HZ, 6000000u}) {
+    labbench::set_clock(clock);
+    const auto time_line = [clock] {
+      char line[32];
+      std::snprintf(line, sizeof line, "Time: %.2f us at %u.%03u MHz",
+                    static_cast<double>(labbench::machine().run_tstates) * 1e6 / clock, clock / 1000000,
+                    clock / 1000 % 1000);
+      return std::string(side::find_text(line) ? "shown: " : "not shown: ") + line;
+    };
+    scenario::script run;
+    run.wait(100).ext_key(SCAN_F9).wait(300);
+    const std::string report = scenario::run(run, simulator(true, LOOP), time_line).report;
+    EXPECT_EQ(report.rfind("shown: ", 0), 0u) << report;
+  }
+  labbench::set_clock(labbench::DEFAULT_CLOCK_HZ);
+}
+
 TEST(LabBench, StepBackAtTheFirstInstructionDoesNothing) {
   scenario::script s;
   s.wait(100).ext_key(SCAN_F7).wait(40).ext_key(SCAN_F6).wait(40).ext_key(SCAN_F6).wait(40);
