@@ -83,6 +83,17 @@ void result_lines(writer& w, std::uint8_t r) {
   w.line(FLAG_P, "%02XH has %d one bit%s, %s", r, n, n == 1 ? "" : "s", n % 2 ? "odd" : "even");
 }
 
+// DAA adjusts a digit when it is over 9 or when its flag was already set.
+void digit_line(writer& w, int flag, const char* which, int digit, const char* name, bool was_set,
+                const char* adjust) {
+  if (digit > 9)
+    w.line(flag, "%s digit %XH > 9, so +%s", which, digit, adjust);
+  else if (was_set)
+    w.line(flag, "%s digit %XH, %s was 1: +%s", which, digit, name, adjust);
+  else
+    w.line(flag, "%s digit %XH <= 9, %s was 0: no +%s", which, digit, name, adjust);
+}
+
 void kept_lines(writer& w, const char* mnemonic, std::initializer_list<int> flags) {
   for (int f : flags) w.line(f, "%s leaves it as it was", mnemonic);
 }
@@ -151,19 +162,9 @@ flag_reasons explain(const instruction_state& i, std::uint8_t flags) {
       result_lines(w, alu::daa(a, f));
       const int low = a & 15, high = a >> 4;
       const bool ac_in = i.before.f & alu::FAC, cy_in = i.before.f & alu::FCY;
-      if (low > 9)
-        w.line(FLAG_AC, "low digit %XH > 9, so +06H", low);
-      else if (ac_in)
-        w.line(FLAG_AC, "low digit %XH, AC was 1: +06H", low);
-      else
-        w.line(FLAG_AC, "low digit %XH <= 9, AC was 0: no +06H", low);
+      digit_line(w, FLAG_AC, "low", low, "AC", ac_in, "06H");
       const int high_seen = high + (low > 9 || ac_in ? (low + 6) >> 4 : 0);
-      if (high_seen > 9)
-        w.line(FLAG_CY, "high digit %XH > 9, so +60H", high_seen);
-      else if (cy_in)
-        w.line(FLAG_CY, "high digit %XH, CY was 1: +60H", high_seen);
-      else
-        w.line(FLAG_CY, "high digit %XH <= 9, CY was 0: no +60H", high_seen);
+      digit_line(w, FLAG_CY, "high", high_seen, "CY", cy_in, "60H");
       break;
     }
     case ROTATE_LEFT:
