@@ -17,12 +17,17 @@ std::string lines_of(const cod_program& p) {
   return text.substr(from, to + 2 - from);
 }
 
+// Errors as "line:column: message" a line, so a mismatch shows them all.
+std::string errors_text(const std::vector<asm_error>& errors) {
+  std::string shown;
+  for (const asm_error& e : errors)
+    shown += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
+  return shown;
+}
+
 std::string listing(std::string_view source) {
   asm_result r = assemble(source);
-  std::string shown;
-  for (const asm_error& e : r.errors)
-    shown += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
-  return r.ok ? lines_of(r.program) : "errors:\n" + shown;
+  return r.ok ? lines_of(r.program) : "errors:\n" + errors_text(r.errors);
 }
 
 // Every form that the keypad builds, written the textbook way, and the
@@ -204,12 +209,7 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
     asm_result got = assemble(r.source);
     EXPECT_FALSE(got.ok) << r.source;
     EXPECT_TRUE(got.program.entries.empty()) << r.source;
-    std::string want, have;
-    for (const asm_error& e : r.errors)
-      want += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
-    for (const asm_error& e : got.errors)
-      have += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
-    EXPECT_EQ(have, want) << r.source;
+    EXPECT_EQ(errors_text(got.errors), errors_text(r.errors)) << r.source;
   }
 }
 
@@ -303,12 +303,7 @@ TEST(Assemble, DataThatCannotBePlacedIsAnError) {
     asm_result got = assemble(r.source);
     EXPECT_FALSE(got.ok) << r.source;
     EXPECT_TRUE(got.data.empty()) << r.source;
-    std::string want, have;
-    for (const asm_error& e : r.errors)
-      want += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
-    for (const asm_error& e : got.errors)
-      have += std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
-    EXPECT_EQ(have, want) << r.source;
+    EXPECT_EQ(errors_text(got.errors), errors_text(r.errors)) << r.source;
   }
 }
 
