@@ -2,7 +2,6 @@
 // submission of a class (.COD listings and .asm sources, or folders of
 // them) through every case of an exercise file and reports who passed
 // what, and for each failure what was expected and what the program left.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,10 +138,9 @@ int submissions(const std::vector<std::string>& named, std::vector<std::string>&
 
 // An output must not replace an input: the exercise or a submission.
 bool replaces_an_input(const std::string& output, const std::vector<std::string>& inputs) {
-  struct stat o, i;
-  if (output.empty() || stat(output.c_str(), &o) != 0) return false;
+  std::error_code e;
   for (const std::string& input : inputs)
-    if (stat(input.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino) return true;
+    if (!output.empty() && std::filesystem::equivalent(output, input, e)) return true;
   return false;
 }
 
