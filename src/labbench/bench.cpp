@@ -1,9 +1,7 @@
 #include "labbench/bench.h"
 
 #include <bitset>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -578,11 +576,32 @@ void toggle() {
 
 bool shown() { return b.shown; }
 
+// Digits read by hand: the C library's strtod would bring its whole
+// floating-point reader into the browser's page for this one option.
 bool parse_clock_mhz(const char* text, unsigned& hz) {
-  char* end = nullptr;
-  const double mhz = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(mhz)) return false;
-  const double value = std::round(mhz * 1e6);
+  constexpr unsigned PLACES = 6;  // MHz to Hz
+  std::uint64_t value = 0;
+  unsigned places = 0, digits = 0;
+  bool point = false, round_up = false;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9') return false;
+    ++digits;
+    if (point && places >= PLACES) {
+      // The first digit past the last Hz rounds; the rest cannot change it.
+      if (places++ == PLACES) round_up = *p >= '5';
+      continue;
+    }
+    if (point) ++places;
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+    if (value > std::numeric_limits<unsigned>::max()) return false;
+  }
+  if (digits == 0) return false;
+  for (; places < PLACES; ++places) value *= 10;
+  value += round_up;
   if (value < 1 || value > std::numeric_limits<unsigned>::max()) return false;
   hz = static_cast<unsigned>(value);
   return true;
