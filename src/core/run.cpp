@@ -14,10 +14,16 @@ using namespace interpreter;
 namespace {
 
 constexpr unsigned NOP_PAUSE_MS = 10;
+// After a translated run stops for it, the interpreter carries out the
+// instructions up to the next block one at a time, at most this many in a
+// countdown: past that it takes the rest of the countdown, as then it is
+// the faster.
+constexpr unsigned MAX_SINGLE_STEPS = 256;
 
 enum class translated_end {
   look,         // the countdown has ended: look at the host, then go on
-  interpreter,  // the interpreter goes on to the countdown's end
+  interpreter,  // the interpreter must carry out the next instruction
+  no_block,     // a return or PCHL reached code that is not translated
   code_changed  // the program wrote into its translated code
 };
 
@@ -38,12 +44,49 @@ translated_end run_translated(bool poll) {
   slow.sp = static_cast<std::uint16_t>(s.sp);
   slow.countdown = s.countdown;
   slow.tstates += s.tstates;
+  if (s.stop == translation::stop_reason::no_block) return translated_end::no_block;
   // A countdown that ends at the step limit must run to its very end.
   if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
     return translated_end::interpreter;
   slow.interval -= slow.countdown;
   slow.countdown = next_countdown();
   return translated_end::look;
+}
+
+std::uint64_t done_so_far() { return slow.counted + (slow.interval - slow.countdown); }
+
+void look_at_host(bool looks, const run_options& o) {
+  if (looks && !keyboard_detail::codes_waiting) {
+    keyboard_detail::kbhit_poll();
+    if (o.between) o.between();
+  }
+}
+
+void take_pause(bool looks, const run_options& o) {
+  slow.pausing = false;
+  delay(NOP_PAUSE_MS);
+  if (looks && o.between) o.between();
+}
+
+// The interpreter carries out instructions one at a time, each a stretch of
+// its own inside the current countdown, until a translated block starts
+// where it stands (true), the run is over (true, over set) or it had better
+// take the rest of the countdown (false).
+bool step_to_block(stretch next_stretch, bool looks, const run_options& o, unsigned& steps, bool& over) {
+  while (steps < MAX_SINGLE_STEPS) {
+    const unsigned left = slow.countdown;
+    if (left <= 1) return false;
+    ++steps;
+    slow.interval -= left - 1;
+    slow.countdown = 1;
+    over = next_stretch();
+    if (over) return true;
+    // The stretch's end began a countdown; the one it was cut from goes on.
+    slow.interval = slow.countdown = left - 1;
+    if (slow.pausing) take_pause(looks, o);
+    if (translation::starts_block(static_cast<unsigned>(slow.pc + MEM_BASE))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,29 +99,29 @@ run_result run_program(const run_options& o) {
   const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
   const stretch next_stretch = stretch_for(hooked, o.poll_keys);
   if (o.poll_keys && kbhit()) slow.opt = getch();
-  bool translated = !hooked && translation::prepare(o.nop_pause);
+  const bool translated = !hooked && translation::prepare(o.nop_pause);
+  unsigned single_steps = 0;  // in the current countdown
   for (;;) {
     if (translated) {
       const translated_end end = run_translated(o.poll_keys);
       if (end == translated_end::look) {
-        if (looks && !keyboard_detail::codes_waiting) {
-          keyboard_detail::kbhit_poll();
-          if (o.between) o.between();
-        }
+        single_steps = 0;
+        look_at_host(looks, o);
         continue;
       }
-      translated = end != translated_end::code_changed;
+      if (end == translated_end::no_block) translation::reached(static_cast<unsigned>(slow.pc + MEM_BASE));
+      if (end != translated_end::interpreter && translation::translate_again(done_so_far())) continue;
+      // Rewritten code stays the interpreter's until it is translated again.
+      bool over = false;
+      if (end != translated_end::code_changed && step_to_block(next_stretch, looks, o, single_steps, over)) {
+        if (over) return out;
+        continue;
+      }
     }
+    single_steps = 0;
     const bool over = next_stretch();
-    if (slow.pausing) {
-      slow.pausing = false;
-      delay(NOP_PAUSE_MS);
-      if (looks && o.between) o.between();
-    } else if (looks && !over && !keyboard_detail::codes_waiting) {
-      keyboard_detail::kbhit_poll();
-      if (o.between) o.between();
-    }
+    if (slow.pausing) take_pause(looks, o);
+    else if (!over) look_at_host(looks, o);
     if (over) return out;
   }
 }
-

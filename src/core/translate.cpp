@@ -43,8 +43,15 @@ constexpr unsigned PROG_SIZE = PROG_END - PROG_START + 1;
 // than this; the cap on all blocks (which may overlap) bounds the module.
 constexpr unsigned MAX_BLOCK = 48;
 constexpr unsigned MAX_TRANSLATED = 16384;
-// Entries found only while running: each costs a translation.
-constexpr unsigned MAX_ADDED = 64;
+// Entries found only while running, and code the program rewrote, are
+// translated again only once the run has carried out this many instructions
+// for each one the last translation holds: writing and compiling a module
+// costs about that much, so a run never spends most of its time on it.
+constexpr unsigned WORTH = 4096;
+constexpr unsigned MAX_ADDED = 1024;
+// A subroutine this short (and its RET) is written into the code of a call
+// that names it, so that the call and the return cost no dispatch.
+constexpr unsigned MAX_INLINED = 8;
 
 // Tables the generated code reads, in the program's own memory.
 std::uint16_t entry_of[PROG_SIZE];  // 1 + the number of the block starting there; 0: none
@@ -64,7 +71,13 @@ constexpr std::array<std::uint16_t, 1024> make_daa_of() {
 }
 constexpr std::array<std::uint16_t, 1024> daa_of = make_daa_of();
 
-bool is_code[PROG_SIZE];
+// Bytes the translated code holds as they were (opcodes, and operands the
+// program has not rewritten): a store there ends the translated run.
+bool fixed[PROG_SIZE];
+// How often a byte of translated code has been found rewritten (up to 2):
+// an operand rewritten once is read from memory when its instruction runs,
+// an opcode rewritten twice is left to the interpreter.
+std::uint8_t rewritten[PROG_SIZE];
 std::uint8_t translated_bytes[PROG_SIZE];
 struct byte_range {
   unsigned from, to;  // offsets from 2000H, to not included
@@ -72,18 +85,25 @@ struct byte_range {
 std::vector<byte_range> code_ranges;
 bool have_translation = false, translated_nop_pause = false;
 std::vector<unsigned> added_entries;
+bool entry_added = false;          // since the last translation
+std::uint64_t next_translation_at;  // instructions into the run
+unsigned translated_count;          // instructions in the last translation
 
 unsigned address_of(const void* p) { return native_address(p); }
 std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
 
 // ---- The program's blocks ----
 
-enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl };
+// call_inline pushes its return address and goes on with the subroutine's
+// code; ret_inline goes on after that call when it pops that address.
+enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline };
 
 struct insn {
   unsigned addr, length;
   std::uint8_t op, lo, hi;
   kind k;
+  bool rewritable = false;  // the operand is read from memory as it runs
+  unsigned back = 0;        // ret_inline: the return address its call pushed
   unsigned word() const { return lo | hi << 8; }
 };
 
@@ -116,17 +136,31 @@ kind kind_of(std::uint8_t op, bool nop_pause) {
   }
 }
 
+// The forms whose operand the translated code can read as it runs.
+bool reads_operand_late(std::uint8_t op) {
+  return (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || (op & 0xCF) == 0x01 || op == 0xD3 || op == 0xDB;
+}
+
 insn decode(unsigned addr, bool nop_pause) {
   insn i{addr, 0, byte_at(addr), 0, 0, kind::stop};
   i.length = length_of(i.op);
   // An instruction that steps past 2FFFH ends the run, and one whose operand
   // lies in the data area can change under it: both are the interpreter's.
   if (addr + i.length > PROG_END) return i;
+  if (rewritten[addr - PROG_START] > 1) return i;
+  for (unsigned k = 1; k < i.length; ++k) i.rewritable |= rewritten[addr + k - PROG_START] != 0;
+  if (i.rewritable && !reads_operand_late(i.op)) return i;
   if (i.length > 1) i.lo = byte_at(addr + 1);
   if (i.length > 2) i.hi = byte_at(addr + 2);
   i.k = kind_of(i.op, nop_pause);
   if (has_target(i.k) && !in_program(i.word())) i.k = kind::stop;  // an illegal jump
   return i;
+}
+
+void mark_fixed(const insn& i) {
+  fixed[i.addr - PROG_START] = true;
+  if (!i.rewritable)
+    for (unsigned k = 1; k < i.length; ++k) fixed[i.addr + k - PROG_START] = true;
 }
 
 class program_blocks {
@@ -135,7 +169,7 @@ class program_blocks {
 
   program_blocks(bool nop_pause, const std::vector<unsigned>& entries) : nop_pause_(nop_pause) {
     std::memset(entry_of, 0, sizeof entry_of);
-    std::memset(is_code, 0, sizeof is_code);
+    std::memset(fixed, 0, sizeof fixed);
     std::vector<unsigned> work(entries.rbegin(), entries.rend());
     work.push_back(PROG_START);
     unsigned translated = 0;
@@ -147,7 +181,9 @@ class program_blocks {
       entry_of[at - PROG_START] = static_cast<std::uint16_t>(blocks.size());
       translated += static_cast<unsigned>(blocks.back().body.size());
     }
+    count = translated;
   }
+  unsigned count = 0;  // instructions translated
 
  private:
   bool nop_pause_;
@@ -163,7 +199,7 @@ class program_blocks {
         work.push_back(pc);
         return b;
       }
-      const insn i = decode(pc, nop_pause_);
+      insn i = decode(pc, nop_pause_);
       if (i.k == kind::stop) {
         b.end = tail::stop_at;
         b.next = pc;
@@ -171,9 +207,19 @@ class program_blocks {
         if (i.op == OP_NOP && pc + 1 <= PROG_END) work.push_back(pc + 1);
         return b;
       }
-      b.body.push_back(i);
-      for (unsigned k = 0; k < i.length; ++k) is_code[pc + k - PROG_START] = true;
       const unsigned after = pc + i.length;
+      if (i.k == kind::call && inline_call(b, i)) {
+        pc = after;
+        continue;
+      }
+      // A computed jump whose address was just loaded is a plain jump.
+      if (i.k == kind::pchl && !b.body.empty() && b.body.back().op == 0x21 && !b.body.back().rewritable &&
+          in_program(b.body.back().word())) {
+        i.k = kind::jump;
+        i.lo = b.body.back().lo, i.hi = b.body.back().hi;
+      }
+      b.body.push_back(i);
+      mark_fixed(i);
       switch (i.k) {
         case kind::plain:
           pc = after;
@@ -201,6 +247,35 @@ class program_blocks {
           return b;
       }
     }
+  }
+
+  // Writes a short subroutine into the block after its call: plain
+  // instructions and a RET, room for them in the block.
+  bool inline_call(block& b, const insn& call) const {
+    std::vector<insn> code;
+    unsigned pc = call.word();
+    for (;;) {
+      if (code.size() == MAX_INLINED || b.body.size() + code.size() + 2 > MAX_BLOCK) return false;
+      insn i = decode(pc, nop_pause_);
+      if (i.k == kind::ret && i.op == 0xC9) {
+        i.k = kind::ret_inline;
+        i.back = call.addr + call.length;
+        code.push_back(i);
+        break;
+      }
+      if (i.k != kind::plain) return false;
+      code.push_back(i);
+      pc += i.length;
+    }
+    insn pushes = call;
+    pushes.k = kind::call_inline;
+    b.body.push_back(pushes);
+    mark_fixed(pushes);
+    for (const insn& i : code) {
+      b.body.push_back(i);
+      mark_fixed(i);
+    }
+    return true;
   }
 };
 
@@ -288,6 +363,7 @@ class writer {
   body w_;
   int exit_ = 0, top_ = 0, self_ = 0;
   const block* b_ = nullptr;
+  unsigned k_ = 0;  // the number of the block being written
   bool loops_ = false;  // the block is a loop: it jumps to its own start
   unsigned index_ = 0;  // of the instruction being written, in its block
   const unsigned mem_ = address_of(mem);  // mem[0], address 2000H
@@ -343,6 +419,7 @@ class writer {
   unsigned count() const { return static_cast<unsigned>(b_->body.size()); }
 
   void write_block(unsigned k) {
+    k_ = k;
     b_ = &blocks_[k];
     loops_ = jumps_to_itself(*b_);
     if (loops_) self_ = w_.open(OP_LOOP);
@@ -404,9 +481,16 @@ class writer {
     w_.end();
   }
 
+  // A block written later starts right after the end of a construct still
+  // open here: the way there is one branch. Earlier ones go by the dispatch.
   void go_to(unsigned target) {
     if (target == b_->start && loops_) {
       w_.br(self_);
+      return;
+    }
+    const unsigned number = entry_of[target - PROG_START];
+    if (number > k_ + 1) {
+      w_.br(top_ + static_cast<int>(blocks_.size()) - static_cast<int>(number - 1));
       return;
     }
     w_.c(static_cast<std::int32_t>(target)), w_.set(PC), w_.br(top_);
@@ -432,6 +516,18 @@ class writer {
   static local rp_of(unsigned rp) {
     static constexpr local pairs[] = {BC, DE, HL, SP};
     return pairs[rp];
+  }
+
+  // ---- Operands ----
+
+  // The instruction's byte or word operand onto the stack.
+  void operand8(const insn& i) {
+    if (!i.rewritable) return w_.c(i.lo);
+    w_.c(static_cast<std::int32_t>(i.addr + 1)), w_.load8(window_);
+  }
+  void operand16(const insn& i) {
+    if (!i.rewritable) return w_.c(static_cast<std::int32_t>(i.word()));
+    w_.c(static_cast<std::int32_t>(i.addr + 1)), w_.mem_op(OP_LOAD16, 0, window_);
   }
 
   // ---- Memory ----
@@ -531,13 +627,31 @@ class writer {
 
   // ---- Control ----
 
-  void call_to(const insn& i) {
+  void push_return(const insn& i) {
     check_word(true, true);
     const unsigned back = i.addr + 3;
     w_.get(X), w_.c(back & 0xFF), w_.store8(window_);
     w_.get(X), w_.c(back >> 8), w_.store8(window_ + 1);
     w_.get(X), w_.set(SP);
+  }
+  void call_to(const insn& i) {
+    push_return(i);
     go_to(i.word());
+  }
+  // The RET of a subroutine written into its caller's block: on after the
+  // call when it pops the address that call pushed, else an ordinary return
+  // that leaves the rest of the block undone.
+  void ret_inline(const insn& i) {
+    pop_word();
+    w_.tee(W), w_.c(static_cast<std::int32_t>(i.back)), w_.op(OP_XOR), w_.open(OP_IF);
+    w_.get(W);
+    jump_to_w();
+    sp_up();
+    w_.get(CD), w_.c(static_cast<std::int32_t>(count() - index_ - 1)), w_.op(OP_ADD), w_.set(CD);
+    take_back_states(states_from(index_ + 1));
+    w_.get(W), w_.set(PC), w_.br(top_);
+    w_.end();
+    sp_up();
   }
   // To the address on the stack, once it is known to be inside the program.
   void jump_to_w() {
@@ -575,7 +689,7 @@ class writer {
       return alu_op(d);
     }
     if ((op & 0xC7) == 0xC6) {
-      w_.c(i.lo);
+      operand8(i);
       return alu_op(d);
     }
     if (op < 0x40) return write_low(i, d, rp);
@@ -587,7 +701,7 @@ class writer {
     const std::uint8_t op = i.op;
     switch (op & 0x0F) {
       case 0x01:  // LXI
-        w_.c(static_cast<std::int32_t>(i.word())), w_.set(rp_of(rp));
+        operand16(i), w_.set(rp_of(rp));
         return;
       case 0x03:  // INX
       case 0x0B:  // DCX
@@ -617,9 +731,9 @@ class writer {
       case 0x06:  // MVI
         if (d == 6) {
           check_store(HL);
-          w_.get(X), w_.c(i.lo), w_.store8(window_);
+          w_.get(X), operand8(i), w_.store8(window_);
         } else {
-          w_.c(i.lo), set_reg(d);
+          operand8(i), set_reg(d);
         }
         return;
     }
@@ -701,6 +815,10 @@ class writer {
         return take_back_states(taken_extra(i));
       case kind::call:
         return call_to(i);
+      case kind::call_inline:
+        return push_return(i);
+      case kind::ret_inline:
+        return ret_inline(i);
       case kind::call_if:
         condition(cc);
         w_.open(OP_IF);
@@ -763,18 +881,25 @@ class writer {
 
 void mark_writable() {
   for (unsigned a = 0; a < 0x10000; ++a)
-    writable[a] = in_window(a) && !(in_program(a) && is_code[a - PROG_START]);
+    writable[a] = in_window(a) && !(in_program(a) && fixed[a - PROG_START]);
   writable[0x10000] = 0;
 }
 
 void keep_code_bytes() {
   code_ranges.clear();
   for (unsigned k = 0; k < PROG_SIZE; ++k) {
-    if (!is_code[k]) continue;
+    if (!fixed[k]) continue;
     if (!code_ranges.empty() && code_ranges.back().to == k) ++code_ranges.back().to;
     else code_ranges.push_back({k, k + 1});
   }
   std::memcpy(translated_bytes, mem + (PROG_START - MEM_BASE), PROG_SIZE);
+}
+
+// Counts the held bytes the program has rewritten since they were translated.
+void note_rewritten() {
+  for (const byte_range& r : code_ranges)
+    for (unsigned k = r.from; k < r.to; ++k)
+      if (mem[PROG_START - MEM_BASE + k] != translated_bytes[k] && rewritten[k] < 2) ++rewritten[k];
 }
 
 }  // namespace
@@ -786,16 +911,21 @@ bool intact() {
   return true;
 }
 
+bool starts_block(unsigned addr) { return in_program(addr) && entry_of[addr - PROG_START]; }
+
 namespace {
 
-bool translate(bool nop_pause) {
+bool translate(bool nop_pause, std::uint64_t done) {
   have_translation = false;
+  entry_added = false;
   const program_blocks program(nop_pause, added_entries);
   mark_writable();
   keep_code_bytes();
   const std::vector<std::uint8_t> m = writer(program).module();
   have_translation = load_native_code(m.data(), m.size());
   translated_nop_pause = nop_pause;
+  translated_count = program.count;
+  next_translation_at = done + std::uint64_t{WORTH} * translated_count;
   return have_translation;
 }
 
@@ -803,27 +933,33 @@ bool translate(bool nop_pause) {
 
 bool prepare(bool nop_pause) {
   if (!enabled) return false;
-  if (have_translation && translated_nop_pause == nop_pause && intact()) return true;
+  if (have_translation && translated_nop_pause == nop_pause && intact()) {
+    next_translation_at = std::uint64_t{WORTH} * translated_count;
+    return true;
+  }
   added_entries.clear();
-  return translate(nop_pause);
+  std::memset(rewritten, 0, sizeof rewritten);
+  return translate(nop_pause, 0);
+}
+
+void reached(unsigned addr) {
+  if (!in_program(addr) || entry_of[addr - PROG_START] || added_entries.size() == MAX_ADDED ||
+      std::find(added_entries.begin(), added_entries.end(), addr) != added_entries.end())
+    return;
+  added_entries.push_back(addr);
+  entry_added = true;
+}
+
+bool translate_again(std::uint64_t done) {
+  const bool changed = have_translation && !intact();
+  if (!(changed || entry_added) || done < next_translation_at) return false;
+  if (changed) note_rewritten();
+  return translate(translated_nop_pause, done);
 }
 
 void run(state& s) {
-  for (;;) {
-    if (!entry_of[s.pc - PROG_START]) {
-      // Once is enough for an address: the cap left it out before.
-      if (added_entries.size() == MAX_ADDED ||
-          std::find(added_entries.begin(), added_entries.end(), s.pc) != added_entries.end())
-        break;
-      added_entries.push_back(s.pc);
-      // The cap on translated instructions may leave it out even so.
-      if (!translate(translated_nop_pause) || !entry_of[s.pc - PROG_START]) break;
-    }
-    s.stop = stop_reason::interpreter;
-    run_native_code(address_of(&s));
-    if (s.stop != stop_reason::no_block) return;
-  }
   s.stop = stop_reason::interpreter;
+  run_native_code(address_of(&s));
 }
 
 }  // namespace translation

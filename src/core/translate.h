@@ -31,14 +31,23 @@ struct state {
 // Translates the program now in memory from 2000H (the last translation is
 // kept while its bytes are unchanged). False when it cannot run translated.
 bool prepare(bool nop_pause);
-// False once a translated byte has been written since prepare (or when
-// nothing is translated).
+// False once a byte the translation holds has been written since it was
+// made (or when nothing is translated).
 bool intact();
-// Runs translated blocks from s.pc until the interpreter must go on, or the
-// countdown is over. Where a run (a return or PCHL) reaches an address no
-// block starts at, the program is translated again with a block there too,
-// a few times a translation.
+// True where a translated block starts.
+bool starts_block(unsigned addr);
+// Runs translated blocks from s.pc until the interpreter must go on, the
+// countdown is over, or a return or PCHL reaches an address where no block
+// starts.
 void run(state& s);
+
+// What the run found that the translation lacks: an address a return or
+// PCHL reached, or (seen by intact) code the program rewrote. translate_again
+// translates the program again with it, the rewritten bytes then read as
+// the code runs, once enough of the run (done instructions) has gone by
+// since the last translation to pay for another; true when it did.
+void reached(unsigned addr);
+bool translate_again(std::uint64_t done);
 
 // On in the browser build; a test turns it off, or on in the desktop
 // build, to compare with the interpreter.

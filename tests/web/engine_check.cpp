@@ -5,6 +5,7 @@
 // clock states, every register and flag, and all of memory. Run with node
 // in the browser build, and as a test in the desktop build (whose host for
 // translated code interprets it); prints the differences and exits 1 on any.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -207,6 +208,94 @@ std::vector<setup> cases() {
       0xC2, 0x03, 0x20,  // JNZ 2003H
       0xE3,              // XTHL over the program's own bytes
       0x76}));           // HLT
+  // Code the program rewrites as it runs, long enough to be translated again.
+  t.push_back(program("a loop rewriting its MVI's operand", {
+      0x0E, 0x03,        // 2000 MVI C,3
+      0x11, 0xFF, 0xFF,  // 2002 LXI D,FFFFH
+      0x3E, 0x00,        // 2005 MVI A,00H (2006 rewritten)
+      0x3C,              // INR A
+      0x32, 0x06, 0x20,  // STA 2006H
+      0x1B,              // DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x05, 0x20,  // JNZ 2005H
+      0x0D,              // DCR C
+      0xC2, 0x02, 0x20,  // JNZ 2002H
+      0x76}));           // HLT
+  t.push_back(program("a loop rewriting LXI's and ADI's operands", {
+      0x11, 0xFF, 0xFF,  // 2000 LXI D,FFFFH
+      0x21, 0x34, 0x12,  // 2003 LXI H,1234H (2004-2005 rewritten)
+      0x23,              // INX H
+      0x22, 0x04, 0x20,  // SHLD 2004H
+      0xC6, 0x01,        // ADI 01H (200B rewritten)
+      0x32, 0x0B, 0x20,  // STA 200BH
+      0x1B,              // DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x03, 0x20,  // JNZ 2003H
+      0x76}));           // HLT
+  t.push_back(program("an opcode toggled every pass", {
+      0x11, 0xFF, 0xFF,  // 2000 LXI D,FFFFH
+      0x21, 0x0B, 0x20,  // 2003 LXI H,200BH
+      0x7E,              // 2006 MOV A,M
+      0xEE, 0x38,        // XRI 38H: INR A <-> INR B
+      0x77,              // MOV M,A
+      0x00,              // NOP
+      0x3C,              // 200B INR A or INR B
+      0x1B,              // DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x06, 0x20,  // JNZ 2006H
+      0x76}));           // HLT
+  t.push_back(program("a jump whose address is rewritten", {
+      0x11, 0xFF, 0x7F,  // 2000 LXI D,7FFFH
+      0x21, 0x10, 0x20,  // 2003 LXI H,2010H
+      0x7D,              // 2006 MOV A,L
+      0xEE, 0x04,        // XRI 04H: 2010H <-> 2014H
+      0x6F,              // MOV L,A
+      0x22, 0x0E, 0x20,  // SHLD 200EH
+      0xC3, 0x10, 0x20,  // 200D JMP 2010H (200E-200F rewritten)
+      0x04,              // 2010 INR B
+      0xC3, 0x15, 0x20,  // JMP 2015H
+      0x0C,              // 2014 INR C
+      0x1B,              // 2015 DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x06, 0x20,  // JNZ 2006H
+      0x76}));           // HLT
+  {
+    // 100 returns, each to an address the code before it pushed, 2000 times.
+    std::vector<std::uint8_t> code{0x11, 0xD0, 0x07, 0xC3, 0x00, 0x21};  // LXI D,2000; JMP 2100H
+    code.resize(0x100);
+    for (unsigned k = 0; k < 100; ++k) {
+      const unsigned next = k + 1 < 100 ? 0x2100 + 5 * (k + 1) : 0x2400;
+      code.insert(code.end(), {0x21, static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8), 0xE5, 0xC9});
+    }
+    code.resize(0x400);
+    code.insert(code.end(), {0x1B, 0x7A, 0xB3, 0xC2, 0x00, 0x21, 0x76});  // DCX D; MOV A,D; ORA E; JNZ 2100H; HLT
+    t.push_back(program("100 return targets", code));
+  }
+  {
+    // 300 calls of short subroutines, 200 times over: one stores into the
+    // program (the byte it holds already), and one, called every seventh
+    // time, returns past the NOP after its call instead of to it.
+    constexpr unsigned subroutines = 0x2800, odd = 299;
+    std::vector<std::uint8_t> code{0x11, 0xC8, 0x00};  // LXI D,200
+    for (unsigned k = 0; k < 300; ++k) {
+      const unsigned target = subroutines + 4 * (k % 7 == 3 ? odd : k);
+      code.insert(code.end(), {0xCD, static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target >> 8)});
+      if (k % 7 == 3) code.push_back(0x00);
+    }
+    code.insert(code.end(), {0x1B, 0x7A, 0xB3, 0xC2, 0x03, 0x20, 0x76});  // DCX D; MOV A,D; ORA E; JNZ 2003H; HLT
+    code.resize(subroutines - PROG_START);
+    for (unsigned k = 0; k < odd; ++k) code.insert(code.end(), {0x04, 0x80, 0x00, 0xC9});  // INR B; ADD B; NOP; RET
+    code.insert(code.end(), {0xC1, 0x03, 0xC5, 0xC9});                                       // POP B; INX B; PUSH B; RET
+    const std::uint8_t stores[] = {0x04, 0x36, 0x00, 0xC9};                                  // INR B; MVI M,00H; RET
+    std::copy(std::begin(stores), std::end(stores), code.begin() + (subroutines - PROG_START) + 4 * 7);
+    setup calls = program("300 subroutine calls", code);
+    calls.start.regs[5] = 0x28, calls.start.regs[6] = 0x22;  // HL: the NOP of the subroutine at 2820H
+    t.push_back(calls);
+  }
   setup esc = program("ESC waiting", endless);
   esc.options.max_steps = 1000000;
   esc.keys = {KEY_ESC};
