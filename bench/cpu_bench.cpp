@@ -1,5 +1,5 @@
 // Run-mode speed of the execution engine on two standard workloads and
-// three where translation pays least, with
+// four where translation pays least, with
 // the options compile(0) uses (key poll per instruction, NOP pause on, the
 // clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
@@ -145,11 +145,29 @@ workload pchl_targets() {
   return {"e_pchl_targets", code, 0};
 }
 
+// (f) the same chain through returns (LXI H,next, PUSH H, RET), whose
+// targets only the run itself finds.
+workload return_targets() {
+  constexpr unsigned targets = 100, first = 0x2010, back = 0x2300;
+  std::vector<unsigned char> code;
+  put(code, {0x0E, 0x04, 0x11, 0xFF, 0xFF});      // 2000 MVI C,4; 2002 LXI D,FFFFH
+  put(code, {0x21, lo(first), hi(first), 0xE9});  // 2005 LXI H,first; PCHL
+  code.resize(first - PROG_START);
+  for (unsigned k = 0; k < targets; ++k) {
+    const unsigned next = k + 1 < targets ? first + 5 * (k + 1) : back;
+    put(code, {0x21, lo(next), hi(next), 0xE5, 0xC9});
+  }
+  code.resize(back - PROG_START);
+  put(code, {0x1B, 0x7A, 0xB3, 0xC2, 0x05, 0x20});  // DCX D, MOV A,D, ORA E, JNZ 2005H
+  put(code, {0x0D, 0xC2, 0x02, 0x20, 0x76});        // DCR C, JNZ 2002H, HLT
+  return {"f_return_targets", code, 0};
+}
+
 constexpr int RUNS = 5;
 
 bool bench(const workload& w) {
   run_result r{};
-  double seconds = 0;
+  double seconds = 0, first = 0;
   for (int run = 0; run < RUNS; ++run) {
     std::memset(mem, 0, sizeof mem);
     std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
@@ -159,11 +177,14 @@ bool bench(const workload& w) {
     r = run_program(simulator);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
+    if (run == 0) first = took;
     if (run == 0 || took < seconds) seconds = took;
   }
-  std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f tstates=%llu\n", w.name,
+  // The first run's time too: in the browser build it pays for translating
+  // (the later runs find the translation kept).
+  std::printf("workload=%s instructions=%llu seconds=%.3f mips=%.1f tstates=%llu first_seconds=%.3f\n", w.name,
               static_cast<unsigned long long>(r.instructions), seconds, r.instructions / seconds / 1e6,
-              static_cast<unsigned long long>(r.tstates));
+              static_cast<unsigned long long>(r.tstates), first);
   if (w.tstates && r.tstates != w.tstates) {
     std::fprintf(stderr, "workload %s counted %llu clock states, not %llu\n", w.name,
                  static_cast<unsigned long long>(r.tstates), static_cast<unsigned long long>(w.tstates));
@@ -180,5 +201,6 @@ int main() {
   bench(call_targets());
   bench(self_rewrite);
   bench(pchl_targets());
+  bench(return_targets());
   return counted && mixed ? 0 : 1;
 }

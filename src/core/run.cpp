@@ -4,6 +4,7 @@
 // two stretches looks at the host's events or takes a NOP's pause.
 #include "core/engine.h"
 #include "core/memory.h"
+#include "core/opcodes.h"
 #include "core/reg.h"
 #include "core/translate.h"
 #include "platform/clock.h"
@@ -77,6 +78,7 @@ bool step_to_block(stretch next_stretch, bool looks, const run_options& o, unsig
     const unsigned left = slow.countdown;
     if (left <= 1) return false;
     ++steps;
+    const std::size_t from = slow.pc;
     slow.interval -= left - 1;
     slow.countdown = 1;
     over = next_stretch();
@@ -84,7 +86,10 @@ bool step_to_block(stretch next_stretch, bool looks, const run_options& o, unsig
     // The stretch's end began a countdown; the one it was cut from goes on.
     slow.interval = slow.countdown = left - 1;
     if (slow.pausing) take_pause(looks, o);
-    if (translation::starts_block(static_cast<unsigned>(slow.pc + MEM_BASE))) return true;
+    const unsigned at = static_cast<unsigned>(slow.pc + MEM_BASE);
+    if (translation::starts_block(at)) return true;
+    // Where a jump, call or return went is worth a block of its own.
+    if (slow.pc != from + static_cast<std::size_t>(instruction_length(mem[from]))) translation::reached(at);
   }
   return false;
 }

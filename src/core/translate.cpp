@@ -104,6 +104,7 @@ struct insn {
   kind k;
   bool rewritable = false;  // the operand is read from memory as it runs
   unsigned back = 0;        // ret_inline: the return address its call pushed
+  bool back_sure = false;   // ret_inline: nothing between can have moved it
   unsigned word() const { return lo | hi << 8; }
 };
 
@@ -157,6 +158,18 @@ insn decode(unsigned addr, bool nop_pause) {
   return i;
 }
 
+// Whether the instruction may write memory or move SP: after one, a
+// subroutine's return address may not be where its call put it.
+bool may_move_return(std::uint8_t op) {
+  switch (op) {
+    case 0x02: case 0x12: case 0x22: case 0x32: case 0x34: case 0x35: case 0x36:  // STAX STAX SHLD STA INR M DCR M MVI M
+    case 0x31: case 0x33: case 0x3B: case 0xE3: case 0xF9:                        // LXI SP INX SP DCX SP XTHL SPHL
+      return true;
+    default:
+      return (op >= 0x70 && op <= 0x77) || (op & 0xCB) == 0xC1;  // MOV M,r; PUSH, POP
+  }
+}
+
 void mark_fixed(const insn& i) {
   fixed[i.addr - PROG_START] = true;
   if (!i.rewritable)
@@ -208,9 +221,18 @@ class program_blocks {
         return b;
       }
       const unsigned after = pc + i.length;
-      if (i.k == kind::call && inline_call(b, i)) {
-        pc = after;
-        continue;
+      if (i.k == kind::call) {
+        const inlining in = inline_call(b, i);
+        if (in == inlining::done) {
+          pc = after;
+          continue;
+        }
+        // The call begins the next block, which has room for the subroutine.
+        if (in == inlining::no_room && !b.body.empty()) {
+          b.next = pc;
+          work.push_back(pc);
+          return b;
+        }
       }
       // A computed jump whose address was just loaded is a plain jump.
       if (i.k == kind::pchl && !b.body.empty() && b.body.back().op == 0x21 && !b.body.back().rewritable &&
@@ -249,24 +271,30 @@ class program_blocks {
     }
   }
 
+  enum class inlining { done, no_room, not_short };
+
   // Writes a short subroutine into the block after its call: plain
   // instructions and a RET, room for them in the block.
-  bool inline_call(block& b, const insn& call) const {
+  inlining inline_call(block& b, const insn& call) const {
     std::vector<insn> code;
     unsigned pc = call.word();
+    bool sure = true;
     for (;;) {
-      if (code.size() == MAX_INLINED || b.body.size() + code.size() + 2 > MAX_BLOCK) return false;
+      if (code.size() == MAX_INLINED) return inlining::not_short;
       insn i = decode(pc, nop_pause_);
       if (i.k == kind::ret && i.op == 0xC9) {
         i.k = kind::ret_inline;
         i.back = call.addr + call.length;
+        i.back_sure = sure;
         code.push_back(i);
         break;
       }
-      if (i.k != kind::plain) return false;
+      if (i.k != kind::plain) return inlining::not_short;
+      sure = sure && !may_move_return(i.op);
       code.push_back(i);
       pc += i.length;
     }
+    if (b.body.size() + code.size() + 1 > MAX_BLOCK) return inlining::no_room;
     insn pushes = call;
     pushes.k = kind::call_inline;
     b.body.push_back(pushes);
@@ -275,7 +303,7 @@ class program_blocks {
       b.body.push_back(i);
       mark_fixed(i);
     }
-    return true;
+    return inlining::done;
   }
 };
 
@@ -639,9 +667,11 @@ class writer {
     go_to(i.word());
   }
   // The RET of a subroutine written into its caller's block: on after the
-  // call when it pops the address that call pushed, else an ordinary return
-  // that leaves the rest of the block undone.
+  // call when it pops the address that call pushed (certain when nothing
+  // between could have moved it), else an ordinary return that leaves the
+  // rest of the block undone.
   void ret_inline(const insn& i) {
+    if (i.back_sure) return sp_up();
     pop_word();
     w_.tee(W), w_.c(static_cast<std::int32_t>(i.back)), w_.op(OP_XOR), w_.open(OP_IF);
     w_.get(W);
