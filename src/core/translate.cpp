@@ -8,7 +8,10 @@
 //       block k: guard (the countdown must outlast it), its instructions, its end
 //   store the registers back
 //
-// with the 8085 registers in locals. The result and flag rules are alu.h's,
+// with the 8085 registers in locals. A short subroutine is written again
+// into the block of each call that names it. Code the program rewrites is
+// translated again, its rewritten operands then read from memory as the
+// code runs. The result and flag rules are alu.h's,
 // written again as WebAssembly; S, Z and P come from alu.h's own table, and
 // DAA from a table made with alu::daa. Every check that can stop an
 // instruction comes before anything of it is changed, so a stop leaves the
