@@ -1,5 +1,5 @@
 // Run-mode speed of the execution engine on two standard workloads and
-// four where translation pays least, with
+// five where translation pays least, with
 // the options compile(0) uses (key poll per instruction, NOP pause on, the
 // clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
@@ -112,6 +112,20 @@ workload call_targets() {
   return {"c_call_targets", code, 0};
 }
 
+// (g) the same with subroutines that may return early (INR B, RZ, RET),
+// 20,000 times over.
+workload early_returns() {
+  constexpr unsigned targets = 600, first = 0x2720, passes = 20000;
+  std::vector<unsigned char> code;
+  put(code, {0x11, lo(passes), hi(passes)});  // LXI D,passes
+  const unsigned loop = PROG_START + static_cast<unsigned>(code.size());
+  for (unsigned k = 0; k < targets; ++k) put(code, {0xCD, lo(first + 3 * k), hi(first + 3 * k)});  // CALL
+  put(code, {0x1B, 0x7A, 0xB3, 0xC2, lo(loop), hi(loop), 0x76});  // DCX D, MOV A,D, ORA E, JNZ loop, HLT
+  code.resize(first - PROG_START);
+  for (unsigned k = 0; k < targets; ++k) put(code, {0x04, 0xC8, 0xC9});  // INR B, RZ, RET
+  return {"g_early_returns", code, 0};
+}
+
 // (d) a loop that rewrites its own MVI's operand on every pass.
 const workload self_rewrite{"d_self_rewrite", {
     0x0E, 0x6E,        // 2000 MVI C,110
@@ -202,5 +216,6 @@ int main() {
   bench(self_rewrite);
   bench(pchl_targets());
   bench(return_targets());
+  bench(early_returns());
   return counted && mixed ? 0 : 1;
 }

@@ -55,6 +55,12 @@ constexpr unsigned MAX_ADDED = 1024;
 // A subroutine this short (and its RET) is written into the code of a call
 // that names it, so that the call and the return cost no dispatch.
 constexpr unsigned MAX_INLINED = 8;
+// A return first tries this many of the places its subroutine's calls
+// return to, found by following it this many blocks from each call.
+constexpr unsigned MAX_GUESSED = 4, MAX_FOLLOWED = 64;
+// A block this short that a jump or a block's end goes back to is written
+// again at that place rather than reached by the dispatch.
+constexpr unsigned MAX_COPIED = 4;
 
 // Tables the generated code reads, in the program's own memory.
 std::uint16_t entry_of[PROG_SIZE];  // 1 + the number of the block starting there; 0: none
@@ -98,16 +104,17 @@ std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
 // ---- The program's blocks ----
 
 // call_inline pushes its return address and goes on with the subroutine's
-// code; ret_inline goes on after that call when it pops that address.
-enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline };
+// code; ret_inline and ret_if_inline go on after that call when they pop
+// that address.
+enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline, ret_if_inline };
 
 struct insn {
   unsigned addr, length;
   std::uint8_t op, lo, hi;
   kind k;
   bool rewritable = false;  // the operand is read from memory as it runs
-  unsigned back = 0;        // ret_inline: the return address its call pushed
-  bool back_sure = false;   // ret_inline: nothing between can have moved it
+  unsigned back = 0;        // ret_inline, ret_if_inline: the return address its call pushed
+  bool back_sure = false;   // and nothing since can have moved it
   unsigned word() const { return lo | hi << 8; }
 };
 
@@ -198,8 +205,11 @@ class program_blocks {
       translated += static_cast<unsigned>(blocks.back().body.size());
     }
     count = translated;
+    guess_returns();
   }
   unsigned count = 0;  // instructions translated
+  // By block: where a return that ends it most likely goes.
+  std::vector<std::vector<unsigned>> returns;
 
  private:
   bool nop_pause_;
@@ -274,10 +284,43 @@ class program_blocks {
     }
   }
 
+  // A return that ends a block reached from a call's subroutine (by jumps,
+  // the blocks after it, and after the calls it makes) is likely to go back
+  // to that call: its code can then go on there without the dispatch.
+  void guess_returns() {
+    returns.assign(blocks.size(), {});
+    std::vector<unsigned> seen(blocks.size(), 0), work;
+    unsigned walk = 0;
+    for (const block& caller : blocks)
+      for (const insn& call : caller.body) {
+        if (call.k != kind::call && call.k != kind::call_if) continue;
+        ++walk;
+        work.assign(1, entry_of[call.word() - PROG_START]);
+        for (unsigned followed = 0; !work.empty() && followed < MAX_FOLLOWED;) {
+          const unsigned number = work.back();
+          work.pop_back();
+          if (!number || seen[number - 1] == walk) continue;
+          seen[number - 1] = walk, ++followed;
+          const block& b = blocks[number - 1];
+          if (b.end == tail::go_to) work.push_back(entry_of[b.next - PROG_START]);
+          if (b.body.empty()) continue;
+          const insn& last = b.body.back();
+          const unsigned back = call.addr + call.length;
+          std::vector<unsigned>& guesses = returns[number - 1];
+          if ((last.k == kind::ret || last.k == kind::ret_if) && guesses.size() < MAX_GUESSED &&
+              std::find(guesses.begin(), guesses.end(), back) == guesses.end())
+            guesses.push_back(back);
+          if (last.k == kind::jump || last.k == kind::jump_if) work.push_back(entry_of[last.word() - PROG_START]);
+          if (last.k == kind::call) work.push_back(entry_of[last.addr + last.length - PROG_START]);
+        }
+      }
+  }
+
   enum class inlining { done, no_room, not_short };
 
   // Writes a short subroutine into the block after its call: plain
-  // instructions and a RET, room for them in the block.
+  // instructions and conditional returns, then a RET, room for them in the
+  // block.
   inlining inline_call(block& b, const insn& call) const {
     std::vector<insn> code;
     unsigned pc = call.word();
@@ -292,7 +335,13 @@ class program_blocks {
         code.push_back(i);
         break;
       }
-      if (i.k != kind::plain) return inlining::not_short;
+      if (i.k == kind::ret_if) {
+        i.k = kind::ret_if_inline;
+        i.back = call.addr + call.length;
+        i.back_sure = sure;
+      } else if (i.k != kind::plain) {
+        return inlining::not_short;
+      }
       sure = sure && !may_move_return(i.op);
       code.push_back(i);
       pc += i.length;
@@ -369,7 +418,7 @@ class body {
 
 class writer {
  public:
-  explicit writer(const program_blocks& p) : blocks_(p.blocks) {}
+  explicit writer(const program_blocks& p) : blocks_(p.blocks), returns_(p.returns) {}
 
   std::vector<std::uint8_t> module() {
     function_body();
@@ -391,10 +440,14 @@ class writer {
 
  private:
   const std::vector<block>& blocks_;
+  const std::vector<std::vector<unsigned>>& returns_;
   body w_;
   int exit_ = 0, top_ = 0, self_ = 0;
   const block* b_ = nullptr;
   unsigned k_ = 0;  // the number of the block being written
+  int inlined_ = 0;  // the construct of the subroutine written in, while in it
+  bool copying_ = false;  // writing a copy of an earlier block
+  const std::vector<unsigned>* guesses_ = nullptr;  // where the block's return may go
   bool loops_ = false;  // the block is a loop: it jumps to its own start
   unsigned index_ = 0;  // of the instruction being written, in its block
   const unsigned mem_ = address_of(mem);  // mem[0], address 2000H
@@ -451,8 +504,20 @@ class writer {
 
   void write_block(unsigned k) {
     k_ = k;
-    b_ = &blocks_[k];
-    loops_ = jumps_to_itself(*b_);
+    write_code(blocks_[k], true);
+  }
+
+  // A block's code in its place (k_), or copied into the code of block k_,
+  // where a jump back to it would otherwise take the dispatch.
+  void write_code(const block& b, bool in_place) {
+    const block* const outer = b_;
+    const bool outer_loops = loops_;
+    const unsigned outer_index = index_;
+    const int outer_inlined = inlined_;
+    const std::vector<unsigned>* const outer_guesses = guesses_;
+    b_ = &b;
+    guesses_ = &returns_[static_cast<std::size_t>(&b - blocks_.data())];
+    loops_ = in_place && jumps_to_itself(*b_);
     if (loops_) self_ = w_.open(OP_LOOP);
     const unsigned n = count();
     if (n) {
@@ -469,13 +534,14 @@ class writer {
         w_.c(static_cast<std::int32_t>(b_->next)), w_.set(PC), w_.br(exit_);
         break;
       case tail::go_to:
-        if (k + 1 < blocks_.size() && blocks_[k + 1].start == b_->next) break;  // its code comes next
+        if (in_place && k_ + 1 < blocks_.size() && blocks_[k_ + 1].start == b_->next) break;  // its code comes next
         go_to(b_->next);
         break;
       case tail::none:
         break;
     }
     if (loops_) w_.end();
+    b_ = outer, loops_ = outer_loops, index_ = outer_index, inlined_ = outer_inlined, guesses_ = outer_guesses;
   }
 
   // Clock states of the block's instructions from the k-th on, as they are
@@ -522,6 +588,13 @@ class writer {
     const unsigned number = entry_of[target - PROG_START];
     if (number > k_ + 1) {
       w_.br(top_ + static_cast<int>(blocks_.size()) - static_cast<int>(number - 1));
+      return;
+    }
+    // A short block earlier on is written again here, once.
+    if (number && !copying_ && blocks_[number - 1].body.size() <= MAX_COPIED) {
+      copying_ = true;
+      write_code(blocks_[number - 1], false);
+      copying_ = false;
       return;
     }
     w_.c(static_cast<std::int32_t>(target)), w_.set(PC), w_.br(top_);
@@ -669,22 +742,45 @@ class writer {
     push_return(i);
     go_to(i.word());
   }
-  // The RET of a subroutine written into its caller's block: on after the
-  // call when it pops the address that call pushed (certain when nothing
-  // between could have moved it), else an ordinary return that leaves the
-  // rest of the block undone.
+  // A subroutine written into its caller's block is a construct of its own,
+  // so that a conditional return can leave it for the code after the call.
+  void call_inline(const insn& i) {
+    push_return(i);
+    inlined_ = w_.open(OP_BLOCK);
+  }
+  // A return of such a subroutine: on after the call when it pops the address
+  // that call pushed (certain when nothing between could have moved it),
+  // else an ordinary return that leaves the rest of the block undone.
+  void inline_return(const insn& i) {
+    if (!i.back_sure) {
+      pop_word();
+      w_.tee(W), w_.c(static_cast<std::int32_t>(i.back)), w_.op(OP_XOR), w_.open(OP_IF);
+      w_.get(W);
+      jump_to_w();
+      sp_up();
+      w_.get(CD), w_.c(static_cast<std::int32_t>(count() - index_ - 1)), w_.op(OP_ADD), w_.set(CD);
+      take_back_states(states_from(index_ + 1));
+      w_.get(W), w_.set(PC), w_.br(top_);
+      w_.end();
+    }
+    sp_up();
+  }
   void ret_inline(const insn& i) {
-    if (i.back_sure) return sp_up();
-    pop_word();
-    w_.tee(W), w_.c(static_cast<std::int32_t>(i.back)), w_.op(OP_XOR), w_.open(OP_IF);
-    w_.get(W);
-    jump_to_w();
-    sp_up();
-    w_.get(CD), w_.c(static_cast<std::int32_t>(count() - index_ - 1)), w_.op(OP_ADD), w_.set(CD);
-    take_back_states(states_from(index_ + 1));
-    w_.get(W), w_.set(PC), w_.br(top_);
+    inline_return(i);
     w_.end();
-    sp_up();
+  }
+  // Taken, it skips the rest of the subroutine, up to its RET.
+  void ret_if_inline(const insn& i, unsigned cc) {
+    unsigned last = index_ + 1;
+    while (b_->body[last].k != kind::ret_inline) ++last;
+    condition(cc);
+    w_.open(OP_IF);
+    inline_return(i);
+    w_.get(CD), w_.c(static_cast<std::int32_t>(last - index_)), w_.op(OP_ADD), w_.set(CD);
+    take_back_states(states_from(index_ + 1) - states_from(last + 1));
+    w_.br(inlined_);
+    w_.end();
+    take_back_states(taken_extra(i));
   }
   // To the address on the stack, once it is known to be inside the program.
   void jump_to_w() {
@@ -695,6 +791,13 @@ class writer {
     pop_word();
     jump_to_w();
     sp_up();
+    for (unsigned back : *guesses_) {
+      const unsigned number = entry_of[back - PROG_START];
+      if (number <= k_ + 1) continue;  // an earlier block: by the dispatch
+      w_.get(W), w_.c(static_cast<std::int32_t>(back)), w_.op(OP_EQ), w_.open(OP_IF);
+      go_to(back);
+      w_.end();
+    }
     w_.get(W), w_.set(PC), w_.br(top_);
   }
 
@@ -849,9 +952,11 @@ class writer {
       case kind::call:
         return call_to(i);
       case kind::call_inline:
-        return push_return(i);
+        return call_inline(i);
       case kind::ret_inline:
         return ret_inline(i);
+      case kind::ret_if_inline:
+        return ret_if_inline(i, cc);
       case kind::call_if:
         condition(cc);
         w_.open(OP_IF);

@@ -296,6 +296,31 @@ std::vector<setup> cases() {
     calls.start.regs[5] = 0x28, calls.start.regs[6] = 0x22;  // HL: the NOP of the subroutine at 2820H
     t.push_back(calls);
   }
+  t.push_back(program("short subroutines with conditional returns", {
+      0x11, 0x00, 0x40,  // 2000 LXI D,4000H
+      0xCD, 0x20, 0x20,  // 2003 CALL 2020H
+      0xCD, 0x30, 0x20,  // 2006 CALL 2030H
+      0x1B,              // DCX D
+      0x7A,              // MOV A,D
+      0xB3,              // ORA E
+      0xC2, 0x03, 0x20,  // JNZ 2003H
+      0x76,              // HLT
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x0D,              // 2020 DCR C
+      0xC8,              // RZ, every 256th time
+      0x04,              // INR B
+      0xE8,              // RPE
+      0x0C,              // INR C
+      0xC9,              // RET
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0xE5,              // 2030 PUSH H
+      0xE1,              // POP H: the return address may have moved
+      0x7B,              // MOV A,E
+      0xE6, 0x03,        // ANI 03H
+      0xC8,              // RZ
+      0x14,              // INR D
+      0x15,              // DCR D
+      0xC9}));           // RET
   setup esc = program("ESC waiting", endless);
   esc.options.max_steps = 1000000;
   esc.keys = {KEY_ESC};
