@@ -234,7 +234,7 @@ std::vector<setup> cases() {
       0xB3,              // ORA E
       0xC2, 0x03, 0x20,  // JNZ 2003H
       0x76}));           // HLT
-  t.push_back(program("an opcode toggled every pass", {
+  t.push_back(program("an opcode rewritten every pass", {
       0x11, 0xFF, 0xFF,  // 2000 LXI D,FFFFH
       0x21, 0x0B, 0x20,  // 2003 LXI H,200BH
       0x7E,              // 2006 MOV A,M
@@ -321,6 +321,16 @@ std::vector<setup> cases() {
       0x14,              // INR D
       0x15,              // DCR D
       0xC9}));           // RET
+  // Run again right after, each of these finds the translation its first
+  // run left, with what that run learnt.
+  std::vector<setup> twice;
+  for (const setup& s : t) {
+    twice.push_back(s);
+    if (s.name.find("rewrit") == std::string::npos && s.name.find("targets") == std::string::npos) continue;
+    twice.push_back(s);
+    twice.back().name += ", run again";
+  }
+  t = twice;
   setup esc = program("ESC waiting", endless);
   esc.options.max_steps = 1000000;
   esc.keys = {KEY_ESC};
