@@ -12,6 +12,10 @@ target_link_options(platform_web INTERFACE
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=web_sleep
   -sASYNCIFY_STACK_SIZE=${SIM_ASYNCIFY_STACK}
+  # Allocation and the C library's formatted printing never wait, but their
+  # calls through pointers (the new-handler, the stream's write) would have
+  # every function that allocates or prints made ready to: 3 KB of the page.
+  -sASYNCIFY_REMOVE=@${web_dir}/asyncify_remove.json
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
   -sEXIT_RUNTIME=1
@@ -21,4 +25,4 @@ target_link_options(platform_web INTERFACE
   --js-library ${web_dir}/web_library.js
   --pre-js ${web_dir}/page.js)
 set_property(TARGET platform_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
-  ${web_dir}/web_library.js ${web_dir}/page.js)
+  ${web_dir}/web_library.js ${web_dir}/page.js ${web_dir}/asyncify_remove.json)
