@@ -12,8 +12,9 @@
 // into the block of each call that names it. Code the program rewrites is
 // translated again, its rewritten operands then read from memory as the
 // code runs. The result and flag rules are alu.h's,
-// written again as WebAssembly; S, Z and P come from alu.h's own table, and
-// DAA from a table made with alu::daa. Every check that can stop an
+// written again as WebAssembly; S, Z and P come from alu.h's own table,
+// INR's and DCR's flags from tables made with alu::inr and alu::dcr, and
+// DAA from one made with alu::daa. Every check that can stop an
 // instruction comes before anything of it is changed, so a stop leaves the
 // state as it was before that instruction and the interpreter carries it out.
 #include "core/translate.h"
@@ -79,6 +80,19 @@ constexpr std::array<std::uint16_t, 1024> make_daa_of() {
   return t;
 }
 constexpr std::array<std::uint16_t, 1024> daa_of = make_daa_of();
+
+// INR's (up) or DCR's flags but CY, by the result, from alu's own rules.
+std::array<std::uint8_t, 256> make_step_flags(bool up) {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned r = 0; r < t.size(); ++r) {
+    std::uint8_t f = 0;
+    if (up) alu::inr(static_cast<std::uint8_t>(r - 1), f);
+    else alu::dcr(static_cast<std::uint8_t>(r + 1), f);
+    t[r] = f;
+  }
+  return t;
+}
+const std::array<std::uint8_t, 256> inr_flags = make_step_flags(true), dcr_flags = make_step_flags(false);
 
 // Bytes the translated code holds as they were (opcodes, and operands the
 // program has not rewritten): a store there ends the translated run.
@@ -678,16 +692,11 @@ class writer {
   // ---- Flags and the ALU ----
 
   void szp() { w_.load8(szp_); }
-  // f := (f & CY) | szp[R] | AC where the low digit of R is digit.
-  void inr_dcr_flags(std::int32_t digit) {
-    w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.get(R), szp(), w_.op(OP_OR);
-    w_.get(R), w_.c(0x0F), w_.op(OP_AND), w_.c(digit), w_.op(OP_EQ), w_.c(4), w_.op(OP_SHL), w_.op(OP_OR);
-    w_.set(F);
-  }
   // R := the byte on the stack plus delta, flags as INR or DCR.
   void inr_dcr(std::int32_t delta) {
     w_.c(delta), w_.op(OP_ADD), w_.c(0xFF), w_.op(OP_AND), w_.set(R);
-    inr_dcr_flags(delta > 0 ? 0 : 0x0F);
+    w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.get(R);
+    w_.load8(address_of(delta > 0 ? inr_flags.data() : dcr_flags.data())), w_.op(OP_OR), w_.set(F);
   }
   // ADD ADC SUB SBB ANA XRA ORA CMP on A and the byte on the stack.
   void alu_op(unsigned k) {
