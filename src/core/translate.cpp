@@ -120,7 +120,9 @@ std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
 // call_inline pushes its return address and goes on with the subroutine's
 // code; ret_inline and ret_if_inline go on after that call when they pop
 // that address.
-enum class kind { plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline, ret_if_inline };
+enum class kind {
+  plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline, ret_if_inline
+};
 
 struct insn {
   unsigned addr, length;
@@ -186,8 +188,10 @@ insn decode(unsigned addr, bool nop_pause) {
 // subroutine's return address may not be where its call put it.
 bool may_move_return(std::uint8_t op) {
   switch (op) {
-    case 0x02: case 0x12: case 0x22: case 0x32: case 0x34: case 0x35: case 0x36:  // STAX STAX SHLD STA INR M DCR M MVI M
-    case 0x31: case 0x33: case 0x3B: case 0xE3: case 0xF9:                        // LXI SP INX SP DCX SP XTHL SPHL
+    case 0x02: case 0x12: case 0x22: case 0x32:  // STAX B, STAX D, SHLD, STA
+    case 0x34: case 0x35: case 0x36:             // INR M, DCR M, MVI M
+    case 0x31: case 0x33: case 0x3B:             // LXI SP, INX SP, DCX SP
+    case 0xE3: case 0xF9:                        // XTHL, SPHL
       return true;
     default:
       return (op >= 0x70 && op <= 0x77) || (op & 0xCB) == 0xC1;  // MOV M,r; PUSH, POP
@@ -378,7 +382,7 @@ class program_blocks {
 enum : std::uint8_t {
   OP_BLOCK = 0x02, OP_LOOP = 0x03, OP_IF = 0x04, OP_END = 0x0B, OP_BR = 0x0C,
   OP_BR_TABLE = 0x0E, OP_GET = 0x20, OP_SET = 0x21, OP_TEE = 0x22, OP_LOAD = 0x28, OP_LOAD8 = 0x2D,
-  OP_LOAD16 = 0x2F, OP_STORE = 0x36, OP_STORE8 = 0x3A, OP_CONST = 0x41, OP_EQZ = 0x45, OP_EQ = 0x46,
+  OP_LOAD16 = 0x2F, OP_STORE = 0x36, OP_STORE8 = 0x3A, OP_STORE16 = 0x3B, OP_CONST = 0x41, OP_EQZ = 0x45, OP_EQ = 0x46,
   OP_LE_U = 0x4D, OP_GE_U = 0x4F, OP_ADD = 0x6A, OP_SUB = 0x6B, OP_AND = 0x71, OP_OR = 0x72,
   OP_XOR = 0x73, OP_SHL = 0x74, OP_SHR_U = 0x76, TYPE_I32 = 0x7F, TYPE_NONE = 0x40,
 };
@@ -419,6 +423,9 @@ class body {
   void load8(unsigned offset) { mem_op(OP_LOAD8, 0, offset); }
   void load16(unsigned offset) { mem_op(OP_LOAD16, 1, offset); }
   void store8(unsigned offset) { mem_op(OP_STORE8, 0, offset); }
+  // A word as the 8085 keeps it, low byte first, at any address (so alignment 1).
+  void load_word(unsigned offset) { mem_op(OP_LOAD16, 0, offset); }
+  void store_word(unsigned offset) { mem_op(OP_STORE16, 0, offset); }
   int open(std::uint8_t construct) {
     op(construct), op(TYPE_NONE);
     return ++depth_;
@@ -668,24 +675,24 @@ class writer {
     if (below) w_.c(2), w_.op(OP_SUB), w_.c(0xFFFF), w_.op(OP_AND);
     w_.tee(X);
     if (for_store) {
-      w_.load8(address_of(writable)), w_.get(X), w_.load8(address_of(writable) + 1), w_.op(OP_AND),
-          w_.op(OP_EQZ);
+      both_writable();
     } else {
       w_.c(MEM_BASE), w_.op(OP_SUB), w_.c(MEM_SIZE - 1), w_.op(OP_GE_U);
     }
     stop_if();
   }
+  // Not 0 unless a store may go ahead at both X and X + 1 (each flag 0 or 1).
+  void both_writable() { w_.load_word(address_of(writable)), w_.c(0x0101), w_.op(OP_XOR); }
   // Stores the pair's bytes at X (low) and X + 1 (high), then SP := X.
   void push_pair(local p) {
     check_word(true, true);
-    w_.get(X), w_.get(p), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
-    w_.get(X), w_.get(p), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_ + 1);
+    w_.get(X), w_.get(p), w_.store_word(window_);
     w_.get(X), w_.set(SP);
   }
   // The word at SP onto the stack; SP after it.
   void pop_word() {
     check_word(false, false);
-    w_.get(X), w_.load8(window_), w_.get(X), w_.load8(window_ + 1), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
+    w_.get(X), w_.load_word(window_);
   }
   void sp_up() { w_.get(SP), w_.c(2), w_.op(OP_ADD), w_.c(0xFFFF), w_.op(OP_AND), w_.set(SP); }
 
@@ -743,8 +750,7 @@ class writer {
   void push_return(const insn& i) {
     check_word(true, true);
     const unsigned back = i.addr + 3;
-    w_.get(X), w_.c(back & 0xFF), w_.store8(window_);
-    w_.get(X), w_.c(back >> 8), w_.store8(window_ + 1);
+    w_.get(X), w_.c(static_cast<std::int32_t>(back)), w_.store_word(window_);
     w_.get(X), w_.set(SP);
   }
   void call_to(const insn& i) {
@@ -929,13 +935,11 @@ class writer {
     const bool fine = stores ? writable[at] && (!word || writable[at1]) : in_window(at) && (!word || in_window(at1));
     if (!fine) return stop();
     switch (i.op) {
-      case 0x22:
-        w_.c(static_cast<std::int32_t>(at)), w_.get(HL), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
-        w_.c(static_cast<std::int32_t>(at1)), w_.get(HL), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_);
+      case 0x22:  // at + 1 is at1 here: FFFFH's next byte is never fine
+        w_.c(static_cast<std::int32_t>(at)), w_.get(HL), w_.store_word(window_);
         return;
       case 0x2A:
-        w_.c(static_cast<std::int32_t>(at)), w_.load8(window_);
-        w_.c(static_cast<std::int32_t>(at1)), w_.load8(window_), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR), w_.set(HL);
+        w_.c(static_cast<std::int32_t>(at)), w_.load_word(window_), w_.set(HL);
         return;
       case 0x32:
         w_.c(static_cast<std::int32_t>(at)), w_.get(A), w_.store8(window_);
@@ -1005,13 +1009,10 @@ class writer {
     }
     switch (op) {
       case 0xE3:  // XTHL
-        w_.get(SP), w_.tee(X), w_.load8(address_of(writable)), w_.get(X), w_.load8(address_of(writable) + 1),
-            w_.op(OP_AND), w_.op(OP_EQZ);
+        w_.get(SP), w_.tee(X), both_writable();
         stop_if();
-        w_.get(X), w_.load8(window_), w_.get(X), w_.load8(window_ + 1), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR),
-            w_.set(W);
-        w_.get(X), w_.get(HL), w_.c(0xFF), w_.op(OP_AND), w_.store8(window_);
-        w_.get(X), w_.get(HL), w_.c(8), w_.op(OP_SHR_U), w_.store8(window_ + 1);
+        w_.get(X), w_.load_word(window_), w_.set(W);
+        w_.get(X), w_.get(HL), w_.store_word(window_);
         w_.get(W), w_.set(HL);
         return;
       case 0xEB:  // XCHG

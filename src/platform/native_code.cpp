@@ -32,7 +32,7 @@ std::uint8_t* host_address(std::uint32_t address) {
 enum : std::uint8_t {
   BLOCK = 0x02, LOOP = 0x03, IF = 0x04, END = 0x0B, BR = 0x0C, BR_TABLE = 0x0E, LOCAL_GET = 0x20,
   LOCAL_SET = 0x21, LOCAL_TEE = 0x22, LOAD = 0x28, LOAD8_U = 0x2D, LOAD16_U = 0x2F, STORE = 0x36,
-  STORE8 = 0x3A, CONST = 0x41, EQZ = 0x45, EQ = 0x46, LE_U = 0x4D, GE_U = 0x4F, ADD = 0x6A, SUB = 0x6B,
+  STORE8 = 0x3A, STORE16 = 0x3B, CONST = 0x41, EQZ = 0x45, EQ = 0x46, LE_U = 0x4D, GE_U = 0x4F, ADD = 0x6A, SUB = 0x6B,
   AND = 0x71, OR = 0x72, XOR = 0x73, SHL = 0x74, SHR_U = 0x76,
 };
 
@@ -105,7 +105,7 @@ bool map_ends(function& f) {
       case BR_TABLE:
         for (std::uint32_t n = r.uleb() + 1; r.ok && n > 0; --n) r.uleb();
         break;
-      case LOAD: case LOAD8_U: case LOAD16_U: case STORE: case STORE8: r.uleb(), r.uleb(); break;
+      case LOAD: case LOAD8_U: case LOAD16_U: case STORE: case STORE8: case STORE16: r.uleb(), r.uleb(); break;
       case CONST: r.sleb(); break;
       case EQZ: case EQ: case LE_U: case GE_U: case ADD: case SUB: case AND: case OR: case XOR: case SHL:
       case SHR_U: break;
@@ -232,10 +232,10 @@ void run_native_code(std::uint32_t arg) {
         stack.push_back(v);
         break;
       }
-      case STORE: case STORE8: {
+      case STORE: case STORE8: case STORE16: {
         r.uleb();
         const std::uint32_t offset = r.uleb(), v = pop();
-        std::memcpy(host_address(pop() + offset), &v, op == STORE ? 4 : 1);
+        std::memcpy(host_address(pop() + offset), &v, op == STORE ? 4 : op == STORE16 ? 2 : 1);
         break;
       }
       case CONST: stack.push_back(static_cast<std::uint32_t>(r.sleb())); break;
