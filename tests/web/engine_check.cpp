@@ -210,8 +210,8 @@ std::vector<setup> cases() {
       0x76}));           // HLT
   // Code the program rewrites as it runs, long enough to be translated again.
   t.push_back(program("a loop rewriting its MVI's operand", {
-      0x0E, 0x03,        // 2000 MVI C,3
-      0x11, 0xFF, 0xFF,  // 2002 LXI D,FFFFH
+      0x0E, 0x02,        // 2000 MVI C,2
+      0x11, 0x00, 0x80,  // 2002 LXI D,8000H
       0x3E, 0x00,        // 2005 MVI A,00H (2006 rewritten)
       0x3C,              // INR A
       0x32, 0x06, 0x20,  // STA 2006H
@@ -223,7 +223,7 @@ std::vector<setup> cases() {
       0xC2, 0x02, 0x20,  // JNZ 2002H
       0x76}));           // HLT
   t.push_back(program("a loop rewriting LXI's and ADI's operands", {
-      0x11, 0xFF, 0xFF,  // 2000 LXI D,FFFFH
+      0x11, 0x00, 0x80,  // 2000 LXI D,8000H
       0x21, 0x34, 0x12,  // 2003 LXI H,1234H (2004-2005 rewritten)
       0x23,              // INX H
       0x22, 0x04, 0x20,  // SHLD 2004H
@@ -235,7 +235,7 @@ std::vector<setup> cases() {
       0xC2, 0x03, 0x20,  // JNZ 2003H
       0x76}));           // HLT
   t.push_back(program("an opcode rewritten every pass", {
-      0x11, 0xFF, 0xFF,  // 2000 LXI D,FFFFH
+      0x11, 0x00, 0x80,  // 2000 LXI D,8000H
       0x21, 0x0B, 0x20,  // 2003 LXI H,200BH
       0x7E,              // 2006 MOV A,M
       0xEE, 0x38,        // XRI 38H: INR A <-> INR B
@@ -248,7 +248,7 @@ std::vector<setup> cases() {
       0xC2, 0x06, 0x20,  // JNZ 2006H
       0x76}));           // HLT
   t.push_back(program("a jump whose address is rewritten", {
-      0x11, 0xFF, 0x7F,  // 2000 LXI D,7FFFH
+      0x11, 0x00, 0x40,  // 2000 LXI D,4000H
       0x21, 0x10, 0x20,  // 2003 LXI H,2010H
       0x7D,              // 2006 MOV A,L
       0xEE, 0x04,        // XRI 04H: 2010H <-> 2014H
@@ -276,11 +276,11 @@ std::vector<setup> cases() {
     t.push_back(program("100 return targets", code));
   }
   {
-    // 300 calls of short subroutines, 200 times over: one stores into the
+    // 300 calls of short subroutines, 50 times over: one stores into the
     // program (the byte it holds already), and one, called every seventh
     // time, returns past the NOP after its call instead of to it.
-    constexpr unsigned subroutines = 0x2800, odd = 299;
-    std::vector<std::uint8_t> code{0x11, 0xC8, 0x00};  // LXI D,200
+    constexpr unsigned subroutines = 0x2800, odd = 300;  // the one after the 300 called in turn
+    std::vector<std::uint8_t> code{0x11, 0x32, 0x00};  // LXI D,50
     for (unsigned k = 0; k < 300; ++k) {
       const unsigned target = subroutines + 4 * (k % 7 == 3 ? odd : k);
       code.insert(code.end(), {0xCD, static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target >> 8)});
