@@ -99,32 +99,24 @@ void put(std::vector<unsigned char>& code, std::initializer_list<unsigned char> 
 unsigned char lo(unsigned a) { return static_cast<unsigned char>(a & 0xFF); }
 unsigned char hi(unsigned a) { return static_cast<unsigned char>(a >> 8); }
 
-// (c) 600 subroutines (INR B, RET), each called in turn, 27,700 times over.
-workload call_targets() {
-  constexpr unsigned targets = 600, first = 0x2720, passes = 27700;
+// 600 subroutines, each called in turn, passes times over.
+workload calls_in_turn(const char* name, unsigned passes, std::initializer_list<unsigned char> subroutine) {
+  constexpr unsigned targets = 600, first = 0x2720;
+  const unsigned stride = static_cast<unsigned>(subroutine.size());
   std::vector<unsigned char> code;
   put(code, {0x11, lo(passes), hi(passes)});  // LXI D,passes
   const unsigned loop = PROG_START + static_cast<unsigned>(code.size());
-  for (unsigned k = 0; k < targets; ++k) put(code, {0xCD, lo(first + 2 * k), hi(first + 2 * k)});  // CALL
+  for (unsigned k = 0; k < targets; ++k) put(code, {0xCD, lo(first + stride * k), hi(first + stride * k)});  // CALL
   put(code, {0x1B, 0x7A, 0xB3, 0xC2, lo(loop), hi(loop), 0x76});  // DCX D, MOV A,D, ORA E, JNZ loop, HLT
   code.resize(first - PROG_START);
-  for (unsigned k = 0; k < targets; ++k) put(code, {0x04, 0xC9});  // INR B, RET
-  return {"c_call_targets", code, 0};
+  for (unsigned k = 0; k < targets; ++k) put(code, subroutine);
+  return {name, code, 0};
 }
 
-// (g) the same with subroutines that may return early (INR B, RZ, RET),
-// 20,000 times over.
-workload early_returns() {
-  constexpr unsigned targets = 600, first = 0x2720, passes = 20000;
-  std::vector<unsigned char> code;
-  put(code, {0x11, lo(passes), hi(passes)});  // LXI D,passes
-  const unsigned loop = PROG_START + static_cast<unsigned>(code.size());
-  for (unsigned k = 0; k < targets; ++k) put(code, {0xCD, lo(first + 3 * k), hi(first + 3 * k)});  // CALL
-  put(code, {0x1B, 0x7A, 0xB3, 0xC2, lo(loop), hi(loop), 0x76});  // DCX D, MOV A,D, ORA E, JNZ loop, HLT
-  code.resize(first - PROG_START);
-  for (unsigned k = 0; k < targets; ++k) put(code, {0x04, 0xC8, 0xC9});  // INR B, RZ, RET
-  return {"g_early_returns", code, 0};
-}
+// (c) subroutines INR B, RET, 27,700 times over; (g) ones that may return
+// early, INR B, RZ, RET, 20,000 times over.
+workload call_targets() { return calls_in_turn("c_call_targets", 27700, {0x04, 0xC9}); }
+workload early_returns() { return calls_in_turn("g_early_returns", 20000, {0x04, 0xC8, 0xC9}); }
 
 // (d) a loop that rewrites its own MVI's operand on every pass.
 const workload self_rewrite{"d_self_rewrite", {
@@ -142,40 +134,30 @@ const workload self_rewrite{"d_self_rewrite", {
     0x76,              // 2015 HLT
 }, 0};
 
-// (e) a chain of 100 PCHL targets (LXI H,next, PCHL), 65,535 times, 4 times over.
-workload pchl_targets() {
-  constexpr unsigned targets = 100, first = 0x2010, back = 0x2200;
-  std::vector<unsigned char> code;
-  put(code, {0x0E, 0x04, 0x11, 0xFF, 0xFF});  // 2000 MVI C,4; 2002 LXI D,FFFFH
-  put(code, {0x21, lo(first), hi(first), 0xE9});  // 2005 LXI H,first; PCHL
-  code.resize(first - PROG_START);
-  for (unsigned k = 0; k < targets; ++k) {
-    const unsigned next = k + 1 < targets ? first + 4 * (k + 1) : back;
-    put(code, {0x21, lo(next), hi(next), 0xE9});
-  }
-  code.resize(back - PROG_START);
-  put(code, {0x1B, 0x7A, 0xB3, 0xC2, 0x05, 0x20});  // DCX D, MOV A,D, ORA E, JNZ 2005H
-  put(code, {0x0D, 0xC2, 0x02, 0x20, 0x76});        // DCR C, JNZ 2002H, HLT
-  return {"e_pchl_targets", code, 0};
-}
-
-// (f) the same chain through returns (LXI H,next, PUSH H, RET), whose
-// targets only the run itself finds.
-workload return_targets() {
-  constexpr unsigned targets = 100, first = 0x2010, back = 0x2300;
+// A chain of 100 links, each LXI H,next and then how it goes there, 65,535
+// times, 4 times over; the last link goes on at back.
+workload chain(const char* name, unsigned back, std::initializer_list<unsigned char> go) {
+  constexpr unsigned targets = 100, first = 0x2010;
+  const unsigned stride = 3 + static_cast<unsigned>(go.size());
   std::vector<unsigned char> code;
   put(code, {0x0E, 0x04, 0x11, 0xFF, 0xFF});      // 2000 MVI C,4; 2002 LXI D,FFFFH
   put(code, {0x21, lo(first), hi(first), 0xE9});  // 2005 LXI H,first; PCHL
   code.resize(first - PROG_START);
   for (unsigned k = 0; k < targets; ++k) {
-    const unsigned next = k + 1 < targets ? first + 5 * (k + 1) : back;
-    put(code, {0x21, lo(next), hi(next), 0xE5, 0xC9});
+    const unsigned next = k + 1 < targets ? first + stride * (k + 1) : back;
+    put(code, {0x21, lo(next), hi(next)});
+    put(code, go);
   }
   code.resize(back - PROG_START);
   put(code, {0x1B, 0x7A, 0xB3, 0xC2, 0x05, 0x20});  // DCX D, MOV A,D, ORA E, JNZ 2005H
   put(code, {0x0D, 0xC2, 0x02, 0x20, 0x76});        // DCR C, JNZ 2002H, HLT
-  return {"f_return_targets", code, 0};
+  return {name, code, 0};
 }
+
+// (e) through PCHL; (f) through returns (PUSH H, RET), whose targets only
+// the run itself finds.
+workload pchl_targets() { return chain("e_pchl_targets", 0x2200, {0xE9}); }
+workload return_targets() { return chain("f_return_targets", 0x2300, {0xE5, 0xC9}); }
 
 constexpr int RUNS = 5;
 
