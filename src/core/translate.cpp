@@ -163,9 +163,12 @@ kind kind_of(std::uint8_t op, bool nop_pause) {
   }
 }
 
-// The forms whose operand the translated code can read as it runs.
+// The forms whose operand is data rather than an address (MVI, LXI, the
+// immediate ALU forms, IN, OUT): the translated code can read it as it runs.
 bool reads_operand_late(std::uint8_t op) {
-  return (op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || (op & 0xCF) == 0x01 || op == 0xD3 || op == 0xDB;
+  if (OPCODES[op].family == NO_FAMILY) return false;
+  const operand_form f = FAMILIES[OPCODES[op].family].form;
+  return f == operand_form::reg_byte || f == operand_form::pair_word || f == operand_form::byte;
 }
 
 insn decode(unsigned addr, bool nop_pause) {
