@@ -8,6 +8,19 @@
 // key-poll countdown) stops the translated run before that instruction,
 // with every register and the count exactly as the interpreter would have
 // left them, and the interpreter goes on from there.
+//
+// The translator's parts, each in a file of its own:
+//   translate.cpp          this interface: when to translate, what the run found
+//   translate_blocks.*     block discovery: the program's instructions and blocks
+//   translate_inline.cpp   inlining: short subroutines written into their calls
+//   translate_returns.cpp  return guessing: where a block's return likely goes
+//   translate_wasm.*       WebAssembly encoding: opcodes, numbers, the module
+//   translate_writer.h     the writer of the one function, whose code is in
+//     translate_code.cpp     the function's layout: dispatch, blocks, stops
+//     translate_access.cpp   registers, operands, memory and the stack
+//     translate_alu.cpp      results and flags, and the tables they read
+//     translate_control.cpp  calls, returns and computed jumps
+//     translate_emit.cpp     the emission of each instruction
 #pragma once
 #include <cstdint>
 

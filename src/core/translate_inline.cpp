@@ -1,0 +1,69 @@
+// Inlining: a short subroutine written again into the block of each call
+// that names it, so that the call and its return cost no dispatch.
+#include "core/translate_blocks.h"
+
+namespace translation {
+
+namespace {
+
+// A subroutine this short (and its RET) is written into the code of a call
+// that names it, so that the call and the return cost no dispatch.
+constexpr unsigned MAX_INLINED = 8;
+
+// Whether the instruction may write memory or move SP: after one, a
+// subroutine's return address may not be where its call put it.
+bool may_move_return(std::uint8_t op) {
+  switch (op) {
+    case 0x02: case 0x12: case 0x22: case 0x32:  // STAX B, STAX D, SHLD, STA
+    case 0x34: case 0x35: case 0x36:             // INR M, DCR M, MVI M
+    case 0x31: case 0x33: case 0x3B:             // LXI SP, INX SP, DCX SP
+    case 0xE3: case 0xF9:                        // XTHL, SPHL
+      return true;
+    default:
+      return (op >= 0x70 && op <= 0x77) || (op & 0xCB) == 0xC1;  // MOV M,r; PUSH, POP
+  }
+}
+
+}  // namespace
+
+// Writes a short subroutine into the block after its call: plain
+// instructions and conditional returns, then a RET, room for them in the
+// block.
+program_blocks::inlining program_blocks::inline_call(block& b, const insn& call) const {
+  std::vector<insn> code;
+  unsigned pc = call.word();
+  bool sure = true;
+  for (;;) {
+    if (code.size() == MAX_INLINED) return inlining::not_short;
+    insn i = decode(pc, nop_pause_);
+    if (i.k == kind::ret && i.op == 0xC9) {
+      i.k = kind::ret_inline;
+      i.back = call.addr + call.length;
+      i.back_sure = sure;
+      code.push_back(i);
+      break;
+    }
+    if (i.k == kind::ret_if) {
+      i.k = kind::ret_if_inline;
+      i.back = call.addr + call.length;
+      i.back_sure = sure;
+    } else if (i.k != kind::plain) {
+      return inlining::not_short;
+    }
+    sure = sure && !may_move_return(i.op);
+    code.push_back(i);
+    pc += i.length;
+  }
+  if (b.body.size() + code.size() + 1 > MAX_BLOCK) return inlining::no_room;
+  insn pushes = call;
+  pushes.k = kind::call_inline;
+  b.body.push_back(pushes);
+  mark_fixed(pushes);
+  for (const insn& i : code) {
+    b.body.push_back(i);
+    mark_fixed(i);
+  }
+  return inlining::done;
+}
+
+}  // namespace translation
