@@ -72,6 +72,11 @@ control controls[] = {
     {{238, 452, 308, 470, "Stop Esc", 0}, STOP},
 };
 
+// The flags' heading when no instruction is known to have set them, and why.
+constexpr const char* NO_SETTER_YET = "Flags";
+constexpr const char* NO_SETTER_IN_RUN = "Flags as the run found them";
+constexpr const char* RUN_TOO_LONG = "Flags: the run was too long to trace";
+
 struct listed {
   std::uint16_t address;
   std::string text;
@@ -94,6 +99,8 @@ struct bench_state {
   const char* status = "";
   bool setter_known = false;
   instruction_state setter;  // the last instruction that set flags
+  const char* unexplained = NO_SETTER_YET;  // the flags' heading while no setter is known
+  unsigned long program_number = 0;  // the sheet's program the marks belong to
 
   // The run being watched.
   bool running = false, hooked = false, stepping = false, back_asked = false;
@@ -159,7 +166,7 @@ void draw_machine() {
   std::snprintf(s, sizeof s, "PC = %04XH     SP = %04XH", static_cast<unsigned>(b.pc), static_cast<unsigned>(b.sp));
   small_text(TEXT_LEFT, y, BLACK, s);
   const std::uint8_t flags = static_cast<std::uint8_t>(machine_now(0, 0, 0).f);
-  const flag_reasons r = b.setter_known ? explain(b.setter, flags) : values_only(flags, "Flags");
+  const flag_reasons r = b.setter_known ? explain(b.setter, flags) : values_only(flags, b.unexplained);
   y += LINE;
   small_text(TEXT_LEFT, y, BLUE, r.heading);
   for (const char* line : r.lines) {
@@ -303,6 +310,22 @@ void read_program() {
     b.program.push_back({static_cast<std::uint16_t>(p.origin + i), text});
   }
   b.program_sign = program_signature();
+}
+
+// Another program on the sheet: nothing of the one before stays marked,
+// and the bench shows the machine as the next run will start it.
+void forget_program() {
+  if (!b.sheet || b.program_number == b.sheet->program_number) return;
+  b.program_number = b.sheet->program_number;
+  b.breaks.reset();
+  b.changed.reset();
+  b.pc = PROG_START;
+  b.sp = STACK_START;
+  b.last_tstates = b.run_tstates = 0;
+  b.status = "";
+  b.setter_known = false;
+  b.unexplained = NO_SETTER_YET;
+  b.list_first = 0;
 }
 
 // ---- presses ----
@@ -468,12 +491,14 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
 bool takes_step_key(int key) { return key == BACK_KEY || key == SHOW_KEY || (key == RUN_ON_KEY && b.shown); }
 
 void starting(run_options* o, bool step) {
+  forget_program();
   b.running = true;
   b.stepping = step;
   b.back_asked = false;
   b.tstates_before = 0;
   b.pending_known = false;
   b.setter_known = false;
+  b.unexplained = NO_SETTER_IN_RUN;
   b.last_tstates = 0;
   b.run_tstates = 0;
   b.start_machine = machine_now(o->start_pc, o->start_sp, 0);
@@ -494,7 +519,10 @@ void starting(run_options* o, bool step) {
 constexpr std::uint64_t REPLAY_LIMIT = 2000000;
 
 void replay(const run_result& r) {
-  if (r.instructions > REPLAY_LIMIT) return;
+  if (r.instructions > REPLAY_LIMIT) {
+    b.unexplained = RUN_TOO_LONG;
+    return;
+  }
   const machine_state end = machine_now(r.pc, r.sp, b.run_tstates);
   std::vector<unsigned char> end_memory(mem, mem + MEM_SIZE);
   restore_registers(b.start_machine);
@@ -537,11 +565,14 @@ bool stopped(const run_result& r, run_options* o) {
     return true;
   }
   b.running = false;
-  // Stopped by a key, the instruction noted last never ran.
-  if (b.stepping && r.end != run_end::user_break) b.journal.close();
+  // Stopped by a key, the instruction noted last never ran: neither its
+  // changes nor its flags are the run's.
+  const bool last_ran = r.end != run_end::user_break;
+  if (b.stepping && last_ran) b.journal.close();
   b.run_tstates = b.tstates_before + r.tstates;
   if (!b.hooked && b.shown) replay(r);
-  if (b.hooked) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
+  if (b.hooked && last_ran) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
+  if (b.hooked && !last_ran) b.pending_known = false;
   b.pc = r.pc;
   b.sp = r.sp;
   // The engine ends a run at its HLT before any hook: a breakpoint on the
@@ -559,6 +590,7 @@ bool stopped(const run_result& r, run_options* o) {
 
 void start(bool on, const codesheet* sheet) {
   b.sheet = sheet;
+  b.program_number = sheet->program_number;
   run_watcher = {starting, stopped, takes_step_key};
   side::on_press(pressed);
   b.shown = on;
@@ -612,7 +644,10 @@ void set_clock(unsigned hz) { clock_hz = hz; }
 shown_machine machine() { return {b.pc, b.sp, b.last_tstates, b.run_tstates}; }
 
 void follow_program() {
-  if (!b.shown || program_signature() == b.program_sign) return;
+  if (!b.sheet) return;  // no bench started
+  const bool another = b.program_number != b.sheet->program_number;
+  forget_program();
+  if (!b.shown || (!another && program_signature() == b.program_sign)) return;
   read_program();
   draw();
 }

@@ -2,6 +2,7 @@
 // it for a run.
 #include "sheets/codesheet.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ASS8-1.h"
@@ -219,9 +220,15 @@ bool codesheet::room_for(int bytes) {
 }
 
 std::optional<run_end> codesheet::execute(int mode) {
-  if (!load_program(as_program())) {
+  const cod_program p = as_program();
+  if (!load_program(p)) {
     msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
     return std::nullopt;
   }
+  // Every run starts at 2000H: below a higher origin it slides through
+  // NOPs, never through what an earlier program left there. The program
+  // counter cannot pass 2FFFH, so the Data Sheet's bytes stay.
+  const unsigned below = std::min<unsigned>(static_cast<unsigned>(p.origin), PROG_END + 1);
+  std::fill(mem, mem + (below - MEM_BASE), 0x00);
   return compile(mode);
 }

@@ -28,6 +28,10 @@ class codesheet : public sheet {
   // An instruction added, removed or inserted since the program was last
   // saved or opened (or the sheet emptied by New).
   bool changed = false;
+  // Counts the programs the sheet has held: New, Open and a shared link
+  // each put another one on it. What was set for the one before (the
+  // bench's breakpoints and marks) belongs to that one alone.
+  unsigned long program_number = 0;
 
   codesheet();
   ~codesheet();
@@ -57,10 +61,11 @@ class codesheet : public sheet {
   // Hexadecimal text to number, as the program-file reader reads it.
   int atoh(const char* s1);
 
-  // Loads the list into memory from the origin with HLT behind it and runs
-  // compile(mode). A program that does not fit the memory window is
-  // refused with a message box, memory untouched, and nothing runs.
-  // Returns how the run ended, or nothing when it was refused.
+  // Loads the list into memory from the origin with HLT behind it, 00H
+  // from 2000H up to the origin, and runs compile(mode). A program that
+  // does not fit the memory window is refused with a message box, memory
+  // untouched, and nothing runs. Returns how the run ended, or nothing
+  // when it was refused.
   std::optional<run_end> execute(int mode);
 
   // Whether an instruction of `bytes` bytes more still lets the program and
@@ -79,7 +84,7 @@ class codesheet : public sheet {
   // mark the file the sheet lets go of read-only, so Save As cannot write
   // over it until it is opened again; Open clears the mark of the file it
   // opens. Open reads the whole file before it changes anything.
-  void close();              // New: empties the list, the origin stays
+  void close();              // New: empties the list, the origin 2000H again
   void open();
   bool file_save(int id);    // SAVE_MODE or SAVE_AS_MODE; whether it saved
   bool save(const char* name);  // whether it was written; a failure is told in a box

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/memory.h"
 #include "core/regpanel.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -132,7 +133,9 @@ void codesheet::open() {
   // be used leaves the sheet, its program and the memory as they were.
   const cod_read r = cod_read_file(name);
   if (!r.ok) {
-    box_with_reason("File Cannot be Opened", r.reason);
+    // The title says what failed; the line under it names the file and why.
+    const std::string why = std::string(name) + ": " + (r.cannot_open ? dos_failure() : r.reason.c_str());
+    msgbox(FILE_REASON_BOX, "File Cannot be Opened", why.c_str());
     return;
   }
 
@@ -148,6 +151,8 @@ void codesheet::open() {
 
 void codesheet::close() {
   empty_list();
+  head->opcd = PROG_START;
+  ++program_number;
   clear();
   let_go_of_file();
   set_name(file_name, NO_NAME);

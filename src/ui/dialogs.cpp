@@ -255,6 +255,9 @@ int gettext(int posx, int posy, char* x) {
   // extension: at most 8 + 4 characters and the terminator.
   int count = 0;
   int clicked = 0;
+  // How much of the extension has been typed after the name: ".COD" typed
+  // whole is the name's own, anything else after the '.' is refused.
+  int extension_typed = 0;
   x[0] = '\0';
   const text_entry typing;
 
@@ -310,6 +313,14 @@ int gettext(int posx, int posy, char* x) {
     }
     if (c == KEY_EXTENDED) {
       getch();  // the scan code: no function or cursor key means anything here
+    } else if (c == KEY_BACKSPACE && extension_typed > 0) {
+      --extension_typed;  // the field shows the extension anyway
+    } else if (extension_typed > 0 || c == EXTENSION[0]) {
+      const bool goes_on = EXTENSION[extension_typed] != '\0' && std::toupper(c) == EXTENSION[extension_typed];
+      if (goes_on)
+        ++extension_typed;
+      else
+        beep(REFUSAL_HZ, REFUSAL_MS);
     } else if (c == KEY_BACKSPACE && count > 0) {
       --count;
       x[count] = '\0';

@@ -135,15 +135,15 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
   struct bad_case {
     const char* file;
     std::string contents;  // empty: no such file; "/" a folder
-    const char* reason;    // how the reason begins
+    const char* reason;    // how the line under the title begins: the file, then why
   };
   const bad_case cases[] = {
-      {"MISSING", "", "the file cannot be opened (no"},
-      {"FOLDER", "/", "the file cannot be opened (is"},
-      {"NOEND", good.substr(0, 35 + 31), "the file ends before its"},
-      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "line 4: the opcode \"3G\" is"},
+      {"MISSING", "", "MISSING.COD: no such file"},
+      {"FOLDER", "/", "FOLDER.COD: is a folder"},
+      {"NOEND", good.substr(0, 35 + 31), "NOEND.COD: the file ends before"},
+      {"BADHEX", good.substr(0, 35) + "   2000   INR   A        3G  \r\n\r\n Cop", "BADHEX.COD: line 4: the opcode"},
       {"LFONLY", "\n Address  Mnemonic     Opcode\n\n   2000   INR   A        3C  \n\n Cop",
-       "its lines do not end in CR LF"},
+       "LFONLY.COD: its lines do not en"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -158,13 +158,13 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
     name(s, c.file);
     const scenario::outcome boxed = run(s, [] {
       const bool told = screen::find_text("File Cannot be Opened", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                          FILE_BOX.bottom) ||
-                        box_text().rfind("File Cannot be Opened: ", 0) == 0;
+                                          FILE_BOX.bottom);
       return std::string(told ? "told\n" : "silent\n") + box_text();
     });
     ASSERT_EQ(boxed.error, "");
     EXPECT_EQ(boxed.report.rfind("told\n", 0), 0u) << boxed.report;
-    EXPECT_NE(boxed.report.find(c.reason), std::string::npos) << boxed.report;
+    EXPECT_EQ(boxed.report.substr(5, std::string(c.reason).size()), c.reason) << boxed.report;
+    EXPECT_EQ(boxed.report.find("cannot be opened"), std::string::npos) << "the title said it: " << boxed.report;
 
     s.key(KEY_ESC).wait(100);
     const scenario::outcome o = run(s, [] { return listing_and_name() + " / " + std::to_string(mem[0]); });

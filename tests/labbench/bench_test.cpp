@@ -66,6 +66,11 @@ void CALLING() {
     enter(i);
 }
 
+// MVI B,42H; MVI C,D5H; PUSH B; POP PSW; HLT: the flags from C's byte.
+void POPPING() {
+  for (auto i : {std::vector<unsigned char>{0x06, 0x42}, {0x0E, 0xD5}, {0xC5}, {0xF1}, {0x76}}) enter(i);
+}
+
 scenario::script& step_keys(scenario::script& s, int n) {
   for (int i = 0; i < n; ++i) s.ext_key(SCAN_F7).wait(40);
   return s;
@@ -107,6 +112,56 @@ std::string end_box() {
   const drawn_text* t = screen::last_text(RUN_REFUSED_BOX.x1, RUN_REFUSED_BOX.y1, RUN_REFUSED_BOX.x2,
                                           RUN_REFUSED_BOX.y2);
   return t ? t->text : "";
+}
+
+// The flags' heading and CY's line on the bench, as last drawn (each cut
+// to the text log's 31 characters).
+std::string flag_reasons_shown() {
+  const auto row = [](int y) {
+    const drawn_text* t = side::last_text(0, y - 6, side::WIDTH - 1, y + 6);
+    return std::string(t ? t->text : "");
+  };
+  return row(43) + " / " + row(103);
+}
+
+// After a step back the bench explains the flags of the state restored, and
+// ESC then stops the run there: the instruction undone never ran again.
+TEST(LabBench, FlagReasonsAreThoseOfTheStateShown) {
+  struct moment {
+    const char* what;
+    program p;
+    int steps;  // F7 presses: two open the step run, each further one carries out an instruction; 0 runs with F9
+    std::function<void(scenario::script&)> then;
+    const char* shown;
+  };
+  const auto back = [](scenario::script& s) { s.ext_key(SCAN_F6).wait(40); };
+  const auto escape = [](scenario::script& s) { s.key(KEY_ESC).wait(100); };
+  const char* const ADD_B = "Flags as ADD B at 200AH left th / CY = 1: 9AH + 7FH carried out o";
+  const char* const NONE_YET = "Flags as the run found them / CY = 0";
+  const moment moments[] = {
+      {"DAA done", CALLING, 8, [](scenario::script&) {},
+       "Flags as DAA at 200BH left them / CY = 1: high digit 1H, CY was 1"},
+      {"DAA undone", CALLING, 8, back, ADD_B},
+      {"DAA undone, then ESC", CALLING, 8, [&](scenario::script& s) { back(s); escape(s); }, ADD_B},
+      {"ESC before DAA", CALLING, 7, escape, ADD_B},
+      {"every flag setter undone", CALLING, 3, back, NONE_YET},
+      {"every flag setter undone, then ESC", CALLING, 3, [&](scenario::script& s) { back(s); escape(s); },
+       NONE_YET},
+      {"POP PSW run", POPPING, 0, [](scenario::script&) {},
+       "Flags as POP PSW at 2005H left  / CY = 1: from the byte D5H at 2F"},
+  };
+  for (const moment& m : moments) {
+    scenario::script s;
+    s.wait(100);
+    if (m.steps)
+      step_keys(s, m.steps);
+    else
+      s.ext_key(SCAN_F9).wait(300);
+    m.then(s);
+    const scenario::outcome o = scenario::run(s, simulator(true, m.p), flag_reasons_shown);
+    ASSERT_EQ(o.error, "") << m.what;
+    EXPECT_EQ(o.report, m.shown) << m.what;
+  }
 }
 
 TEST(LabBench, TheMainScreenIsTheSameWithTheBenchShownOrHidden) {
@@ -167,6 +222,17 @@ TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
       EXPECT_EQ(o.report.substr(o.report.find(" | ") + 3), reference.report);
     }
   }
+}
+
+// A hidden bench's run is the plain run, whatever breakpoints it holds.
+TEST(LabBench, HiddenItsBreakpointsStopNoRun) {
+  scenario::script s;
+  s.wait(100).beside_tap_caption("2002 DCR B").ext_key(labbench::SHOW_KEY).wait(50).ext_key(SCAN_F9).wait(300);
+  const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
+    return end_box() + (labbench::breakpoint(0x2002) ? " / kept" : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "Program Executed / kept");
 }
 
 TEST(LabBench, ATapOnAListedInstructionTogglesItsBreakpoint) {

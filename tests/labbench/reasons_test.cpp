@@ -23,6 +23,10 @@ std::uint8_t flags_after(const reason_case& c) {
     case 0x80: alu::add(c.a, c.b, 0, f); break;           // ADD B
     case 0x88: alu::add(c.a, c.b, f & alu::FCY, f); break;  // ADC B
     case 0xC6: alu::add(c.a, c.low, 0, f); break;          // ADI
+    case 0x90: alu::sub(c.a, c.b, 0, f); break;            // SUB B
+    case 0xD6: alu::sub(c.a, c.low, 0, f); break;          // SUI
+    case 0x98: alu::sub(c.a, c.b, f & alu::FCY, f); break;  // SBB B
+    case 0xDE: alu::sub(c.a, c.low, f & alu::FCY, f); break;  // SBI
     case 0x96: alu::sub(c.a, c.m, 0, f); break;            // SUB M
     case 0xFE: alu::sub(c.a, c.low, 0, f); break;          // CPI
     case 0xA0: alu::ana(c.a, c.b, f); break;               // ANA B
@@ -46,6 +50,12 @@ TEST(FlagReasons, EachLineSaysWhyTheFlagHasItsValue) {
       {"sign", 0x80, 0, 0x9A, 0x7F, 0, 0, FLAG_S, "S = 0: bit 7 of the result 19H is 0"},
       {"odd parity", 0x80, 0, 0x9A, 0x7F, 0, 0, FLAG_P, "P = 0: 19H has 3 one bits, odd"},
       {"borrow from memory", 0x96, 0, 0x05, 0, 0x07, 0, FLAG_CY, "CY = 1: 05H - 07H borrowed"},
+      // A borrow left in CY counts only for SBB and SBI.
+      {"SUB ignores CY", 0x90, 0, 0x05, 0x05, 0, alu::FCY, FLAG_CY, "CY = 0: 05H - 05H needed no borrow"},
+      {"SUI ignores CY", 0xD6, 0x05, 0x05, 0, 0, alu::FCY, FLAG_AC, "AC = 0: 5H - 5H needed no borrow from bit 4"},
+      {"SBB takes CY", 0x98, 0, 0x05, 0x05, 0, alu::FCY, FLAG_CY, "CY = 1: 05H - 05H - 1 borrowed"},
+      {"SBI takes CY", 0xDE, 0x05, 0x05, 0, 0, alu::FCY, FLAG_AC, "AC = 1: 5H - 5H - 1 borrowed from bit 4"},
+      {"SBI result", 0xDE, 0x05, 0x05, 0, 0, alu::FCY, FLAG_Z, "Z = 0: the result FFH is not zero"},
       {"compare equal", 0xFE, 0x42, 0x42, 0, 0, 0, FLAG_Z, "Z = 1: the result is 00H"},
       {"AND clears CY", 0xA0, 0, 0xF0, 0x0F, 0, alu::FCY, FLAG_CY, "CY = 0: ANA always clears it"},
       {"AND sets AC", 0xA0, 0, 0xF0, 0x0F, 0, 0, FLAG_AC, "AC = 1: ANA always sets it"},
@@ -73,6 +83,39 @@ TEST(FlagReasons, EachLineSaysWhyTheFlagHasItsValue) {
     i.before.pc = 0x2004;
     EXPECT_EQ(std::string(explain(i, flags_after(c)).lines[c.flag]), c.line) << c.what;
   }
+}
+
+// DAD adds the pair it names to HL; POP PSW's flags are the byte it takes
+// from the stack.
+TEST(FlagReasons, DadNamesItsPairAndPopPswQuotesTheFlagByte) {
+  struct pair_case {
+    std::uint8_t op;
+    const char* line;
+  };
+  const pair_case cases[] = {
+      {0x09, "CY = 0: 1000H + 0102H stayed in 16 bits"},     // DAD B
+      {0x19, "CY = 1: 1000H + F304H carried out of bit 15"},  // DAD D
+      {0x29, "CY = 0: 1000H + 1000H stayed in 16 bits"},     // DAD H
+      {0x39, "CY = 0: 1000H + 2FF0H stayed in 16 bits"},     // DAD SP
+  };
+  for (const pair_case& c : cases) {
+    instruction_state i;
+    i.op = c.op;
+    i.before = {.b = 0x01, .c = 0x02, .d = 0xF3, .e = 0x04, .h = 0x10, .l = 0x00, .pc = 0x2000, .sp = 0x2FF0};
+    const unsigned pairs[4] = {0x0102, 0xF304, 0x1000, 0x2FF0};
+    std::uint8_t f = 0;
+    alu::dad(0x1000, static_cast<std::uint16_t>(pairs[(c.op >> 4) & 3]), f);
+    EXPECT_EQ(std::string(explain(i, f).lines[FLAG_CY]), c.line) << int(c.op);
+  }
+
+  instruction_state pop;
+  pop.op = 0xF1;
+  pop.stacked = 0xD5;  // S, Z, AC, P and CY all set
+  pop.before.sp = 0x2FFD;
+  const flag_reasons r = explain(pop, 0xD5);
+  for (int f = 0; f < FLAG_COUNT; ++f)
+    EXPECT_EQ(std::string(r.lines[f]).substr(std::string(r.lines[f]).find(':')), ": from the byte D5H at 2FFDH") << f;
+  EXPECT_EQ(std::string(r.lines[FLAG_AC]), "AC = 1: from the byte D5H at 2FFDH");
 }
 
 TEST(FlagReasons, HeadingNamesTheInstructionAndOnlyFlagSettersCount) {

@@ -76,8 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(KEY_ENTER); },
                    "C:\\ABCDE.COD", ""},
-        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a.b c").key(KEY_ENTER); }, "ABC.COD",
+        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a,b c").key(KEY_ENTER); }, "ABC.COD",
                    "500/50 500/50 "},
+        // The extension typed after the name is the one the dialog adds.
+        entry_case{"ExtensionTyped", [](S& s) { s.type("bubble.COD").key(KEY_ENTER); }, "BUBBLE.COD", ""},
+        entry_case{"ExtensionTypedInLowerCase", [](S& s) { s.type("bubble.cod").key(KEY_ENTER); }, "BUBBLE.COD",
+                   ""},
+        entry_case{"ExtensionTypedWhenFull", [](S& s) { s.type("abcdefgh.cod").key(KEY_ENTER); }, "ABCDEFGH.COD",
+                   ""},
+        entry_case{"OtherCharactersAfterThePointBeep", [](S& s) { s.type("a.txt.").key(KEY_ENTER); }, "A.COD",
+                   "500/50 500/50 500/50 500/50 "},
+        entry_case{"MoreAfterTheExtensionBeeps", [](S& s) { s.type("a.cods").key(KEY_ENTER); }, "A.COD",
+                   "500/50 "},
+        entry_case{"BackspaceTakesBackTheExtensionFirst",
+                   [](S& s) {
+                     s.type("ab.c").key(KEY_BACKSPACE).key(KEY_BACKSPACE).key(KEY_BACKSPACE).type("x").key(
+                         KEY_ENTER);
+                   },
+                   "AX.COD", ""},
         entry_case{"FunctionKeyLeavesNothing",
                    [](S& s) { s.ext_key(SCAN_F2).type("a").ext_key(SCAN_UP).key(KEY_ENTER); }, "A.COD", ""},
         entry_case{"FunctionKeyWhenFull",
