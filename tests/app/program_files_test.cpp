@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/memory.h"
+#include "core/reg.h"
 #include "platform/files_testing.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -125,6 +126,59 @@ TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "3C 3C 76 / 3001 listed");
+}
+
+// A run carries out the program on the sheet alone: below a higher origin
+// it finds 00H (NOPs) where an earlier program left its bytes, in a run and
+// in a step run; after New the next program starts at 2000H again.
+TEST_F(ProgramFiles, ARunCarriesOutOnlyTheProgramOnTheSheet) {
+  std::string text = cod_writer::file_text({{"MVI", "A,77H", {0x3E, 0x77}}, {"HLT", "", {0x76}}});
+  text.replace(text.find("2000"), 4, "2008");
+  cod_writer::write((dir / "HIGH.COD").string(), text);
+  scenario::script opened;
+  // MVI A,05H; HLT run at 2000H first.
+  mvi_a_05_hlt(opened).ext_key(SCAN_F9).wait(300).key(KEY_ENTER).wait(100).ext_key(SCAN_F3).wait(100).key('n');
+  name(opened, "high").wait(100);
+  const auto machine = [] {
+    char s[64];
+    std::snprintf(s, sizeof s, "A=%02X %02X %02X %02X origin %04X", A.get(), mem[0], mem[1], mem[2],
+                  sheet1.head->opcd);
+    const screen::drawn_text* box = screen::last_text(DONE_BOX.left, DONE_BOX.top, DONE_BOX.right, DONE_BOX.bottom);
+    return std::string(s) + " / " + (box ? box->text : "");
+  };
+  struct run_case {
+    const char* what;
+    std::function<void(scenario::script&)> give;
+    const char* report;
+  };
+  const run_case cases[] = {
+      {"run", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(500); }, "A=77 00 00 00 origin 2008 / Program Executed"},
+      {"step run", [](scenario::script& s) { s.ext_key(SCAN_F7).wait(50).ext_key(SCAN_F7).wait(50); },
+       "A=05 00 00 00 origin 2008 /  PC = 2000"},
+      {"New, then a program run", [](scenario::script& s) {
+         menu_item(s, "File", "New");
+         clicks(s.wait(100), "i:MVI r:A d:1 d:2 i:HLT").ext_key(SCAN_F9).wait(300);
+       }, "A=12 3E 12 76 origin 2000 / Program Executed"},
+  };
+  for (const run_case& c : cases) {
+    scenario::script s = opened;
+    c.give(s);
+    const scenario::outcome o = run(s, machine);
+    ASSERT_EQ(o.error, "") << c.what;
+    EXPECT_EQ(o.report, c.report) << c.what;
+  }
+}
+
+// The name typed with its extension is the file's whole name.
+TEST_F(ProgramFiles, ANameTypedWithItsExtensionOpensThatFile) {
+  cod_writer::write((dir / "BUBBLE.COD").string(), cod_writer::file_text({{"INR", "A", {0x3C}}}));
+  scenario::script s;
+  s.ext_key(SCAN_F3);
+  name(s, "BUBBLE.COD");
+  const scenario::outcome o = run(s);
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "INR  A       3C / BUBBLE.COD");
+  EXPECT_TRUE(o.tones.empty() || o.tones.back().hz != 500u) << "no character was refused";
 }
 
 // The sheet keeps its program and its name whatever is wrong with the file.

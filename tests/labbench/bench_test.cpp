@@ -21,9 +21,11 @@
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
 #include "sheets/progload.h"
+#include "support/cod_writer.h"
 #include "support/desk.h"
 #include "support/picture.h"
 #include "support/scenario.h"
+#include "support/scratch_folder.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -233,6 +235,65 @@ TEST(LabBench, HiddenItsBreakpointsStopNoRun) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Program Executed / kept");
+}
+
+// The bench's line at y as last drawn.
+std::string bench_line(int y) {
+  const drawn_text* t = side::last_text(0, y - 6, side::WIDTH - 1, y + 6);
+  return t ? t->text : "";
+}
+
+// Breakpoints, marks and reasons belong to the program they were set for:
+// after Open or New the bench starts afresh, and a run of the program
+// opened stops at no breakpoint of the one before, at the same row or not.
+TEST(LabBench, AnotherProgramKeepsNothingOfTheOneBefore) {
+  const scratch_folder folder;
+  // MVI B,03H; DCR B; JNZ 2002H; HLT: its DCR B where LOOP's is.
+  cod_writer::write(folder.file("OTHER.COD"),
+                    cod_writer::file_text({{"MVI", "B,03H", {0x06, 0x03}}, {"DCR", "B", {0x05}},
+                                           {"JNZ", "2002H", {0xC2, 0x02, 0x20}}, {"HLT", "", {0x76}}}));
+  const auto in_folder = [&folder] {
+    if (!folder.enter()) std::abort();
+    simulator(true, LOOP)();
+  };
+  // The bench as the report gives it; the 3000H cell yellow while marked as changed.
+  const auto bench = [] {
+    const bool marked = side::pixel(52, 185) == YELLOW;
+    return std::to_string(labbench::breakpoint(0x2002)) + " | " + bench_line(13) + " | " + bench_line(31) +
+           " | " + bench_line(43) + " | " + bench_line(115) + (marked ? " | 3000H marked" : "");
+  };
+  scenario::script before;
+  before.wait(100).beside_tap_caption("2002 DCR B");
+  for (int i = 0; i < 4; ++i) before.ext_key(SCAN_F9).wait(200);  // three stops in the loop, then its end
+  before.key(KEY_ENTER).wait(100).beside_tap_caption("3000").wait(50);
+  const scenario::outcome ran = scenario::run(before, in_folder, bench);
+  ASSERT_EQ(ran.error, "");
+  EXPECT_EQ(ran.report,
+            "1 | Lab Bench: after the run | PC = 200BH     SP = 2FFFH | Flags as DCR B at 2002H left th | T-states: "
+            "last 5, run 71 | 3000H marked");
+
+  struct command {
+    const char* what;
+    std::function<void(scenario::script&)> give;
+  };
+  const command commands[] = {
+      {"Open", [](scenario::script& s) { s.ext_key(SCAN_F3).wait(100).key('n').wait(50).type("other").key(KEY_ENTER); }},
+      {"New", [](scenario::script& s) { desk::menu_item(s, "File", "New"); s.wait(100).key('n'); }},
+  };
+  for (const command& c : commands) {
+    scenario::script s = before;
+    c.give(s);
+    s.wait(100);
+    const scenario::outcome o = scenario::run(s, in_folder, bench);
+    ASSERT_EQ(o.error, "") << c.what;
+    EXPECT_EQ(o.report, "0 | Lab Bench | PC = 2000H     SP = 2FFFH | Flags | T-states: last 0, run 0") << c.what;
+  }
+  scenario::script s = before;
+  commands[0].give(s);
+  s.wait(100).ext_key(SCAN_F9).wait(300);
+  const scenario::outcome o = scenario::run(s, in_folder, [] { return end_box() + " / " + machine_line(); });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report.substr(0, o.report.find(" / ")), "Program Executed");
 }
 
 TEST(LabBench, ATapOnAListedInstructionTogglesItsBreakpoint) {
