@@ -112,6 +112,66 @@ TEST_F(Unsaved, EveryDiscardingCommandAsksFirst) {
   }
 }
 
+// Y before Open saves, and the key that closes "File Saved Successfully"
+// is the box's alone: the Open dialog stays up and opens what is typed.
+TEST_F(Unsaved, YBeforeOpenSavesAndTheDialogStaysUp) {
+  scenario::script s;
+  mvi_a_05_hlt(s).ext_key(SCAN_F3);
+  name(s.wait(100).key('y'), "prog").key(KEY_ESC).wait(100);
+  const auto dialog = [] {
+    const bool up = screen::pixel(DIALOG_STRIP.left, DIALOG_STRIP.top) == BLUE;
+    return listing() + " / " + sheet1.file_name + (up ? " / dialog up" : "");
+  };
+  const scenario::outcome waiting = run(s, dialog);
+  ASSERT_EQ(waiting.error, "");
+  EXPECT_EQ(waiting.report, "MVI A,05H 3E | 05 | HLT 76 / PROG.COD / dialog up");
+  name(s, "prog").wait(100);
+  const scenario::outcome opened = run(s, dialog);
+  ASSERT_EQ(opened.error, "");
+  EXPECT_EQ(opened.report, "MVI  A,05H   3E | 05 | HLT          76 / PROG.COD");  // as read back from the file
+}
+
+// Removing an instruction after a save is a change like adding one: each
+// command that drops the program asks first. A move of the cursor alone
+// changes nothing.
+TEST_F(Unsaved, RemovingAnInstructionAfterASaveMakesTheCommandsAsk) {
+  struct edit_case {
+    const char* name;
+    std::function<void(scenario::script&)> give;
+    bool asks;
+  };
+  const edit_case edits[] = {
+      {"DEL", [](scenario::script& s) { s.ext_key(SCAN_UP).wait(50).ext_key(SCAN_DEL).wait(50); }, true},
+      {"Undo", [](scenario::script& s) { clicks(s, "i:Undo"); }, true},
+      {"a move alone", [](scenario::script& s) { s.ext_key(SCAN_UP).wait(50); }, false},
+  };
+  const std::pair<const char*, std::function<void(scenario::script&)>> commands[] = {
+      {"Quit", [](scenario::script& s) { menu_item(s, "Exit", "Quit Simulator"); }},
+      {"New", [](scenario::script& s) { menu_item(s, "File", "New"); }},
+      {"Open", [](scenario::script& s) { s.ext_key(SCAN_F3); }},
+  };
+  for (const edit_case& e : edits) {
+    for (const auto& [command, give] : commands) {
+      SCOPED_TRACE(std::string(e.name) + ", then " + command);
+      empty_folder();
+      scenario::script s;
+      saved_program(s);
+      e.give(s);
+      give(s);
+      s.wait(100);
+      const scenario::outcome o = run(s, [] { return std::string(shown(QUESTION) ? "asked" : "not asked"); });
+      ASSERT_EQ(o.error, "");
+      if (e.asks) {
+        EXPECT_EQ(o.report, "asked");
+      } else if (std::string(command) == "Quit") {
+        EXPECT_EQ(o.exit_status, 1);
+      } else {
+        EXPECT_EQ(o.report, "not asked");
+      }
+    }
+  }
+}
+
 // Whatever the user answers, the box puts the screen back as it was.
 TEST_F(Unsaved, CancelledQuestionLeavesTheScreenAsItWas) {
   scenario::script s;
