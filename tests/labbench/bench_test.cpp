@@ -73,6 +73,14 @@ void POPPING() {
   for (auto i : {std::vector<unsigned char>{0x06, 0x42}, {0x0E, 0xD5}, {0xC5}, {0xF1}, {0x76}}) enter(i);
 }
 
+// Ten times 65536 passes of DCX D; MOV A,D; ORA E; JNZ: over 2.6 million
+// instructions, then HLT.
+void LONG_LOOP() {
+  for (auto i : {std::vector<unsigned char>{0x06, 0x0A}, {0x11, 0x00, 0x00}, {0x1B}, {0x7A}, {0xB3},
+                 {0xC2, 0x05, 0x20}, {0x05}, {0xC2, 0x02, 0x20}, {0x76}})
+    enter(i);
+}
+
 scenario::script& step_keys(scenario::script& s, int n) {
   for (int i = 0; i < n; ++i) s.ext_key(SCAN_F7).wait(40);
   return s;
@@ -149,6 +157,8 @@ TEST(LabBench, FlagReasonsAreThoseOfTheStateShown) {
       {"every flag setter undone", CALLING, 3, back, NONE_YET},
       {"every flag setter undone, then ESC", CALLING, 3, [&](scenario::script& s) { back(s); escape(s); },
        NONE_YET},
+      {"a run too long to look back on", LONG_LOOP, 0, [](scenario::script& s) { s.wait(3000); },
+       "Flags: the run was too long to  / CY = 0"},
       {"POP PSW run", POPPING, 0, [](scenario::script&) {},
        "Flags as POP PSW at 2005H left  / CY = 1: from the byte D5H at 2F"},
   };
