@@ -313,9 +313,10 @@ void read_program() {
 }
 
 // Another program on the sheet: nothing of the one before stays marked,
-// and the bench shows the machine as the next run will start it.
-void forget_program() {
-  if (!b.sheet || b.program_number == b.sheet->program_number) return;
+// and the bench shows the machine as the next run will start it. Whether
+// there was another.
+bool forget_program() {
+  if (!b.sheet || b.program_number == b.sheet->program_number) return false;
   b.program_number = b.sheet->program_number;
   b.breaks.reset();
   b.changed.reset();
@@ -326,6 +327,7 @@ void forget_program() {
   b.setter_known = false;
   b.unexplained = NO_SETTER_YET;
   b.list_first = 0;
+  return true;
 }
 
 // ---- presses ----
@@ -572,7 +574,6 @@ bool stopped(const run_result& r, run_options* o) {
   b.run_tstates = b.tstates_before + r.tstates;
   if (!b.hooked && b.shown) replay(r);
   if (b.hooked && last_ran) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
-  if (b.hooked && !last_ran) b.pending_known = false;
   b.pc = r.pc;
   b.sp = r.sp;
   // The engine ends a run at its HLT before any hook: a breakpoint on the
@@ -645,8 +646,7 @@ shown_machine machine() { return {b.pc, b.sp, b.last_tstates, b.run_tstates}; }
 
 void follow_program() {
   if (!b.sheet) return;  // no bench started
-  const bool another = b.program_number != b.sheet->program_number;
-  forget_program();
+  const bool another = forget_program();
   if (!b.shown || (!another && program_signature() == b.program_sign)) return;
   read_program();
   draw();
