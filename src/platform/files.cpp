@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/files_testing.h"
@@ -28,6 +29,7 @@ const char* const READ_ONLY = "the file is read-only";
 const char* const FOLDER_READ_ONLY = "the folder is read-only";
 const char* const DISK_FULL = "the disk is full";
 const char* const NO_INODES = "the disk has no free inodes";
+const char* const NO_FREE_NAME = "no free name for the new file";
 // A new version is written under this ending until it goes into place.
 const char* const NEW_ENDING = ".new";
 
@@ -193,38 +195,55 @@ std::string folder_of(const std::string& path) {
   return start ? path.substr(0, start) : "./";
 }
 
-// Whether name is a new version that a save of this layer began, and the
-// process that began it: "." file "." pid "-" count NEW_ENDING.
-bool new_version_of(const std::string& name, pid_t& writer) {
-  const std::size_t ending = std::strlen(NEW_ENDING);
-  if (name.size() <= ending || name[0] != '.' || name.compare(name.size() - ending, ending, NEW_ENDING) != 0)
-    return false;
-  const std::string stem = name.substr(0, name.size() - ending);
-  const std::size_t dash = stem.rfind('-'), dot = stem.rfind('.', dash);
-  if (dash == std::string::npos || dot == std::string::npos || dot == 0 || dash == dot + 1 ||
-      dash + 1 == stem.size())
-    return false;
-  const std::string count = stem.substr(dash + 1), pid = stem.substr(dot + 1, dash - dot - 1);
-  if (count.find_first_not_of("0123456789") != std::string::npos ||
-      pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
-    return false;
-  writer = static_cast<pid_t>(std::stol(pid));
+// The number of decimal digits at text[at, end), at most max of them; false
+// for anything else, without an exception for a number too long.
+bool whole_number(const std::string& text, std::size_t at, std::size_t end, std::size_t max,
+                  unsigned long long& value) {
+  if (end <= at || end - at > max) return false;
+  value = 0;
+  for (std::size_t k = at; k < end; ++k) {
+    if (text[k] < '0' || text[k] > '9') return false;
+    value = value * 10 + (text[k] - '0');
+  }
   return true;
 }
 
-// New versions left by saves that never finished: their process was killed
-// before the rename or the clean-up. One whose process still runs may be a
-// save in progress and stays; a reused process number only delays removal.
-void remove_abandoned(const std::string& folder) {
+// Whether name is a new version of the file named base that a save of this
+// layer began, and the process that began it: "." base "." pid "-" count
+// NEW_ENDING, as create_beside names it.
+bool new_version_of(const std::string& name, const std::string& base, pid_t& writer) {
+  const std::string start = "." + base + ".";
+  const std::size_t ending = std::strlen(NEW_ENDING);
+  if (name.size() <= start.size() + ending || name.compare(0, start.size(), start) != 0 ||
+      name.compare(name.size() - ending, ending, NEW_ENDING) != 0)
+    return false;
+  const std::size_t end = name.size() - ending, dash = name.find('-', start.size());
+  unsigned long long pid, count;
+  // pid_t holds any nine digits; the count is an unsigned of 32 bits.
+  if (dash == std::string::npos || !whole_number(name, start.size(), dash, 9, pid) ||
+      !whole_number(name, dash + 1, end, 10, count))
+    return false;
+  writer = static_cast<pid_t>(pid);
+  return true;
+}
+
+// New versions of the target left by saves that never finished: their
+// process was killed before the rename or the clean-up. Only the user's own
+// regular files go; anything else of that shape is someone else's business.
+// One whose process still runs may be a save in progress and stays; a
+// reused process number only delays removal.
+void remove_abandoned(const std::string& target) {
+  const std::string folder = folder_of(target), base = target.substr(folder_end(target));
   DIR* d = opendir(folder.c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
     pid_t writer;
-    if (!new_version_of(e->d_name, writer) || writer == getpid()) continue;
-    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (!new_version_of(e->d_name, base, writer) || writer == getpid()) continue;
     const std::string path = folder + e->d_name;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    unlink(path.c_str());
   }
   closedir(d);
 }
@@ -240,12 +259,17 @@ const char* create_refusal(int err, const std::string& folder) {
     case ENOSPC:
       // A create fails for want of an inode or of room for the folder's entry.
       return statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 && fs.f_favail == 0 ? NO_INODES : DISK_FULL;
+    case EEXIST:
+      return NO_FREE_NAME;
     default:
       return reason(err);
   }
 }
 
-// A new file in the target's folder, hidden under a name of its own.
+// A new file in the target's folder, hidden under a name of its own. The
+// create never follows a link, so a name someone took (a link planted
+// there, perhaps at every name that comes next) only sends the next try to
+// a count nobody can foresee.
 int create_beside(dos_file* f) {
   std::size_t start = folder_end(f->target);
   for (int i = 0; i < NEW_NAME_TRIES; ++i) {
@@ -254,6 +278,7 @@ int create_beside(dos_file* f) {
     int fd = step_allowed(dos_step::create) ? open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
                                             : -1;
     if (fd >= 0 || errno != EEXIST) return fd;
+    new_names = std::random_device{}();
   }
   return -1;
 }
@@ -361,11 +386,10 @@ dos_file* dos_open_write(const char* path) {
     delete f;
     return fail_errno();
   }
-  const std::string folder = folder_of(f->target);
-  remove_abandoned(folder);
+  remove_abandoned(f->target);
   f->fd = create_beside(f);
   if (f->fd < 0) {
-    fail(create_refusal(errno, folder));
+    fail(create_refusal(errno, folder_of(f->target)));
     delete f;
     return nullptr;
   }

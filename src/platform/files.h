@@ -11,7 +11,7 @@
 // disk moves it into place, with the target's permission bits. Until then,
 // and after any failure, the target keeps its old bytes. A save that was
 // killed before its close leaves its new file behind, hidden; the next save
-// into that folder removes it.
+// of that file by the same user removes it, and nothing else.
 #pragma once
 #include <functional>
 #include <string>

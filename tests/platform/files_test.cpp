@@ -457,6 +457,7 @@ TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       {dos_step::create, EACCES, -2, "the folder is read-only"},
       {dos_step::create, EROFS, -2, "the file system is read-only"},
       {dos_step::create, EDQUOT, -2, "the disk is full"},
+      {dos_step::create, EEXIST, -2, "no free name for the new file"},  // every name tried was taken
       {dos_step::write, ENOSPC, -1, "the disk is full"},
       {dos_step::write, EIO, -1, "input/output error"},
       {dos_step::sync_file, EIO, -1, "input/output error"},
@@ -518,8 +519,10 @@ TEST_F(DosFiles, ACheckThatRefusesKeepsTheOldFile) {
 }
 
 // A save killed before its close leaves its new version behind; the next
-// save into the folder removes what it can tell is abandoned, and only that.
-TEST_F(DosFiles, ASaveRemovesTheNewVersionsOfSavesThatWereKilled) {
+// save of that file removes what it can tell is its user's abandoned new
+// version, and only that. Checked by root and by an ordinary user, each in
+// a folder of their own.
+TEST_F(DosFiles, ASaveRemovesOnlyItsOwnAbandonedNewVersions) {
   const pid_t killed = fork();
   if (killed == 0) {
     dos_file* f = dos_open_write(path.c_str());
@@ -532,18 +535,95 @@ TEST_F(DosFiles, ASaveRemovesTheNewVersionsOfSavesThatWereKilled) {
   std::set<std::string> left = names();
   ASSERT_EQ(left.size(), 1u);
   const std::string abandoned = *left.begin();
-  EXPECT_EQ(abandoned.rfind(".PROG.COD.", 0), 0u) << abandoned;
+  EXPECT_EQ(abandoned.rfind(".PROG.COD." + std::to_string(killed) + "-", 0), 0u) << abandoned;
+  fs::remove(dir + abandoned);
 
-  // Names of this layer's shape whose process still runs, and others.
-  const std::string running = ".OTHER.COD." + std::to_string(getppid()) + "-0.new";
-  const std::set<std::string> kept = {running, ".PROG.COD.bak", ".x." + std::to_string(killed) + ".new", "notes.new"};
-  for (const std::string& name : kept) write_raw(dir + name, "");
-  fs::create_directory(dir + ".DIR.COD." + std::to_string(killed) + "-1.new");
+  const std::string gone = std::to_string(killed), running = std::to_string(getppid());
+  auto rule = [&](const std::string& folder) {
+    enum kind { file, folder_entry, link };
+    const struct {
+      std::string name;
+      kind is;
+      bool removed;
+    } cases[] = {
+        {abandoned, file, true},
+        {".PROG.COD." + gone + "-4294967295.new", file, true},
+        {".PROG.COD." + running + "-0.new", file, false},  // a save that may still be going on
+        {".OTHER.COD." + gone + "-0.new", file, false},    // another file's
+        {".prog.cod." + gone + "-0.new", file, false},     // and so is this
+        {".PROG.COD." + gone + "-1.new", folder_entry, false},
+        {".PROG.COD." + gone + "-2.new", link, false},
+        // Of the shape, but no numbers a save writes.
+        {".PROG.COD.-1.new", file, false},
+        {".PROG.COD.x-1.new", file, false},
+        {".PROG.COD." + gone + "x-1.new", file, false},
+        {".PROG.COD." + gone + "-.new", file, false},
+        {".PROG.COD." + gone + "-1-2.new", file, false},
+        {".PROG.COD.99999999999999999999-1.new", file, false},
+        {".PROG.COD." + gone + "-99999999999999999999.new", file, false},
+        {".PROG.COD." + gone + ".new", file, false},
+        {".PROG.COD.bak", file, false},
+        {"PROG.COD." + gone + "-0.new", file, false},
+    };
+    for (const auto& c : cases) {
+      if (c.is == file) write_raw(folder + c.name, "");
+      if (c.is == folder_entry) fs::create_directory(folder + c.name);
+      if (c.is == link) fs::create_symlink(folder + "TARGET", folder + c.name);
+    }
+    write_raw(folder + "TARGET", "kept");
+    std::string out;
+    if (save(folder + "PROG.COD", "saved") != 0) out += std::string("the save failed: ") + dos_failure() + "; ";
+    for (const auto& c : cases)
+      if (fs::symlink_status(folder + c.name).type() != fs::file_type::not_found ? c.removed : !c.removed)
+        out += c.name + (c.removed ? " was kept; " : " was removed; ");
+    if (raw(folder + "TARGET") != "kept") out += "a link's file changed; ";
+    return out;
+  };
+  fs::create_directory(dir + "OWN");
+  EXPECT_EQ(rule(dir + "OWN/"), "");
+  fs::create_directory(dir + "USER");
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(as_unprivileged([&] { return rule(dir + "USER/"); }, dir + "USER"), "");
 
-  ASSERT_EQ(save(dir + "OTHER.COD", "saved"), 0);
-  std::set<std::string> expected = kept;
-  expected.insert({"OTHER.COD", ".DIR.COD." + std::to_string(killed) + "-1.new"});
-  EXPECT_EQ(names(), expected);
+  // Another user's file of the shape, in a folder where the saver may remove it.
+  if (geteuid() != 0) return;
+  const std::string shared = dir + "SHARED/", theirs = ".PROG.COD." + gone + "-0.new";
+  fs::create_directory(shared);
+  chmod(shared.c_str(), 0777);
+  write_raw(shared + theirs, "");
+  ASSERT_EQ(lchown((shared + theirs).c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(save(shared + "PROG.COD", "root's"), 0);
+  EXPECT_TRUE(fs::exists(shared + theirs)) << "root removed another user's file";
+  ASSERT_EQ(lchown((shared + theirs).c_str(), 0, 0), 0);
+  fs::remove(shared + "PROG.COD");
+  fs::create_directory(dir + "GIVEN");
+  EXPECT_EQ(as_unprivileged([&] { return save(shared + "PROG.COD", "theirs") == 0 ? "" : dos_failure(); },
+                            dir + "GIVEN"),
+            "");
+  EXPECT_TRUE(fs::exists(shared + theirs)) << "an ordinary user removed root's file";
+}
+
+// A name for the new version that someone took, at every count that comes
+// next, only sends the save to another name; the links stay as they are.
+TEST_F(DosFiles, ASaveGoesOnPastNamesThatAreTaken) {
+  write_raw(path, "old");
+  write_raw(dir + "VICTIM", "kept");
+  // The count of this save's new version, seen in the folder while it is checked.
+  unsigned long count = 0;
+  dos_file* f = dos_open_write(path.c_str());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(dos_close_checked(f, [&](dos_file*) {
+    for (const std::string& name : names())
+      if (name[0] == '.') count = std::stoul(name.substr(name.rfind('-') + 1));
+    return outcome{};
+  }), 0);
+  const std::string stem = ".PROG.COD." + std::to_string(getpid()) + "-";
+  for (unsigned long k = count + 1; k <= count + 300; ++k)
+    fs::create_symlink(dir + "VICTIM", dir + stem + std::to_string(k) + ".new");
+  ASSERT_EQ(save(path, "new"), 0) << dos_failure();
+  EXPECT_EQ(raw(path), "new");
+  EXPECT_EQ(raw(dir + "VICTIM"), "kept");
+  EXPECT_EQ(names().size(), 302u) << "a link was removed or a new version left behind";
 }
 
 TEST_F(DosFiles, NamesThatDifferOnlyInCaseGoToTheFirstInByteOrder) {
