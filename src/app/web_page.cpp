@@ -66,8 +66,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_sheet_name() { return sheet1.file_name; }
 
 EMSCRIPTEN_KEEPALIVE int web_sheet_unsaved() { return sheet1.unsaved() ? 1 : 0; }
 
+// A link that would be refused when opened (no instruction, a program Run
+// cannot reach) is not given either.
 EMSCRIPTEN_KEEPALIVE int web_share() {
-  return answered(true, share_link_text(sheet1.as_program(), mem + (DATA_START - MEM_BASE)));
+  std::string text = share_link_text(sheet1.as_program(), mem + (DATA_START - MEM_BASE));
+  const shared_read r = share_link_read(text);
+  return r.ok ? answered(true, std::move(text)) : answered(false, r.reason);
 }
 
 EMSCRIPTEN_KEEPALIVE int web_check_link(const char* text) {

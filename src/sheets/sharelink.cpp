@@ -1,5 +1,6 @@
 #include "sheets/sharelink.h"
 
+#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -9,8 +10,11 @@ namespace {
 
 constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr unsigned MAX_RUN = 255;
-// More than the longest program (the whole window) and data area can take.
-constexpr std::size_t MAX_TEXT = 4 * (2 * MEM_SIZE) / 3 + 16;
+// The longest link share_link_text writes: the header, a program that
+// fills 2000H-2FFFH, and the data area's every other byte, each a run of
+// its own (a run costs its 3 bytes of header).
+constexpr std::size_t MAX_BYTES = 4 + (PROG_END + 1 - PROG_START) + (SHARED_DATA_BYTES + 1) / 2 * 4;
+constexpr std::size_t MAX_TEXT = (MAX_BYTES * 8 + 5) / 6;
 
 std::string encoded(const std::vector<unsigned char>& bytes) {
   std::string out;
@@ -97,8 +101,9 @@ shared_read share_link_read(std::string_view text) {
   cod_program& p = r.shared.program;
   p.origin = static_cast<int>(in.get16());
   const unsigned length = in.get16();
-  if (p.origin < static_cast<int>(MEM_BASE) || p.origin + length + 1 > MEM_BASE + MEM_SIZE)
-    return refused("the program does not lie in 2000H-3FFFH with its closing HLT");
+  if (length == 0) return refused("the link holds no instruction");
+  if (p.origin < static_cast<int>(PROG_START) || p.origin + length > PROG_END + 1)
+    return refused("the program does not lie in 2000H-2FFFH, where Run reaches it");
   if (!in.left(length)) return refused("the link ends inside its program");
   for (std::size_t k = in.at; k < in.at + length;) {
     const unsigned char op = bytes[k];
@@ -109,11 +114,19 @@ shared_read share_link_read(std::string_view text) {
     k += n;
   }
   in.at += length;
+  // Run puts the closing HLT behind the program: on 3000H for one that ends at 2FFFH.
+  const bool hlt_on_data = p.origin + length == DATA_START;
+  std::bitset<SHARED_DATA_BYTES> given;
   while (in.at < bytes.size()) {
     if (!in.left(3)) return refused("the link ends inside its data");
     const unsigned offset = in.get16(), n = bytes[in.at++];
     if (n == 0 || offset + n > SHARED_DATA_BYTES) return refused("the data does not lie in 3000H-3FFFH");
     if (!in.left(n)) return refused("the link ends inside its data");
+    for (unsigned k = offset; k < offset + n; ++k) {
+      if (k == 0 && hlt_on_data) return refused("the data lies on the program's closing HLT");
+      if (given[k]) return refused("two runs of data overlap");
+      given.set(k);
+    }
     std::memcpy(r.shared.data.data() + offset, bytes.data() + in.at, n);
     in.at += n;
   }

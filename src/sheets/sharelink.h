@@ -6,10 +6,11 @@
 // run's offset from 3000H (2 bytes), its length (1-255) and its bytes.
 //
 // Reading checks everything before it gives anything back: only the
-// alphabet, the shape above with nothing after it, a program that lies in
-// the memory window with its HLT and consists of whole 8085 instructions,
-// runs inside the data area. A text that fails any of it is refused with a
-// reason and nothing else.
+// alphabet, the shape above with nothing after it, at least one
+// instruction, a program that lies in 2000H-2FFFH where Run reaches it and
+// consists of whole 8085 instructions, runs inside the data area that
+// overlap neither each other nor the HLT that Run puts behind the program.
+// A text that fails any of it is refused with a reason and nothing else.
 #pragma once
 #include <array>
 #include <string>

@@ -664,8 +664,9 @@ try {
   });
 
   await step('a malformed or hostile link is refused with a message and changes nothing', async () => {
+    // The last but one holds no instruction, only a byte of data.
     const fragments = ['#p=<img src=x onerror=alert(1)>', '#p=%3Cscript%3Ealert(1)%3C/script%3E', '#p=IAAAAQ', '#p=IAAAAgg',
-                       '#p=' + 'A'.repeat(30000)];
+                       '#p=IAAAAAAAAQU', '#p=' + 'A'.repeat(30000)];
     const fresh = await browser.newContext();
     for (const f of fragments) {
       const p = await fresh.newPage();
@@ -680,6 +681,9 @@ try {
       // A link pasted into the running page is checked before anything happens.
       await p.evaluate(() => { location.hash = 'p=IAAAAXZ'; });
       await p.waitForFunction(() => document.getElementById('status').textContent.startsWith('This link holds no program') && !location.hash);
+      // Nor does Share give a link to the empty sheet.
+      await p.click('#share');
+      await p.waitForFunction(() => document.getElementById('status').textContent.startsWith('This program cannot be shared: ') && !location.hash);
       await p.close();
     }
     await fresh.close();

@@ -257,7 +257,10 @@ function remove(name) {
 var LINK_PREFIX = '#p=';
 
 function share() {
-  _web_share();
+  if (!_web_share()) {
+    setStatus('This program cannot be shared: ' + answerText() + '.');
+    return;
+  }
   var url = location.href.replace(/#.*$/, '') + LINK_PREFIX + answerText();
   history.replaceState(null, '', url);
   if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function() {});
