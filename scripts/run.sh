@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target sim8085 sim8085-run sim8085-asm -j"$(nproc)"
-# Like the DOS program it stands for, the simulator keeps its program files
-# in the folder it runs in: programs/ here, made on the first start with the
-# samples copied in where no file of that name (in any letter case) is yet.
+# The simulator keeps its program files in the folder it starts in:
+# programs/ here, made on the first start with the samples copied in where
+# no file of that name (in any letter case) is yet.
 mkdir -p programs
 for sample in samples/*.COD; do
   name=$(basename "$sample")

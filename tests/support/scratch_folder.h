@@ -35,8 +35,7 @@ class scratch_folder {
 
   const std::filesystem::path& path() const { return path_; }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
-  // Makes it the working folder, where the simulator keeps its files as a
-  // DOS program does.
+  // Makes it the working folder, where the simulator keeps its files.
   bool enter() const { return chdir(path_.c_str()) == 0; }
 
  private:
