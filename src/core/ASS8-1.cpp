@@ -1,3 +1,9 @@
+// Run and step as the simulator's commands start them. Two sets of names
+// meet here: compile() (run or step the loaded program, then show how it
+// ended) and userbreak() (a run stopped by ESC) are what the Coding Sheet
+// and the shell call; step_box (step mode's wait for a key), timed_run (one
+// stretch of the engine's run_program with its "Running" box) and
+// run_watcher (the lab bench's hooks, runwatch.h) are the parts beneath.
 #include "core/ASS8-1.h"
 
 #include <cstdio>

@@ -1,4 +1,7 @@
-// The simulator's run and step commands.
+// The simulator's run and step commands: compile() is the run or step run
+// that a command starts, userbreak() its end by ESC. Beneath them the
+// engine is run_program (execute.h) and the lab bench watches through
+// run_watcher (runwatch.h).
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // Whoever watches the simulator's runs from above the engine (the lab
-// bench). compile() asks it before each run and after each stretch of one;
-// while nobody watches, which is the default, a run is the plain run.
+// bench), as run_watcher. compile(), the run and step command of
+// ASS8-1.h, asks it before each run and after each stretch of one; while
+// nobody watches, which is the default, a run is the plain run.
 #pragma once
 #include "core/execute.h"
 
