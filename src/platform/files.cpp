@@ -29,7 +29,7 @@ const char* const READ_ONLY = "the file is read-only";
 const char* const FOLDER_READ_ONLY = "the folder is read-only";
 const char* const DISK_FULL = "the disk is full";
 const char* const NO_INODES = "the disk has no free inodes";
-const char* const NO_FREE_NAME = "no free name for the new file";
+const char* const NO_FREE_NAME = "no free name for a new file";
 // A new version is written under this ending until it goes into place.
 const char* const NEW_ENDING = ".new";
 

@@ -550,7 +550,7 @@ TEST_F(ProgramFiles, TheReasonsOfSaveAndPrintFitTheirBox) {
     std::string cut;
     for (const char* save : {"the folder is read-only", "the file system is read-only",
                              "the disk has no free inodes", "the disk is full", "input/output error",
-                             "the name is too long", "no name was given", "no free name for the new file"})
+                             "the name is too long", "no name was given", "no free name for a new file"})
       for (const char* kept : {"", "; old file kept"})
         if (!msgbox_fits(FILE_MESSAGE_BOX, (std::string(save) + kept).c_str())) cut += std::string(save) + kept + "; ";
     for (const char* print : {"the spooler did not answer in 3 seconds", "stopped before the spooler took the job",

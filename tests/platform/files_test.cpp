@@ -457,7 +457,7 @@ TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       {dos_step::create, EACCES, -2, "the folder is read-only"},
       {dos_step::create, EROFS, -2, "the file system is read-only"},
       {dos_step::create, EDQUOT, -2, "the disk is full"},
-      {dos_step::create, EEXIST, -2, "no free name for the new file"},  // every name tried was taken
+      {dos_step::create, EEXIST, -2, "no free name for a new file"},  // every name tried was taken
       {dos_step::write, ENOSPC, -1, "the disk is full"},
       {dos_step::write, EIO, -1, "input/output error"},
       {dos_step::sync_file, EIO, -1, "input/output error"},
