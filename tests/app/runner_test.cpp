@@ -129,6 +129,7 @@ TEST(Runner, TextbookProgramsGiveTheirKnownResults) {
     std::string data;
     std::string expected_data;
   };
+  // clang-format off
   const program add_bytes = {
       {"LDA", "3000H", {0x3A, 0x00, 0x30}}, {"MOV", "B,A", {0x47}}, {"LDA", "3001H", {0x3A, 0x01, 0x30}},
       {"ADD", "B", {0x80}},                 {"STA", "3002H", {0x32, 0x02, 0x30}}, {"HLT", "", {0x76}},
@@ -168,6 +169,7 @@ TEST(Runner, TextbookProgramsGiveTheirKnownResults) {
       {"JNZ", "2007H", {0xC2, 0x07, 0x20}}, {"DCR", "D", {0x15}}, {"JNZ", "2002H", {0xC2, 0x02, 0x20}},
       {"HLT", "", {0x76}},
   };
+  // clang-format on
   const std::vector<row> rows = {
       {"add two bytes", add_bytes, "3000=05,07", "3000 05\n3001 07\n3002 0C\n"},
       {"16-bit addition with carry", add_16, "3000=FF,F0,02,20",
@@ -190,10 +192,12 @@ TEST(Runner, TextbookProgramsGiveTheirKnownResults) {
 
 TEST(Runner, SubroutineKeepsTheCallersFlagsWithPushAndPopPsw) {
   const program code = {
+      // clang-format off
       {"MVI", "A,81H", {0x3E, 0x81}}, {"ORA", "A", {0xB7}}, {"CALL", "200AH", {0xCD, 0x0A, 0x20}},
       {"STA", "3000H", {0x32, 0x00, 0x30}}, {"HLT", "", {0x76}},
       {"PUSH", "PSW", {0xF5}},  // 200A
       {"XRA", "A", {0xAF}}, {"MVI", "B,42H", {0x06, 0x42}}, {"POP", "PSW", {0xF1}}, {"RET", "", {0xC9}},
+      // clang-format on
   };
   tool_outcome o = run(saved(code));
   EXPECT_EQ(o.status, 0);
@@ -232,11 +236,13 @@ TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
 // the trace counts each with the flags the instruction tests.
 TEST(Runner, TraceCountsBranchesTakenAndNotTakenApart) {
   const program code = {
+      // clang-format off
       {"MVI", "A,00H", {0x3E, 0x00}}, {"ORA", "A", {0xB7}},  // Z set
       {"CNZ", "2010H", {0xC4, 0x10, 0x20}}, {"CZ", "2010H", {0xCC, 0x10, 0x20}}, {"HLT", "", {0x76}},
       {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}}, {"NOP", "", {0x00}},
       {"NOP", "", {0x00}},
       {"RNZ", "", {0xC0}}, {"RZ", "", {0xC8}},  // 2010
+      // clang-format on
   };
   tool_outcome o = run("--trace " + saved(code));
   EXPECT_EQ(o.status, 0) << o.err;
@@ -254,8 +260,10 @@ TEST(Runner, TraceCountsBranchesTakenAndNotTakenApart) {
 // The time is the count of clock states at the given frequency; a classic
 // half-second delay: LXI B,0FFFFH and the countdown loop (24 x 0FFFFH + 12).
 TEST(Runner, ClockGivesTheTimeOfTheCountAtItsFrequency) {
+  // clang-format off
   const program delay = {{"LXI", "B,FFFFH", {0x01, 0xFF, 0xFF}}, {"DCX", "B", {0x0B}}, {"MOV", "A,B", {0x78}},
                          {"ORA", "C", {0xB1}}, {"JNZ", "2003H", {0xC2, 0x03, 0x20}}};
+  // clang-format on
   const std::string file = saved(delay);
   const std::pair<std::string, std::string> rows[] = {
       {"", "tstates 1572852  time 511.996 ms at 3.072 MHz"},

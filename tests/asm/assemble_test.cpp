@@ -38,6 +38,7 @@ TEST(Assemble, EachKeypadFormGivesTheKeypadsListingLines) {
     instruction_bytes bytes;
   };
   const std::vector<row> rows = {
+      // clang-format off
       {"MOV B,C", {0x41}},          {"mov m,a", {0x77}},          {"MOV A,M", {0x7E}},
       {"MOV H,L", {0x65}},          {"MVI A,3FH", {0x3E, 0x3F}},  {"MVI M,0", {0x36, 0x00}},
       {"LDA 3000H", {0x3A, 0x00, 0x30}}, {"STA 3002H", {0x32, 0x02, 0x30}},
@@ -76,6 +77,7 @@ TEST(Assemble, EachKeypadFormGivesTheKeypadsListingLines) {
       {"XTHL", {0xE3}},             {"SPHL", {0xF9}},             {"IN 01H", {0xDB, 0x01}},
       {"OUT 0FEH", {0xD3, 0xFE}},   {"EI", {0xFB}},               {"DI", {0xF3}},
       {"RIM", {0x20}},              {"SIM", {0x30}},              {"CMA", {0x2F}},
+      // clang-format on
   };
   for (const row& r : rows) EXPECT_EQ(listing(r.source), lines_of(keypad_program({r.bytes}))) << r.source;
 }

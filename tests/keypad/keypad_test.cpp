@@ -36,6 +36,7 @@ struct placed {
 
 TEST(Keypad, EveryKeypadHasItsPlacesAndIds) {
   const std::vector<placed> expected = {
+      // clang-format off
       {&but[0], "MOV", 340, 100, 372, 114, 1},      {&but[3], "STA", 460, 100, 492, 114, 4},
       {&but[4], "LHLD", 340, 120, 372, 134, 5},     {&but[41], "Jc", 380, 300, 412, 314, 42},
       {&but[58], "CMA", 420, 380, 452, 394, 59},    {&but[59], "Undo", 460, 380, 492, 394, 60},
@@ -47,6 +48,7 @@ TEST(Keypad, EveryKeypadHasItsPlacesAndIds) {
       {&numberbut[15], "F", 595, 260, 615, 274, 315}, {&jumpbut[0], "NZ", 570, 290, 590, 304, 400},
       {&jumpbut[3], "C", 595, 310, 615, 324, 403},   {&jumpbut[7], "M", 595, 350, 615, 364, 407},
       {&exitbut, "X", 624, 1, 637, 14, 98},
+      // clang-format on
   };
   std::string seen;
   const scenario::outcome o = scenario::run(scenario::script(), [&] {
@@ -84,6 +86,7 @@ TEST_P(Groups, EnableAndDisableTheirButtons) {
   EXPECT_EQ(o.report, c.enabled);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Changes, Groups,
     testing::Values(
@@ -105,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         group_case{"UnknownGroupsDoNothing", [] { enable_grp(6); enable_grp(0); disable_grp(6); disable_grp(0); },
                    "instr[all] regs[] pairs[] digits[] conds[]"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A disabled caption is grey with a white shadow; the group's disabling
 // sets the drawing colour to WHITE first.

@@ -422,6 +422,7 @@ TEST(LabBench, TheClockIsTheOneChosenAtStart) {
     bool ok;
     unsigned hz;
   };
+  // clang-format off
   const typed cases[] = {{"3.072", true, 3072000}, {"6", true, 6000000},  {"0.000001", true, 1},
                          {"0", false, 0},          {"-1", false, 0},       {"", false, 0},
                          {"3.072MHz", false, 0},   {"inf", false, 0},      {"nan", false, 0},
@@ -429,6 +430,7 @@ TEST(LabBench, TheClockIsTheOneChosenAtStart) {
                          {"3.0720005", true, 3072001}, {"1.", true, 1000000}, {".5", true, 500000},
                          {".", false, 0},          {"1.2.3", false, 0},    {"4294.967295", true, 4294967295u},
                          {"4294.967296", false, 0}};
+  // clang-format on
   for (const typed& c : cases) {
     unsigned hz = 0;
     EXPECT_EQ(labbench::parse_clock_mhz(c.text, hz), c.ok) << c.text;

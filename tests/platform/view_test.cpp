@@ -14,9 +14,11 @@ TEST(View, ThePictureIsScaledByWholeNumbersAndCentred) {
     int w, h;
     int scale, left, top;
   } cases[] = {
+      // clang-format off
       {640, 480, 1, 0, 0},     {1280, 960, 2, 0, 0},  {1279, 960, 1, 319, 240},
       {1300, 1000, 2, 10, 20}, {2000, 960, 2, 360, 0}, {1920, 1440, 3, 0, 0},
       {600, 400, 1, 0, 0},  // smaller than the picture: its top-left part
+      // clang-format on
   };
   for (const auto& c : cases) {
     view_layout v = fit_view(c.w, c.h);

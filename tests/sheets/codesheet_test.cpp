@@ -44,6 +44,7 @@ TEST_P(ListEdit, KeepsTheEntriesAndTheCursorCount) {
   EXPECT_EQ(o.report, c.after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Edges, ListEdit,
     testing::Values(
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"DownOnTheLastEntry", [] { MVI_A_05(); HLT(); sheet1.movedown(); },
                   "[MVI|A,05H|3E][ ||05][HLT||76] curr=3"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ListEdit, OnAnEmptyListChangesAndRedrawsNothing) {
   std::string seen;

@@ -16,6 +16,7 @@ TEST(Mnemonics, TextsAreThoseTheKeypadBuilds) {
     const char* operand;
   };
   const std::vector<row> rows = {
+      // clang-format off
       {{0x41}, "MOV", "B,C"},          {{0x77}, "MOV", "M,A"},         {{0x7E}, "MOV", "A,M"},
       {{0x3E, 0x3F}, "MVI", "A,3FH"},  {{0x36, 0x00}, "MVI", "M,00H"}, {{0x21, 0xFF, 0x2F}, "LXI", "H,2FFFH"},
       {{0x31, 0xFF, 0x3F}, "LXI", "SP,3FFF"},                          {{0x3A, 0x00, 0x40}, "LDA", "4000H"},
@@ -42,6 +43,7 @@ TEST(Mnemonics, TextsAreThoseTheKeypadBuilds) {
       {{0xE3}, "XTHL", ""},            {{0xF9}, "SPHL", ""},           {{0xDB, 0x01}, "IN", "01H"},
       {{0xD3, 0xFE}, "OUT", "FEH"},    {{0xFB}, "EI", ""},             {{0xF3}, "DI", ""},
       {{0x20}, "RIM", ""},             {{0x30}, "SIM", ""},
+      // clang-format on
   };
   for (const row& r : rows) {
     unsigned char low = r.bytes.size() > 1 ? r.bytes[1] : 0, high = r.bytes.size() > 2 ? r.bytes[2] : 0;

@@ -132,6 +132,7 @@ std::vector<setup> cases() {
   std::vector<setup> t;
   for (std::uint64_t limit : {0ull, 1ull, 3ull, 4ull, 5ull, 16383ull, 16384ull, 16385ull, 16386ull, 65537ull, 100003ull})
     t.push_back(program("step limit " + std::to_string(limit), endless, limit));
+  // clang-format off
   t.push_back(program("countdown loop to HLT", {
       0x11, 0x03, 0x00,  // LXI D,0003H
       0x01, 0xFF, 0x7F,  // LXI B,7FFFH
@@ -321,6 +322,7 @@ std::vector<setup> cases() {
       0x14,              // INR D
       0x15,              // DCR D
       0xC9}));           // RET
+  // clang-format on
   // Run again right after, each of these finds the translation its first
   // run left, with what that run learnt.
   std::vector<setup> twice;

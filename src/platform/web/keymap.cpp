@@ -14,11 +14,13 @@ struct named_key {
 
 // The keypad's cursor keys arrive under these names too when Num Lock is off.
 constexpr named_key EXTENDED_KEYS[] = {
+    // clang-format off
     {"F1", SCAN_F1},         {"F2", SCAN_F2},         {"F3", SCAN_F3},         {"F4", SCAN_F4},
     {"F5", SCAN_F5},         {"F6", SCAN_F6},         {"F7", SCAN_F7},         {"F8", SCAN_F8},
     {"F9", SCAN_F9},         {"F10", SCAN_F10},       {"Home", SCAN_HOME},     {"ArrowUp", SCAN_UP},
     {"PageUp", SCAN_PGUP},   {"ArrowLeft", SCAN_LEFT}, {"ArrowRight", SCAN_RIGHT}, {"End", SCAN_END},
     {"ArrowDown", SCAN_DOWN}, {"PageDown", SCAN_PGDN}, {"Insert", SCAN_INS},   {"Delete", SCAN_DEL},
+    // clang-format on
 };
 
 struct named_char {
