@@ -195,8 +195,8 @@ std::string folder_of(const std::string& path) {
   return start ? path.substr(0, start) : "./";
 }
 
-// The number of decimal digits at text[at, end), at most max of them; false
-// for anything else, without an exception for a number too long.
+// The number written at text[at, end) in 1 to max decimal digits; false for
+// anything else, however long, without an exception.
 bool whole_number(const std::string& text, std::size_t at, std::size_t end, std::size_t max,
                   unsigned long long& value) {
   if (end <= at || end - at > max) return false;
