@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/execute.h"
-#include "core/memory.h"
+#include "core/machine.h"
 #include "platform/clock.h"
 
 namespace {
@@ -164,13 +164,14 @@ constexpr int RUNS = 5;
 bool bench(const workload& w) {
   run_result r{};
   double seconds = 0, first = 0;
+  machine m;
   for (int run = 0; run < RUNS; ++run) {
-    std::memset(mem, 0, sizeof mem);
-    std::memcpy(mem + (PROG_START - MEM_BASE), w.code.data(), w.code.size());
+    m = machine{};
+    std::memcpy(&m.at(PROG_START), w.code.data(), w.code.size());
     run_options simulator;
     simulator.between = clock_read;
     const auto start = std::chrono::steady_clock::now();
-    r = run_program(simulator);
+    r = run_program(m, simulator);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.end != run_end::halt) std::fprintf(stderr, "workload %s did not reach HLT\n", w.name);
     if (run == 0) first = took;

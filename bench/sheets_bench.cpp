@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "keypad/keypad.h"
 #include "platform/graphics.h"
 #include "sheets/codesheet.h"

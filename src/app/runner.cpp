@@ -18,9 +18,8 @@
 #include "asm/hexdigits.h"
 #include "asm/inputfile.h"
 #include "core/execute.h"
-#include "core/memory.h"
+#include "core/machine.h"
 #include "core/opcodes.h"
-#include "core/reg.h"
 #include "sheets/codfile.h"
 #include "sheets/mnemonics.h"
 #include "sheets/progload.h"
@@ -161,18 +160,19 @@ bool parse(int argc, char** argv, arguments& a) {
   return runner.parse(argc, argv);
 }
 
-void print_registers(std::FILE* out) {
-  std::fprintf(out, "Flag %02X  A %02X  B %02X  C %02X  D %02X  E %02X  H %02X  L %02X", A.getFLAG(), A.get(),
-               B.get(), C.get(), D.get(), E.get(), H.get(), L.get());
+void print_registers(std::FILE* out, const machine& m) {
+  std::fprintf(out, "Flag %02X  A %02X  B %02X  C %02X  D %02X  E %02X  H %02X  L %02X", m.f, m.a, m.b, m.c, m.d, m.e,
+               m.h, m.l);
 }
 
 // The line of the instruction at pc, before it runs; its T-states come
 // from the table with the flags it will test. An output that fails ends
 // the run there: the trace is the run's result.
-void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_before) {
+void trace_line(void* run, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_before) {
+  const machine& m = *static_cast<const machine*>(run);
   unsigned char bytes[3] = {};
   for (unsigned k = 0; k < 3; ++k)
-    if (in_window(pc + k)) bytes[k] = mem[pc + k - MEM_BASE];
+    if (in_window(pc + k)) bytes[k] = m.at(pc + k);
   int length = instruction_length(bytes[0]);
   instr_text t = instruction_text(bytes[0], bytes[1], bytes[2]);
   std::string byte_text;
@@ -182,8 +182,8 @@ void trace_line(void*, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_be
     byte_text += byte;
   }
   std::printf("%04X  %-8s  %-4s %-7s  ", pc, byte_text.c_str(), t.mnemonic, t.operand);
-  print_registers(stdout);
-  const int took = tstates_with_flags(bytes[0], static_cast<std::uint8_t>(A.getFLAG()));
+  print_registers(stdout, m);
+  const int took = tstates_with_flags(bytes[0], m.f);
   if (std::printf("  T %2d  total %" PRIu64 "\n", took, tstates_before + took) < 0 || std::ferror(stdout))
     std::exit(runner.finish(1));
 }
@@ -201,36 +201,36 @@ std::string run_time(std::uint64_t tstates, double clock_mhz) {
   return text;
 }
 
-void report_text(const run_result& r, double clock_mhz) {
+void report_text(const run_result& r, const machine& m, double clock_mhz) {
   std::printf("end %s  pc %04X  sp %04X", end_of(r.end).name, r.pc, r.sp);
   if (r.end == run_end::memory_fault) std::printf("  fault %04X", r.fault_address);
   std::printf("\n");
-  print_registers(stdout);
+  print_registers(stdout, m);
   std::printf("\n");
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
-    if (mem[a - MEM_BASE]) std::printf("%04X %02X\n", a, mem[a - MEM_BASE]);
+    if (m.at(a)) std::printf("%04X %02X\n", a, m.at(a));
   std::printf("instructions %" PRIu64 "\n", r.instructions);
   std::printf("tstates %" PRIu64 "  time %s at %g MHz\n", r.tstates, run_time(r.tstates, clock_mhz).c_str(),
               clock_mhz);
 }
 
 // Keys in the order the text report gives the facts.
-void report_json(const run_result& r, double clock_mhz) {
+void report_json(const run_result& r, const machine& m, double clock_mhz) {
   nlohmann::ordered_json j;
   j["end"] = end_of(r.end).name;
   j["pc"] = r.pc;
   j["sp"] = r.sp;
   if (r.end == run_end::memory_fault) j["fault"] = r.fault_address;
-  j["flag"] = A.getFLAG();
-  const std::pair<const char*, reg*> registers[] = {{"a", &A}, {"b", &B}, {"c", &C}, {"d", &D},
-                                                     {"e", &E}, {"h", &H}, {"l", &L}};
-  for (const auto& [name, r8] : registers) j[name] = r8->get();
+  j["flag"] = m.f;
+  const std::pair<const char*, std::uint8_t> registers[] = {{"a", m.a}, {"b", m.b}, {"c", m.c}, {"d", m.d},
+                                                            {"e", m.e}, {"h", m.h}, {"l", m.l}};
+  for (const auto& [name, value] : registers) j[name] = value;
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
-    if (mem[a - MEM_BASE]) {
+    if (m.at(a)) {
       char key[8];
       std::snprintf(key, sizeof key, "%04X", a);
-      data[key] = mem[a - MEM_BASE];
+      data[key] = m.at(a);
     }
   j["data"] = data;
   j["instructions"] = r.instructions;
@@ -277,22 +277,25 @@ int main(int argc, char** argv) {
 
   // Data first, as it is entered on the Data Sheet before Run loads the
   // program; the command line's after the source's, so that it can change them.
-  load_data(p.data);
-  for (const data_bytes& d : args.data)
-    std::memcpy(mem + (d.address - MEM_BASE), d.bytes.data(), d.bytes.size());
-  if (!load_program(p.program)) return runner.fail(shown_path(file), "the program does not fit in memory");
+  machine m;
+  load_data(m, p.data);
+  for (const data_bytes& d : args.data) std::memcpy(&m.at(d.address), d.bytes.data(), d.bytes.size());
+  if (!load_program(m, p.program)) return runner.fail(shown_path(file), "the program does not fit in memory");
 
   run_options o;
   o.poll_keys = false;
   o.nop_pause = false;
   o.max_steps = args.max_steps;
-  if (args.trace) o.trace = trace_line;
-  run_result r = run_program(o);
+  if (args.trace) {
+    o.trace = trace_line;
+    o.trace_ctx = &m;
+  }
+  run_result r = run_program(m, o);
 
   if (args.json)
-    report_json(r, args.clock_mhz);
+    report_json(r, m, args.clock_mhz);
   else
-    report_text(r, args.clock_mhz);
+    report_text(r, m, args.clock_mhz);
   // The report is the runner's result: failing to write it is a failure.
   return runner.finish(end_of(r.end).status);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "asm/inputfile.h"
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"

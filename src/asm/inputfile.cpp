@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/memory.h"
+#include "core/machine.h"
 #include "platform/files.h"
 
 namespace {
@@ -67,6 +67,6 @@ program_file read_program(const char* path, bool source, program_use use) {
   return out;
 }
 
-void load_data(const std::vector<asm_data>& data) {
-  for (const asm_data& d : data) std::copy(d.bytes.begin(), d.bytes.end(), mem + (d.address - MEM_BASE));
+void load_data(machine& m, const std::vector<asm_data>& data) {
+  for (const asm_data& d : data) std::copy(d.bytes.begin(), d.bytes.end(), &m.at(d.address));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asm/assemble.h"
+#include "core/machine.h"
 #include "platform/outcome.h"
 #include "sheets/codfile.h"
 
@@ -35,5 +36,5 @@ enum class program_use { run, conversion };
 // .COD listing read.
 program_file read_program(const char* path, bool source, program_use use);
 
-// Copies the bytes into the memory window, as the Data Sheet would.
-void load_data(const std::vector<asm_data>& data);
+// Copies the bytes into m's memory window, as the Data Sheet would.
+void load_data(machine& m, const std::vector<asm_data>& data);

@@ -12,6 +12,7 @@
 #include "core/execute.h"
 #include "core/regpanel.h"
 #include "core/runwatch.h"
+#include "core/screen_machine.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -53,7 +54,7 @@ run_result timed_run(const run_options& o) {
   time_of_day t;
   read_clock(&t);
   running.started = hundredths(t);
-  const run_result r = run_program(o);
+  const run_result r = run_program(screen_machine, o);
   running.box.reset();
   return r;
 }

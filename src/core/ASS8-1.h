@@ -7,7 +7,7 @@
 
 #include "core/execute.h"
 
-// Runs the program in mem from 2000H: mode 0 at full speed, any other mode
+// Runs the program in the screen's machine from 2000H: mode 0 at full speed, any other mode
 // one instruction at a time with the program counter shown before each.
 // A run that lasts longer than RUNNING_BOX_AFTER shows RUNNING_TEXT until
 // it ends, the clock going on. An illegal jump or a memory fault is told

@@ -1,6 +1,6 @@
 // The 8085 result and flag rules on a packed flag byte (S Z 0 AC 0 P 0 CY,
-// the byte PUSH PSW stores). Both the reg operators and the execution loop
-// are built on these, so the rules exist once.
+// the byte PUSH PSW stores). The engine and the translator's tables are
+// built on these, so the rules exist once.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -22,9 +22,11 @@ namespace interpreter {
 // (the browser's does), and the engine itself then calls nothing that waits.
 constexpr unsigned LOOK_INTERVAL = KEY_POLL_INTERVAL;
 
-// What only the slow paths use lives in memory, so that the registers go
-// to the machine state (the engine runs one program at a time anyway).
+// The run as the engine and run_program share it: the machine and, in
+// memory, what only the slow paths use, so that the machine's registers go
+// to the host's (the engine keeps them in locals while it runs).
 struct run_state {
+  machine* m;
   const run_options* o;
   std::uint64_t counted;  // instructions before the current countdown
   std::uint64_t tstates;  // clock states before the current stretch
@@ -35,22 +37,22 @@ struct run_state {
   std::uint16_t sp;
   unsigned countdown;
   bool pausing;  // a NOP's pause is due before the next instruction
+  // The engine leaves its result here rather than returning it: a returned
+  // struct keeps its address in a host register for the whole run, and that
+  // register is the one the accumulator needs.
+  run_result out;
 };
-extern run_state slow;
-// The engine leaves its result here rather than returning it: a returned
-// struct keeps its address in a host register for the whole run, and that
-// register is the one the accumulator needs.
-extern run_result out;
 
 // Ends a countdown and starts the next; 0 when the step limit is reached.
-unsigned next_countdown();
-// The registers and flags into the machine's globals.
-void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl);
+unsigned next_countdown(run_state& s);
+// The registers, flags, PC and SP into the machine.
+void store_registers(machine& m, std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl,
+                     std::uint16_t pc, std::uint16_t sp);
 
-// One stretch of the run, from where slow says, to the end of the run
-// (true, the result in out) or of a countdown (false, the registers stored
+// One stretch of the run, from where s says, to the end of the run
+// (true, the result in s.out) or of a countdown (false, the registers stored
 // back); hooked with the trace and step calls, poll_keys with the key poll.
-using stretch = bool (*)();
+using stretch = bool (*)(run_state& s);
 stretch stretch_for(bool hooked, bool poll_keys);
 
 }  // namespace interpreter

@@ -59,9 +59,8 @@
 
 #include "core/alu.h"
 #include "core/engine.h"
-#include "core/memory.h"
+#include "core/machine.h"
 #include "core/opcodes.h"
-#include "core/reg.h"
 #include "platform/keyboard.h"
 
 namespace interpreter {
@@ -244,7 +243,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
     tally &= STATES_PART;           \
   } while (0)
 
-#define STORE_BACK store_registers(a, f, bc, de, hl)
+#define STORE_BACK(at) store_registers(m, a, f, bc, de, hl, at, sp)
 
 #ifdef __wasm__
 // WebAssembly has no indirect jump: a computed goto becomes a table of
@@ -273,13 +272,10 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 
 }  // namespace
 
-run_state slow;
-run_result out;
-
 // Ends a countdown and starts the next; 0 when the step limit is reached.
 // Out of line, so that no handler loads slow's fields ahead of the rare
 // branch to it.
-[[gnu::noinline]] unsigned next_countdown() {
+[[gnu::noinline]] unsigned next_countdown(run_state& slow) {
   slow.counted += slow.interval;
   if (slow.counted >= slow.o->max_steps) return 0;
   slow.interval = slow.o->max_steps - slow.counted < LOOK_INTERVAL
@@ -292,28 +288,32 @@ run_result out;
 // them out of the host's registers for the whole run. Out of line, as it
 // runs only where a stretch ends: written into each of the engine's exits,
 // it doubled the size of the browser build's engine.
-[[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
-                                      std::uint16_t hl) {
-  A < a; B < GET(0); C < GET(1); D < GET(2); E < GET(3); H < GET(4); L < GET(5);
-  A.putFLAG(f);
+[[gnu::noinline]] void store_registers(machine& m, std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
+                                      std::uint16_t hl, std::uint16_t pc, std::uint16_t sp) {
+  m.a = a; m.b = GET(0); m.c = GET(1); m.d = GET(2); m.e = GET(3); m.h = GET(4); m.l = GET(5);
+  m.f = f;
+  m.pc = pc;
+  m.sp = sp;
 }
 
 namespace {
 
 // One stretch of the run, from where slow says, to the end of the run
-// (true, the result in out) or of a countdown (false, the registers stored
+// (true, the result in slow.out) or of a countdown (false, the registers stored
 // back). Hooked adds the trace and step calls; Poll the key poll. The
 // simulator's run mode is <false, true> and must stay a tight loop; it is
 // kept out of line so that whatever run_program's waits cost stays there.
 template <bool Hooked, bool Poll>
-[[gnu::noinline]] bool engine() {
+[[gnu::noinline]] bool engine(run_state& slow) {
 #ifndef __wasm__
   static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                          ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
 #endif
-  std::uint8_t a = static_cast<std::uint8_t>(A.get()), f = static_cast<std::uint8_t>(A.getFLAG());
-  std::uint16_t bc = static_cast<std::uint16_t>(B.loc(C)), de = static_cast<std::uint16_t>(D.loc(E)),
-                hl = static_cast<std::uint16_t>(H.loc(L));
+  machine& m = *slow.m;
+  std::uint8_t* const mem = m.mem;
+  std::uint8_t a = m.a, f = m.f;
+  std::uint16_t bc = static_cast<std::uint16_t>(m.b << 8 | m.c), de = static_cast<std::uint16_t>(m.d << 8 | m.e),
+                hl = static_cast<std::uint16_t>(m.h << 8 | m.l);
   std::size_t pc = slow.pc;
   unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = slow.sp, fault = 0;
@@ -622,9 +622,9 @@ dispatch:
 
 look:
   slow.tstates += tally & STATES_PART;
-  SET_COUNTDOWN(next_countdown());
+  SET_COUNTDOWN(next_countdown(slow));
   if (COUNTDOWN == 0) goto limit;
-  STORE_BACK;
+  STORE_BACK(PC_NOW);
   slow.pc = pc;
   slow.sp = sp;
   slow.countdown = COUNTDOWN;
@@ -644,7 +644,7 @@ key:
 hooks:
   if (OPCODE == OP_HLT) goto halted;
   if (Poll && kbhit()) slow.opt = getch();
-  STORE_BACK;
+  STORE_BACK(PC_NOW);
   if (slow.o->trace) slow.o->trace(slow.o->trace_ctx, PC_NOW, sp, TOTAL_STATES);
   if (slow.o->step_wait) slow.opt = slow.o->step_wait(PC_NOW, slow.opt, TOTAL_STATES);
   if (slow.opt == KEY_ESC) goto user_break;
@@ -665,8 +665,8 @@ ran_off:
   jumped_to = PC_NOW;
 jumped_off:
   end = run_end::illegal_jump;
-  STORE_BACK;
-  out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, TOTAL_STATES};
+  STORE_BACK(static_cast<std::uint16_t>(jumped_to));
+  slow.out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
 memory_fault:
   end = run_end::memory_fault;
@@ -674,8 +674,8 @@ memory_fault:
 user_break:
   end = run_end::user_break;
 done:
-  STORE_BACK;
-  out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
+  STORE_BACK(PC_NOW);
+  slow.out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
 }
 

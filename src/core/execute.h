@@ -1,15 +1,17 @@
-// The execution engine: interprets the program in mem from 2000H with SP at
-// 2FFFH until HLT, an illegal jump, a memory fault, ESC or the step limit.
-// compile() runs it for the simulator (run mode and, with step_wait, step
-// mode); headless tools call run_program with poll_keys and nop_pause off.
-// Registers, flags and mem are the globals of reg.h and memory.h; they are
-// read at the start and written back at the end, before every trace call
-// and before every step_wait call. Without trace and step_wait the run is
-// the fast loop, max_steps included (it costs nothing per instruction).
+// The execution engine: interprets the program in a machine's memory from
+// 2000H with SP at 2FFFH until HLT, an illegal jump, a memory fault, ESC or
+// the step limit. compile() runs it on the screen's machine (run mode and,
+// with step_wait, step mode); headless tools run machines of their own with
+// poll_keys and nop_pause off. The engine touches nothing but the machine it
+// is given (and the keyboard, when it polls): it reads the registers and
+// flags at the start and writes them back, with PC and SP, at the end,
+// before every trace call and before every step_wait call. Without trace
+// and step_wait the run is the fast loop, max_steps included (it costs
+// nothing per instruction).
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/machine.h"
 #include "platform/keyboard.h"  // KEY_ESC
 
 enum class run_end { halt, illegal_jump, memory_fault, user_break, step_limit };
@@ -50,4 +52,5 @@ struct run_result {
   std::uint64_t tstates;
 };
 
-run_result run_program(const run_options& o);
+// The machine's PC and SP end as the result's.
+run_result run_program(machine& m, const run_options& o);

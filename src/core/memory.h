@@ -1,6 +1,6 @@
 // The simulated machine's memory: one window of 8192 bytes for the 8085
-// addresses 2000H-3FFFH, address a held at mem[a - MEM_BASE]. There is no
-// memory outside the window.
+// addresses 2000H-3FFFH, address a held at mem[a - MEM_BASE] of the
+// machine (core/machine.h). There is no memory outside the window.
 #pragma once
 
 constexpr unsigned MEM_BASE = 0x2000;     // first address of the window
@@ -13,8 +13,6 @@ constexpr unsigned STACK_START = 0x2FFF;  // SP at the start of every run
 // One past the window's last address. Signed, for the sums of an origin and
 // a length that are tested against it before anything is stored.
 constexpr long WINDOW_END = MEM_BASE + MEM_SIZE;
-
-extern unsigned char mem[MEM_SIZE];
 
 // One unsigned subtract and compare: addresses below the window wrap high.
 constexpr bool in_window(unsigned addr) { return ((addr - MEM_BASE) & 0xFFFF) < MEM_SIZE; }

@@ -1,6 +1,8 @@
 #include "core/regpanel.h"
 
-#include "core/reg.h"
+#include <initializer_list>
+
+#include "core/screen_machine.h"
 #include "platform/graphics.h"
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
@@ -51,6 +53,6 @@ void display(int regvalue, int* x) {
 
 void displayregs() {
   int x = 12;
-  display(A.getFLAG(), &x);
-  for (const reg* r : {&A, &B, &C, &D, &E, &H, &L}) display(r->get(), &x);
+  display(FLAGS, &x);
+  for (const std::uint8_t* r : {&A, &B, &C, &D, &E, &H, &L}) display(*r, &x);
 }

@@ -3,9 +3,8 @@
 // build when a test turns the translator on), and between
 // two stretches looks at the host's events or takes a NOP's pause.
 #include "core/engine.h"
-#include "core/memory.h"
+#include "core/machine.h"
 #include "core/opcodes.h"
-#include "core/reg.h"
 #include "core/translate.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -32,15 +31,17 @@ enum class translated_end {
 // countdown may end early, at the start of a block that outlasts it (as
 // LOOK_NEXT ends one, the count staying true); only where the step limit
 // falls does the interpreter take the last instructions.
-translated_end run_translated(bool poll) {
-  if (!translation::intact()) return translated_end::code_changed;
+translated_end run_translated(run_state& slow, bool poll) {
+  machine& m = *slow.m;
+  if (!translation::intact(m)) return translated_end::code_changed;
   if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
-  translation::state s{static_cast<std::uint32_t>(A.get()), static_cast<std::uint32_t>(A.getFLAG()), B.loc(C),
-                       D.loc(E), H.loc(L), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE), slow.countdown, 0,
-                       translation::stop_reason::interpreter};
+  translation::state s{m.a, m.f, static_cast<std::uint32_t>(m.b << 8 | m.c), static_cast<std::uint32_t>(m.d << 8 | m.e),
+                       static_cast<std::uint32_t>(m.h << 8 | m.l), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE),
+                       slow.countdown, 0, translation::stop_reason::interpreter};
   translation::run(s);
-  store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
-                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl));
+  store_registers(m, static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
+                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl), static_cast<std::uint16_t>(s.pc),
+                  static_cast<std::uint16_t>(s.sp));
   slow.pc = s.pc - MEM_BASE;
   slow.sp = static_cast<std::uint16_t>(s.sp);
   slow.countdown = s.countdown;
@@ -50,11 +51,11 @@ translated_end run_translated(bool poll) {
   if (s.stop != translation::stop_reason::countdown || slow.counted + slow.interval == slow.o->max_steps)
     return translated_end::interpreter;
   slow.interval -= slow.countdown;
-  slow.countdown = next_countdown();
+  slow.countdown = next_countdown(slow);
   return translated_end::look;
 }
 
-std::uint64_t done_so_far() { return slow.counted + (slow.interval - slow.countdown); }
+std::uint64_t done_so_far(const run_state& slow) { return slow.counted + (slow.interval - slow.countdown); }
 
 void look_at_host(bool looks, const run_options& o) {
   if (looks && !keyboard_detail::codes_waiting) {
@@ -63,7 +64,7 @@ void look_at_host(bool looks, const run_options& o) {
   }
 }
 
-void take_pause(bool looks, const run_options& o) {
+void take_pause(run_state& slow, bool looks, const run_options& o) {
   slow.pausing = false;
   delay(NOP_PAUSE_MS);
   if (looks && o.between) o.between();
@@ -73,7 +74,8 @@ void take_pause(bool looks, const run_options& o) {
 // its own inside the current countdown, until a translated block starts
 // where it stands (true), the run is over (true, over set) or it had better
 // take the rest of the countdown (false).
-bool step_to_block(stretch next_stretch, bool looks, const run_options& o, unsigned& steps, bool& over) {
+bool step_to_block(run_state& slow, stretch next_stretch, bool looks, const run_options& o, unsigned& steps,
+                   bool& over) {
   while (steps < MAX_SINGLE_STEPS) {
     const unsigned left = slow.countdown;
     if (left <= 1) return false;
@@ -81,52 +83,52 @@ bool step_to_block(stretch next_stretch, bool looks, const run_options& o, unsig
     const std::size_t from = slow.pc;
     slow.interval -= left - 1;
     slow.countdown = 1;
-    over = next_stretch();
+    over = next_stretch(slow);
     if (over) return true;
     // The stretch's end began a countdown; the one it was cut from goes on.
     slow.interval = slow.countdown = left - 1;
-    if (slow.pausing) take_pause(looks, o);
+    if (slow.pausing) take_pause(slow, looks, o);
     const unsigned at = static_cast<unsigned>(slow.pc + MEM_BASE);
     if (translation::starts_block(at)) return true;
     // Where a jump, call or return went is worth a block of its own.
-    if (slow.pc != from + static_cast<std::size_t>(instruction_length(mem[from]))) translation::reached(at);
+    if (slow.pc != from + static_cast<std::size_t>(instruction_length(slow.m->mem[from]))) translation::reached(at);
   }
   return false;
 }
 
 }  // namespace
 
-run_result run_program(const run_options& o) {
+run_result run_program(machine& m, const run_options& o) {
   // The step limit shortens the last countdown, so it costs nothing per instruction.
   const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
-  slow = {&o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false};
+  run_state slow{&m, &o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false, {}};
   const bool hooked = o.trace || o.step_wait;
   const bool looks = o.poll_keys && !hooked;  // the hooks read keys themselves
   const stretch next_stretch = stretch_for(hooked, o.poll_keys);
   if (o.poll_keys && kbhit()) slow.opt = getch();
-  const bool translated = !hooked && translation::prepare(o.nop_pause);
+  const bool translated = !hooked && translation::prepare(m, o.nop_pause);
   unsigned single_steps = 0;  // in the current countdown
   for (;;) {
     if (translated) {
-      const translated_end end = run_translated(o.poll_keys);
+      const translated_end end = run_translated(slow, o.poll_keys);
       if (end == translated_end::look) {
         single_steps = 0;
         look_at_host(looks, o);
         continue;
       }
       if (end == translated_end::no_block) translation::reached(static_cast<unsigned>(slow.pc + MEM_BASE));
-      if (end != translated_end::interpreter && translation::translate_again(done_so_far())) continue;
+      if (end != translated_end::interpreter && translation::translate_again(done_so_far(slow))) continue;
       // Rewritten code stays the interpreter's until it is translated again.
       bool over = false;
-      if (end != translated_end::code_changed && step_to_block(next_stretch, looks, o, single_steps, over)) {
-        if (over) return out;
+      if (end != translated_end::code_changed && step_to_block(slow, next_stretch, looks, o, single_steps, over)) {
+        if (over) return slow.out;
         continue;
       }
     }
     single_steps = 0;
-    const bool over = next_stretch();
-    if (slow.pausing) take_pause(looks, o);
+    const bool over = next_stretch(slow);
+    if (slow.pausing) take_pause(slow, looks, o);
     else if (!over) look_at_host(looks, o);
-    if (over) return out;
+    if (over) return slow.out;
   }
 }

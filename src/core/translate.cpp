@@ -43,6 +43,7 @@ std::uint16_t entry_of[PROG_SIZE];
 std::uint8_t writable[0x10001];
 bool fixed[PROG_SIZE];
 std::uint8_t rewritten[PROG_SIZE];
+machine* on = nullptr;
 
 namespace {
 
@@ -77,22 +78,22 @@ void keep_code_bytes() {
     if (!code_ranges.empty() && code_ranges.back().to == k) ++code_ranges.back().to;
     else code_ranges.push_back({k, k + 1});
   }
-  std::memcpy(translated_bytes, mem + (PROG_START - MEM_BASE), PROG_SIZE);
+  std::memcpy(translated_bytes, &on->at(PROG_START), PROG_SIZE);
 }
 
 // Counts the held bytes the program has rewritten since they were translated.
 void note_rewritten() {
   for (const byte_range& r : code_ranges)
     for (unsigned k = r.from; k < r.to; ++k)
-      if (mem[PROG_START - MEM_BASE + k] != translated_bytes[k] && rewritten[k] < 2) ++rewritten[k];
+      if (on->at(PROG_START + k) != translated_bytes[k] && rewritten[k] < 2) ++rewritten[k];
 }
 
 }  // namespace
 
-bool intact() {
-  if (!have_translation) return false;
+bool intact(const machine& m) {
+  if (!have_translation || on != &m) return false;
   for (const byte_range& r : code_ranges)
-    if (std::memcmp(mem + (PROG_START - MEM_BASE) + r.from, translated_bytes + r.from, r.to - r.from)) return false;
+    if (std::memcmp(m.mem + (PROG_START - MEM_BASE) + r.from, translated_bytes + r.from, r.to - r.from)) return false;
   return true;
 }
 
@@ -116,14 +117,15 @@ bool translate(bool nop_pause, std::uint64_t done) {
 
 }  // namespace
 
-bool prepare(bool nop_pause) {
+bool prepare(machine& m, bool nop_pause) {
   if (!enabled) return false;
-  if (have_translation && translated_nop_pause == nop_pause && intact()) {
+  if (have_translation && translated_nop_pause == nop_pause && intact(m)) {
     next_translation_at = std::uint64_t{WORTH} * translated_count;
     return true;
   }
   added_entries.clear();
   std::memset(rewritten, 0, sizeof rewritten);
+  on = &m;
   return translate(nop_pause, 0);
 }
 
@@ -136,7 +138,7 @@ void reached(unsigned addr) {
 }
 
 bool translate_again(std::uint64_t done) {
-  const bool changed = have_translation && !intact();
+  const bool changed = have_translation && !intact(*on);
   if (!(changed || entry_added) || done < next_translation_at) return false;
   if (changed) note_rewritten();
   return translate(translated_nop_pause, done);

@@ -24,6 +24,8 @@
 #pragma once
 #include <cstdint>
 
+struct machine;
+
 namespace translation {
 
 enum class stop_reason : std::uint32_t {
@@ -41,12 +43,14 @@ struct state {
   stop_reason stop;
 };
 
-// Translates the program now in memory from 2000H (the last translation is
-// kept while its bytes are unchanged). False when it cannot run translated.
-bool prepare(bool nop_pause);
+// Translates the program now in m's memory from 2000H (the last
+// translation is kept while it is m's and its bytes are unchanged). One
+// machine's translation is kept at a time. False when it cannot run
+// translated.
+bool prepare(machine& m, bool nop_pause);
 // False once a byte the translation holds has been written since it was
-// made (or when nothing is translated).
-bool intact();
+// made (or when nothing is translated for m).
+bool intact(const machine& m);
 // True where a translated block starts.
 bool starts_block(unsigned addr);
 // Runs translated blocks from s.pc until the interpreter must go on, the

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/machine.h"
 
 namespace translation {
 
@@ -31,7 +31,11 @@ extern bool fixed[PROG_SIZE];
 // an opcode rewritten twice is left to the interpreter.
 extern std::uint8_t rewritten[PROG_SIZE];
 
-inline std::uint8_t byte_at(unsigned addr) { return mem[addr - MEM_BASE]; }
+// The machine the translation is made for: its code addresses that
+// machine's memory.
+extern machine* on;
+
+inline std::uint8_t byte_at(unsigned addr) { return on->at(addr); }
 
 // call_inline pushes its return address and goes on with the subroutine's
 // code; ret_inline and ret_if_inline go on after that call when they pop

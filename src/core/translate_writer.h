@@ -40,7 +40,7 @@ class writer {
   const std::vector<unsigned>* guesses_ = nullptr;  // where the block's return may go
   bool loops_ = false;  // the block is a loop: it jumps to its own start
   unsigned index_ = 0;  // of the instruction being written, in its block
-  const unsigned mem_ = address_of(mem);  // mem[0], address 2000H
+  const unsigned mem_ = address_of(on->mem);  // mem[0], address 2000H
   const unsigned window_ = mem_ - MEM_BASE;  // add an 8085 address inside the window
   const unsigned szp_ = address_of(alu::szp.data());
 

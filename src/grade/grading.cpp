@@ -5,8 +5,8 @@
 
 #include "asm/assemble.h"
 #include "asm/inputfile.h"
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/alu.h"
+#include "core/machine.h"
 #include "sheets/progload.h"
 
 namespace {
@@ -23,41 +23,28 @@ std::string hex4(unsigned v) {
   return text;
 }
 
-reg* register_named(char name) {
+// Null for F, the flag byte.
+std::uint8_t* register_named(machine& m, char name) {
   switch (name) {
-    case 'A': return &A;
-    case 'B': return &B;
-    case 'C': return &C;
-    case 'D': return &D;
-    case 'E': return &E;
-    case 'H': return &H;
-    case 'L': return &L;
+    case 'A': return &m.a;
+    case 'B': return &m.b;
+    case 'C': return &m.c;
+    case 'D': return &m.d;
+    case 'E': return &m.e;
+    case 'H': return &m.h;
+    case 'L': return &m.l;
   }
-  return nullptr;  // F, the flag byte
+  return nullptr;
 }
 
-unsigned register_value_now(char name) {
-  reg* r = register_named(name);
-  return r ? static_cast<unsigned>(r->get()) : static_cast<unsigned>(A.getFLAG());
+bool flag_now(const machine& m, const std::string& name) {
+  const std::uint8_t bit = name == "S" ? alu::FS : name == "Z" ? alu::FZ : name == "AC" ? alu::FAC
+                           : name == "P" ? alu::FP : alu::FCY;
+  return (m.f & bit) != 0;
 }
 
-bool flag_now(const std::string& name) {
-  if (name == "S") return A.getS();
-  if (name == "Z") return A.getZ();
-  if (name == "AC") return (A.getFLAG() & alu::FAC) != 0;
-  if (name == "P") return A.getP();
-  return A.getCY();
-}
-
-// As the simulator starts: memory 00H, every register FFH, the flags 0.
-void fresh_machine() {
-  std::memset(mem, 0, MEM_SIZE);
-  for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
-  A.putFLAG(0);
-}
-
-void store(const std::vector<byte_run>& runs) {
-  for (const byte_run& r : runs) std::memcpy(mem + (r.address - MEM_BASE), r.bytes.data(), r.bytes.size());
+void store(machine& m, const std::vector<byte_run>& runs) {
+  for (const byte_run& r : runs) std::memcpy(&m.at(r.address), r.bytes.data(), r.bytes.size());
 }
 
 std::string range_text(const tstate_range& r) {
@@ -67,24 +54,25 @@ std::string range_text(const tstate_range& r) {
 }
 
 case_result run_case(const exercise& ex, const test_case& c, const program_file& program) {
-  fresh_machine();
+  // As the simulator starts: memory 00H, every register FFH, the flags 0.
+  machine m;
   // Data first, as the Data Sheet takes it before Run loads the program:
   // the source's DB and DW, then the case's, which may change them.
-  load_data(program.data);
-  store(c.data);
-  load_program(program.program);  // the readers refuse what does not fit
+  load_data(m, program.data);
+  store(m, c.data);
+  load_program(m, program.program);  // the readers refuse what does not fit
   for (const register_value& r : c.registers) {
-    if (reg* to = register_named(r.name))
-      *to < r.value;
+    if (std::uint8_t* to = register_named(m, r.name))
+      *to = r.value;
     else
-      A.putFLAG(r.value);
+      m.f = r.value & alu::FLAG_MASK;
   }
 
   run_options o;
   o.poll_keys = false;
   o.nop_pause = false;
   o.max_steps = ex.max_steps;
-  run_result r = run_program(o);
+  run_result r = run_program(m, o);
 
   case_result out;
   out.end = end_name(r.end);
@@ -100,15 +88,16 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
   for (const byte_run& e : c.expect)
     for (std::size_t k = 0; k < e.bytes.size(); ++k) {
       unsigned address = e.address + static_cast<unsigned>(k);
-      unsigned actual = mem[address - MEM_BASE];
+      unsigned actual = m.at(address);
       if (actual != e.bytes[k]) out.differences.push_back({hex4(address), hex2(e.bytes[k]), hex2(actual)});
     }
   for (const register_value& e : c.expect_registers) {
-    unsigned actual = register_value_now(e.name);
+    const std::uint8_t* r = register_named(m, e.name);
+    unsigned actual = r ? *r : m.f;
     if (actual != e.value) out.differences.push_back({std::string(1, e.name), hex2(e.value), hex2(actual)});
   }
   for (const flag_value& e : c.expect_flags) {
-    bool actual = flag_now(e.name);
+    bool actual = flag_now(m, e.name);
     if (actual != e.set) out.differences.push_back({e.name, e.set ? "1" : "0", actual ? "1" : "0"});
   }
   if (c.tstates && (out.tstates < c.tstates->min || out.tstates > c.tstates->max))

@@ -2,17 +2,16 @@
 
 #include <bitset>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/ASS8-1.h"
 #include "core/execute.h"
-#include "core/memory.h"
 #include "core/opcodes.h"
 #include "core/regpanel.h"
 #include "core/runwatch.h"
+#include "core/screen_machine.h"
 #include "labbench/journal.h"
 #include "labbench/machine_state.h"
 #include "labbench/reasons.h"
@@ -110,8 +109,7 @@ struct bench_state {
   step_journal journal;
   bool journal_setter_known = false;
   instruction_state journal_setter;  // the last to set flags before the journal started
-  machine_state start_machine;
-  unsigned char start_memory[MEM_SIZE];
+  ::machine start;  // as the run found it
 };
 
 bench_state b;
@@ -165,7 +163,7 @@ void draw_machine() {
   int y = MACHINE.top + STRIP + 9;
   std::snprintf(s, sizeof s, "PC = %04XH     SP = %04XH", static_cast<unsigned>(b.pc), static_cast<unsigned>(b.sp));
   small_text(TEXT_LEFT, y, BLACK, s);
-  const std::uint8_t flags = static_cast<std::uint8_t>(machine_now(0, 0, 0).f);
+  const std::uint8_t flags = FLAGS;
   const flag_reasons r = b.setter_known ? explain(b.setter, flags) : values_only(flags, b.unexplained);
   y += LINE;
   small_text(TEXT_LEFT, y, BLUE, r.heading);
@@ -409,7 +407,7 @@ void note_end(const run_result& r, machine_state end) {
 }
 
 void trace(void*, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
-  const machine_state now = machine_now(pc, sp, b.tstates_before + tstates);
+  const machine_state now = machine_now(screen_machine, b.tstates_before + tstates);
   note_instruction(now);
   if (b.stepping) b.journal.before(b.pending);
   b.pc = pc;
@@ -432,7 +430,7 @@ void show_step(const char* status) {
 int breakpoint_stop(std::uint16_t pc) {
   b.status = "at a breakpoint";
   b.changed.reset();
-  for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start_memory[i];
+  for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start.mem[i];
   list_pc();
   draw();
   displayregs();
@@ -458,7 +456,7 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
     if (key != SCAN_F7) return key == RUN_ON_KEY ? NO_KEY : key;
     // The box stood for the step prompt of this instruction.
     b.stepping = true;
-    b.journal.start();
+    b.journal.start(screen_machine);
     b.journal.before(b.pending);
     b.journal_setter = b.setter;
     b.journal_setter_known = b.setter_known;
@@ -503,10 +501,11 @@ void starting(run_options* o, bool step) {
   b.unexplained = NO_SETTER_IN_RUN;
   b.last_tstates = 0;
   b.run_tstates = 0;
-  b.start_machine = machine_now(o->start_pc, o->start_sp, 0);
-  std::memcpy(b.start_memory, mem, MEM_SIZE);
+  b.start = screen_machine;
+  b.start.pc = o->start_pc;
+  b.start.sp = o->start_sp;
   b.hooked = step || (b.shown && b.breaks.any());
-  if (b.stepping) b.journal.start();
+  if (b.stepping) b.journal.start(screen_machine);
   b.journal_setter_known = false;
   if (b.hooked) {
     o->trace = trace;
@@ -525,23 +524,21 @@ void replay(const run_result& r) {
     b.unexplained = RUN_TOO_LONG;
     return;
   }
-  const machine_state end = machine_now(r.pc, r.sp, b.run_tstates);
-  std::vector<unsigned char> end_memory(mem, mem + MEM_SIZE);
-  restore_registers(b.start_machine);
-  std::memcpy(mem, b.start_memory, MEM_SIZE);
+  const ::machine end = screen_machine;
+  const std::uint64_t end_tstates = b.run_tstates;
+  screen_machine = b.start;
   run_options again;
   again.poll_keys = false;
   again.nop_pause = false;
   again.max_steps = r.instructions;
-  again.start_pc = b.start_machine.pc;
-  again.start_sp = b.start_machine.sp;
+  again.start_pc = b.start.pc;
+  again.start_sp = b.start.sp;
   again.trace = trace;
   // The trace keeps the total it sees; the run's own is the one it ended with.
-  run_program(again);
-  b.run_tstates = end.tstates;
-  note_end(r, end);
-  restore_registers(end);
-  std::memcpy(mem, end_memory.data(), MEM_SIZE);
+  run_program(screen_machine, again);
+  b.run_tstates = end_tstates;
+  note_end(r, machine_now(end, end_tstates));
+  screen_machine = end;
   b.pc = r.pc;
   b.sp = r.sp;
 }
@@ -550,7 +547,6 @@ bool stopped(const run_result& r, run_options* o) {
   if (b.back_asked) {
     b.back_asked = false;
     const machine_state s = b.journal.back();
-    restore_registers(s);
     o->start_pc = s.pc;
     o->start_sp = s.sp;
     b.tstates_before = s.tstates;
@@ -573,7 +569,7 @@ bool stopped(const run_result& r, run_options* o) {
   if (b.stepping && last_ran) b.journal.close();
   b.run_tstates = b.tstates_before + r.tstates;
   if (!b.hooked && b.shown) replay(r);
-  if (b.hooked && last_ran) note_end(r, machine_now(r.pc, r.sp, b.run_tstates));
+  if (b.hooked && last_ran) note_end(r, machine_now(screen_machine, b.run_tstates));
   b.pc = r.pc;
   b.sp = r.sp;
   // The engine ends a run at its HLT before any hook: a breakpoint on the
@@ -581,7 +577,7 @@ bool stopped(const run_result& r, run_options* o) {
   if (b.hooked && !b.stepping && r.end == run_end::halt && breakpoint(r.pc)) breakpoint_stop(r.pc);
   b.status = "after the run";
   b.changed.reset();
-  for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start_memory[i];
+  for (unsigned i = 0; i < MEM_SIZE; ++i) b.changed[i] = mem[i] != b.start.mem[i];
   list_pc();
   draw();
   return false;

@@ -1,19 +1,18 @@
 #include "labbench/journal.h"
 
-#include <cstring>
-
-void step_journal::start() {
+void step_journal::start(machine& m) {
   entries.clear();
-  std::memcpy(copy, mem, MEM_SIZE);
+  on = &m;
+  seen = m;
 }
 
 void step_journal::close() {
   if (entries.empty() || entries.back().closed) return;
   entry& last = entries.back();
   for (unsigned i = 0; i < MEM_SIZE; ++i) {
-    if (mem[i] == copy[i]) continue;
-    if (last.count < 2) last.changes[last.count++] = {static_cast<std::uint16_t>(MEM_BASE + i), copy[i]};
-    copy[i] = mem[i];
+    if (on->mem[i] == seen.mem[i]) continue;
+    if (last.count < 2) last.changes[last.count++] = {static_cast<std::uint16_t>(MEM_BASE + i), seen.mem[i]};
+    seen.mem[i] = on->mem[i];
   }
   last.closed = true;
   if (entries.size() > KEPT) entries.pop_front();
@@ -35,9 +34,10 @@ machine_state step_journal::back() {
   entries.pop_back();
   for (int i = undone.count - 1; i >= 0; --i) {
     const change& c = undone.changes[i];
-    mem[c.address - MEM_BASE] = c.old;
-    copy[c.address - MEM_BASE] = c.old;
+    on->at(c.address) = c.old;
+    seen.at(c.address) = c.old;
   }
+  static_cast<registers&>(*on) = undone.instruction.before;
   return undone.instruction.before;
 }
 

@@ -1,12 +1,12 @@
 // What a step run has done, instruction by instruction, so that it can be
-// undone: the machine before each instruction and the memory bytes the
-// instruction changed, found by comparing memory with a copy of it.
+// undone: the registers before each instruction and the memory bytes the
+// instruction changed, found by comparing the machine with a copy of it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
-#include "core/memory.h"
+#include "core/machine.h"
 #include "labbench/reasons.h"
 
 class step_journal {
@@ -14,8 +14,8 @@ class step_journal {
   // Instructions kept; older ones fall out and can no longer be undone.
   static constexpr std::size_t KEPT = 100000;
 
-  // Starts empty, memory as it is now.
-  void start();
+  // Starts empty on m, which the step run runs, as it is now.
+  void start(machine& m);
   // Before an instruction: it and the machine now. Notes what the
   // instruction before changed in memory.
   void before(const instruction_state& s);
@@ -23,9 +23,9 @@ class step_journal {
   void close();
   // Whether an instruction carried out since start can be undone.
   bool can_go_back() const;
-  // Undoes the last instruction carried out: its memory bytes back, and the
-  // machine as it was before it returned. The instruction about to run, if
-  // noted, is dropped: it never ran.
+  // Undoes the last instruction carried out: the machine as it was before
+  // it, memory and registers, which are also returned. The instruction about
+  // to run, if noted, is dropped: it never ran.
   machine_state back();
   std::size_t steps() const;
 
@@ -49,5 +49,6 @@ class step_journal {
     bool closed = false;  // its instruction has run and its changes are noted
   };
   std::deque<entry> entries;
-  unsigned char copy[MEM_SIZE];  // memory as the newest entry found it
+  machine* on = nullptr;
+  machine seen;  // the machine as the newest entry found it
 };

@@ -1,20 +1,20 @@
-// The simulated machine as the bench keeps it between two instructions.
+// The simulated machine as the bench keeps it between two instructions:
+// its registers (core/machine.h) and the clock states so far.
 #pragma once
 #include <cstdint>
 
-struct machine_state {
-  std::uint8_t a = 0, f = 0, b = 0, c = 0, d = 0, e = 0, h = 0, l = 0;
-  std::uint16_t pc = 0, sp = 0;
+#include "core/machine.h"
+
+struct machine_state : registers {
   std::uint64_t tstates = 0;  // since the run started
+
+  bool operator==(const machine_state&) const = default;
 };
 
-// The registers and flags as the globals hold them now, with pc, sp and
-// the T-state count given.
-machine_state machine_now(std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates);
-// Puts registers and flags back into the globals.
-void restore_registers(const machine_state& s);
-
-inline bool same_machine(const machine_state& x, const machine_state& y) {
-  return x.a == y.a && x.f == y.f && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.h == y.h &&
-         x.l == y.l && x.pc == y.pc && x.sp == y.sp && x.tstates == y.tstates;
+// The registers of m as they are now, with the T-state count given.
+inline machine_state machine_now(const machine& m, std::uint64_t tstates) {
+  machine_state s;
+  static_cast<registers&>(s) = m;
+  s.tstates = tstates;
+  return s;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "core/ASS8-1.h"
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "sheets/codfile.h"
 #include "sheets/progload.h"
 #include "ui/dialogs.h"
@@ -221,7 +221,7 @@ bool codesheet::room_for(int bytes) {
 
 std::optional<run_end> codesheet::execute(int mode) {
   const cod_program p = as_program();
-  if (!load_program(p)) {
+  if (!load_program(screen_machine, p)) {
     msgbox(RUN_REFUSED_BOX, PROGRAM_TOO_LONG);
     return std::nullopt;
   }

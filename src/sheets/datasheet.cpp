@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 #include "ui/BUTTON.h"

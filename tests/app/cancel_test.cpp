@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "platform/keyboard.h"
 #include "shell_script.h"
 #include "support/picture.h"

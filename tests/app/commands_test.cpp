@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "keypad/keypad.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "keypad/keypad.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -35,7 +34,7 @@ TEST(MainLoop, ClickedProgramRunsWithF9) {
   scenario::script s;
   mvi_a_05_hlt(s).ext_key(SCAN_F9);
   const scenario::outcome o = scenario::run(s, whole_program, [] {
-    return listing() + " / A " + std::to_string(A.get()) +
+    return listing() + " / A " + std::to_string(A) +
            (shown("Program Executed", DONE_BOX) ? " / box" : "");
   });
   ASSERT_EQ(o.error, "");

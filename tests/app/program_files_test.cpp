@@ -14,8 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "platform/files_testing.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -141,7 +140,7 @@ TEST_F(ProgramFiles, ARunCarriesOutOnlyTheProgramOnTheSheet) {
   name(opened, "high").wait(100);
   const auto machine = [] {
     char s[64];
-    std::snprintf(s, sizeof s, "A=%02X %02X %02X %02X origin %04X", A.get(), mem[0], mem[1], mem[2],
+    std::snprintf(s, sizeof s, "A=%02X %02X %02X %02X origin %04X", A, mem[0], mem[1], mem[2],
                   sheet1.head->opcd);
     const screen::drawn_text* box = screen::last_text(DONE_BOX.left, DONE_BOX.top, DONE_BOX.right, DONE_BOX.bottom);
     return std::string(s) + " / " + (box ? box->text : "");

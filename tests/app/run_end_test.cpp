@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "core/regpanel.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -57,7 +57,7 @@ std::string end_report() {
                            "Press F7 to execute. ESC to abort.", " PC = 2000", "Opening A File"})
     if (shown(text)) s += std::string(s.empty() ? "" : " / ") + text;
   char a[8];
-  std::snprintf(a, sizeof a, "%02X", A.get());
+  std::snprintf(a, sizeof a, "%02X", A);
   return s + " | A " + a + (panel_current() ? ", panel shows it" : ", panel does not");
 }
 

@@ -9,14 +9,12 @@
 
 #include <bit>
 #include <cstdio>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/execute.h"
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/machine.h"
 
 namespace {
 
@@ -68,20 +66,21 @@ enum class result_in { a, b, memory };
 // in B, at HL = 3000H or as the immediate byte; returns the value and flags.
 std::pair<std::uint8_t, std::uint8_t> run_8085(const std::vector<std::uint8_t>& code, std::uint8_t a, std::uint8_t flags,
                                               std::uint8_t operand, result_in where) {
-  A < a;
-  B < operand;
-  H < static_cast<unsigned char>(DATA_AT >> 8);
-  L < static_cast<unsigned char>(DATA_AT & 0xFF);
-  A.putFLAG(flags);
-  mem[DATA_AT - MEM_BASE] = operand;
-  std::copy(code.begin(), code.end(), mem);
-  mem[code.size()] = 0x76;
+  static machine m;
+  m.a = a;
+  m.b = operand;
+  m.h = DATA_AT >> 8;
+  m.l = DATA_AT & 0xFF;
+  m.f = flags;
+  m.at(DATA_AT) = operand;
+  std::copy(code.begin(), code.end(), m.mem);
+  m.mem[code.size()] = 0x76;
   run_options o;
   o.poll_keys = false;
   o.nop_pause = false;
-  run_program(o);
-  const int v = where == result_in::a ? A.get() : where == result_in::b ? B.get() : mem[DATA_AT - MEM_BASE];
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(A.getFLAG())};
+  run_program(m, o);
+  const std::uint8_t v = where == result_in::a ? m.a : where == result_in::b ? m.b : m.at(DATA_AT);
+  return {v, m.f};
 }
 
 std::uint8_t parity_flag(std::uint8_t v) { return std::popcount(v) % 2 == 0 ? P_ : 0; }
@@ -96,7 +95,6 @@ struct alu_case {
   operand_in from;
   result_in to;
   parity p;
-  std::function<void()> reg_op;    // the same operation with the reg operators, operand in B or null
 };
 void PrintTo(const alu_case& c, std::ostream* os) { *os << c.name; }
 
@@ -126,18 +124,8 @@ TEST_P(AluAgainstZ80, EveryOperandAndCarry) {
 
         auto [got, got_flags] = run_8085(code, static_cast<std::uint8_t>(a), flags_in, static_cast<std::uint8_t>(x), c.to);
         got_flags &= static_cast<std::uint8_t>(compared | P_);
-        std::string seen;
-        if (got != want || got_flags != want_flags) seen = "engine";
-        if (c.reg_op) {
-          A < static_cast<unsigned char>(a);
-          B < static_cast<unsigned char>(x);
-          A.putFLAG(flags_in);
-          c.reg_op();
-          const int v = c.to == result_in::b ? B.get() : A.get();
-          if (v != want || (A.getFLAG() & (compared | P_)) != want_flags) seen += seen.empty() ? "reg" : " and reg";
-        }
-        if (!seen.empty() && ++mismatches <= 5) {
-          ADD_FAILURE() << c.name << " A=" << std::hex << a << " x=" << x << " CY=" << int(cy) << ": " << seen
+        if ((got != want || got_flags != want_flags) && ++mismatches <= 5) {
+          ADD_FAILURE() << c.name << " A=" << std::hex << a << " x=" << x << " CY=" << int(cy) << ": the engine"
                         << " gives " << int(got) << " flags " << int(got_flags) << ", Z80 " << int(want) << " flags "
                         << int(want_flags);
         }
@@ -151,35 +139,35 @@ std::string alu_name(const testing::TestParamInfo<alu_case>& i) { return i.param
 INSTANTIATE_TEST_SUITE_P(
     Ops, AluAgainstZ80,
     testing::Values(
-        alu_case{"AddB", {0x80}, operand_in::b, result_in::a, parity::result, [] { A += B; }},
-        alu_case{"AddM", {0x86}, operand_in::memory, result_in::a, parity::result, nullptr},
-        alu_case{"Adi", {0xC6}, operand_in::immediate, result_in::a, parity::result, [] { A += static_cast<unsigned char>(B.get()); }},
-        alu_case{"AdcB", {0x88}, operand_in::b, result_in::a, parity::result, [] { A + B; }},
-        alu_case{"AdcM", {0x8E}, operand_in::memory, result_in::a, parity::result, nullptr},
-        alu_case{"Aci", {0xCE}, operand_in::immediate, result_in::a, parity::result, [] { A + static_cast<unsigned char>(B.get()); }},
-        alu_case{"SubB", {0x90}, operand_in::b, result_in::a, parity::result, [] { A -= B; }},
-        alu_case{"SubM", {0x96}, operand_in::memory, result_in::a, parity::result, nullptr},
-        alu_case{"Sui", {0xD6}, operand_in::immediate, result_in::a, parity::result, [] { A -= static_cast<unsigned char>(B.get()); }},
-        alu_case{"SbbB", {0x98}, operand_in::b, result_in::a, parity::result, [] { A - B; }},
-        alu_case{"SbbM", {0x9E}, operand_in::memory, result_in::a, parity::result, nullptr},
-        alu_case{"Sbi", {0xDE}, operand_in::immediate, result_in::a, parity::result, [] { A - static_cast<unsigned char>(B.get()); }},
-        alu_case{"AnaB", {0xA0}, operand_in::b, result_in::a, parity::z80, [] { A & B; }},
-        alu_case{"AnaM", {0xA6}, operand_in::memory, result_in::a, parity::z80, nullptr},
-        alu_case{"Ani", {0xE6}, operand_in::immediate, result_in::a, parity::z80, [] { A & B.get(); }},
-        alu_case{"XraB", {0xA8}, operand_in::b, result_in::a, parity::z80, [] { A ^ B; }},
-        alu_case{"XraM", {0xAE}, operand_in::memory, result_in::a, parity::z80, nullptr},
-        alu_case{"Xri", {0xEE}, operand_in::immediate, result_in::a, parity::z80, [] { A ^ B.get(); }},
-        alu_case{"OraB", {0xB0}, operand_in::b, result_in::a, parity::z80, [] { A | B; }},
-        alu_case{"OraM", {0xB6}, operand_in::memory, result_in::a, parity::z80, nullptr},
-        alu_case{"Ori", {0xF6}, operand_in::immediate, result_in::a, parity::z80, [] { A | B.get(); }},
-        alu_case{"CmpB", {0xB8}, operand_in::b, result_in::a, parity::difference, [] { A.cmp(B); }},
-        alu_case{"CmpM", {0xBE}, operand_in::memory, result_in::a, parity::difference, nullptr},
-        alu_case{"Cpi", {0xFE}, operand_in::immediate, result_in::a, parity::difference, [] { A.cmp(B.get()); }},
+        alu_case{"AddB", {0x80}, operand_in::b, result_in::a, parity::result},
+        alu_case{"AddM", {0x86}, operand_in::memory, result_in::a, parity::result},
+        alu_case{"Adi", {0xC6}, operand_in::immediate, result_in::a, parity::result},
+        alu_case{"AdcB", {0x88}, operand_in::b, result_in::a, parity::result},
+        alu_case{"AdcM", {0x8E}, operand_in::memory, result_in::a, parity::result},
+        alu_case{"Aci", {0xCE}, operand_in::immediate, result_in::a, parity::result},
+        alu_case{"SubB", {0x90}, operand_in::b, result_in::a, parity::result},
+        alu_case{"SubM", {0x96}, operand_in::memory, result_in::a, parity::result},
+        alu_case{"Sui", {0xD6}, operand_in::immediate, result_in::a, parity::result},
+        alu_case{"SbbB", {0x98}, operand_in::b, result_in::a, parity::result},
+        alu_case{"SbbM", {0x9E}, operand_in::memory, result_in::a, parity::result},
+        alu_case{"Sbi", {0xDE}, operand_in::immediate, result_in::a, parity::result},
+        alu_case{"AnaB", {0xA0}, operand_in::b, result_in::a, parity::z80},
+        alu_case{"AnaM", {0xA6}, operand_in::memory, result_in::a, parity::z80},
+        alu_case{"Ani", {0xE6}, operand_in::immediate, result_in::a, parity::z80},
+        alu_case{"XraB", {0xA8}, operand_in::b, result_in::a, parity::z80},
+        alu_case{"XraM", {0xAE}, operand_in::memory, result_in::a, parity::z80},
+        alu_case{"Xri", {0xEE}, operand_in::immediate, result_in::a, parity::z80},
+        alu_case{"OraB", {0xB0}, operand_in::b, result_in::a, parity::z80},
+        alu_case{"OraM", {0xB6}, operand_in::memory, result_in::a, parity::z80},
+        alu_case{"Ori", {0xF6}, operand_in::immediate, result_in::a, parity::z80},
+        alu_case{"CmpB", {0xB8}, operand_in::b, result_in::a, parity::difference},
+        alu_case{"CmpM", {0xBE}, operand_in::memory, result_in::a, parity::difference},
+        alu_case{"Cpi", {0xFE}, operand_in::immediate, result_in::a, parity::difference},
         // A does not take part in these; the operand is the register or byte stepped.
-        alu_case{"InrB", {0x04}, operand_in::b, result_in::b, parity::result, [] { ++B; }},
-        alu_case{"InrM", {0x34}, operand_in::memory, result_in::memory, parity::result, nullptr},
-        alu_case{"DcrB", {0x05}, operand_in::b, result_in::b, parity::result, [] { --B; }},
-        alu_case{"DcrM", {0x35}, operand_in::memory, result_in::memory, parity::result, nullptr}),
+        alu_case{"InrB", {0x04}, operand_in::b, result_in::b, parity::result},
+        alu_case{"InrM", {0x34}, operand_in::memory, result_in::memory, parity::result},
+        alu_case{"DcrB", {0x05}, operand_in::b, result_in::b, parity::result},
+        alu_case{"DcrM", {0x35}, operand_in::memory, result_in::memory, parity::result}),
     alu_name);
 
 // INR A and DCR A step the accumulator itself.
@@ -210,11 +198,6 @@ TEST(AluAgainstZ80Accumulator, DecimalAdjust) {
         auto [got, got_flags] = run_8085({0x27}, static_cast<std::uint8_t>(a), in, 0, result_in::a);
         ASSERT_EQ(got, cpu.a()) << std::hex << "A=" << a << " AC=" << int(ac) << " CY=" << int(cy);
         ASSERT_EQ(got_flags, want_flags) << std::hex << "A=" << a << " AC=" << int(ac) << " CY=" << int(cy);
-        A < static_cast<unsigned char>(a);
-        A.putFLAG(in);
-        A.daa();
-        ASSERT_EQ(A.get(), cpu.a()) << std::hex << "reg: A=" << a;
-        ASSERT_EQ(A.getFLAG(), want_flags) << std::hex << "reg: A=" << a;
       }
     }
   }

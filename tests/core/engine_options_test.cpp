@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "core/execute.h"
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 
@@ -54,19 +53,19 @@ TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
       o.nop_pause = false;
       o.max_steps = r.limit;
       if (traced) o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t) {};
-      const run_result got = run_program(o);
+      const run_result got = run_program(screen_machine, o);
       EXPECT_EQ(got.end, r.end) << "limit " << r.limit << (traced ? " traced" : "");
       EXPECT_EQ(got.instructions, r.instructions) << "limit " << r.limit << (traced ? " traced" : "");
       EXPECT_EQ(got.tstates, r.tstates) << "limit " << r.limit << (traced ? " traced" : "");
     }
   }
   load(endless);
-  A < static_cast<unsigned char>(0);
+  A = static_cast<unsigned char>(0);
   run_options o;
   o.poll_keys = false;
   o.max_steps = 1001;  // 501 INR A
-  run_program(o);
-  EXPECT_EQ(A.get(), 501 % 256) << "the registers are written back at the limit";
+  run_program(screen_machine, o);
+  EXPECT_EQ(A, 501 % 256) << "the registers are written back at the limit";
 }
 
 struct seen {
@@ -85,11 +84,11 @@ TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
     t->tstates.push_back(tstates);
     t->pcs.push_back(pc);
     t->sps.push_back(sp);
-    t->a_values.push_back(A.get());
+    t->a_values.push_back(A);
   };
   o.trace_ctx = &s;
-  A < static_cast<unsigned char>(0xFF);
-  const run_result r = run_program(o);
+  A = static_cast<unsigned char>(0xFF);
+  const run_result r = run_program(screen_machine, o);
   EXPECT_EQ(r.end, run_end::halt);
   EXPECT_EQ(s.pcs, (std::vector<std::uint16_t>{0x2000, 0x2002, 0x2007, 0x2008}));
   EXPECT_EQ(s.sps, (std::vector<std::uint16_t>{0x2FFF, 0x2FFF, 0x2FFD, 0x2FFD}));
@@ -127,7 +126,7 @@ TEST(KeyPoll, OneCodeBeforeEachInstruction) {
     run_options o;
     o.nop_pause = false;
     o.max_steps = 1000;
-    const run_result got = run_program(o);
+    const run_result got = run_program(screen_machine, o);
     EXPECT_EQ(got.end, r.end) << r.codes.size() << " codes";
     EXPECT_EQ(got.instructions, r.instructions) << r.codes.size() << " codes";
     EXPECT_EQ(kbhit() ? getch() : -1, r.left) << r.codes.size() << " codes";
@@ -140,7 +139,7 @@ TEST(KeyPoll, AHltAheadLeavesTheCodesWaiting) {
   load({0x3E, 0x01, 0x76});  // MVI A,01H; HLT
   run_options o;
   o.nop_pause = false;
-  const run_result got = run_program(o);
+  const run_result got = run_program(screen_machine, o);
   EXPECT_EQ(got.end, run_end::halt);
   EXPECT_EQ(got.instructions, 1u);
   EXPECT_EQ(kbhit() ? getch() : -1, KEY_ESC);

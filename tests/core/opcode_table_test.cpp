@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "core/execute.h"
-#include "core/memory.h"
 #include "core/opcodes.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 
 namespace {
 
@@ -160,14 +159,14 @@ TEST(OpcodeTable, TheInterpreterStepsAsTheTableSays) {
       std::memcpy(mem + (PROG_START - MEM_BASE), program, sizeof program);
       mem[STACK - MEM_BASE] = TARGET & 0xFF;
       mem[STACK + 1 - MEM_BASE] = TARGET >> 8;
-      for (reg* r : {&A, &C, &E, &L}) *r < static_cast<unsigned char>(0);
-      for (reg* r : {&B, &D, &H}) *r < static_cast<unsigned char>(TARGET >> 8);
-      A.putFLAG(flags);
+      for (std::uint8_t* r : {&A, &C, &E, &L}) *r = 0;
+      for (std::uint8_t* r : {&B, &D, &H}) *r = TARGET >> 8;
+      FLAGS = flags;
       run_options o;
       o.poll_keys = false;
       o.nop_pause = false;
       o.max_steps = 2;
-      const run_result r = run_program(o);
+      const run_result r = run_program(screen_machine, o);
 
       const opcode_info& info = OPCODES[op];
       const bool taken = condition_holds(op, flags);
@@ -218,7 +217,7 @@ TEST(TStates, RunTotalsCountWhatWasCarriedOut) {
     for (way w : {polled, unpolled, traced, stepped}) {
       std::memset(mem, 0, sizeof mem);
       std::memcpy(mem + (PROG_START - MEM_BASE), row.code.data(), row.code.size());
-      A < static_cast<unsigned char>(1);  // ORA A clears Z
+      A = static_cast<unsigned char>(1);  // ORA A clears Z
       hook_totals.clear();
       run_options o;
       o.nop_pause = false;
@@ -230,7 +229,7 @@ TEST(TStates, RunTotalsCountWhatWasCarriedOut) {
           hook_totals.push_back(t);
           return NO_KEY;
         };
-      const run_result r = run_program(o);
+      const run_result r = run_program(screen_machine, o);
       const std::string what = std::string(row.name) + " way " + std::to_string(w);
       EXPECT_EQ(r.end, row.end) << what;
       EXPECT_EQ(r.tstates, row.tstates) << what;

@@ -18,17 +18,18 @@ const char* end_name(run_end e) {
 }  // namespace
 
 void check_program(const program_case& c) {
-  machine::state start = machine::fresh();
-  machine::apply(start, c.start);
-  const unsigned hlt = machine::place(start, c.code);
-  machine::state want = start;
+  machine_text::state start = machine_text::fresh();
+  machine_text::apply(start, c.start);
+  const unsigned hlt = machine_text::place(start, c.code);
+  machine_text::state want = start;
   want.pc = c.end == run_end::halt ? std::optional<unsigned>(hlt) : std::nullopt;
   want.sp = STACK_START;
-  machine::apply(want, c.expect);
-  for (machine::config cfg : {machine::config::simulator, machine::config::runner, machine::config::traced}) {
-    machine::load(start);
-    const run_result r = machine::run(cfg);
-    EXPECT_STREQ(end_name(r.end), end_name(c.end)) << machine::name(cfg);
-    EXPECT_EQ(machine::differences(want, machine::read(), r), "") << machine::name(cfg);
+  machine_text::apply(want, c.expect);
+  for (machine_text::config cfg : {machine_text::config::simulator, machine_text::config::runner, machine_text::config::traced}) {
+    machine m;
+    machine_text::load(start, m);
+    const run_result r = machine_text::run(cfg, m);
+    EXPECT_STREQ(end_name(r.end), end_name(c.end)) << machine_text::name(cfg);
+    EXPECT_EQ(machine_text::differences(want, machine_text::read(m), r), "") << machine_text::name(cfg);
   }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
+#include "machine_text.h"
 
 struct program_case {
   std::string name;

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/ASS8-1.h"
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "session.h"

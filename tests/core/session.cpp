@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "core/regpanel.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
@@ -19,9 +18,7 @@ constexpr int PANEL_RIGHT = PANEL_LEFT + 200, PANEL_BOTTOM = PANEL_TOP + 32;
 
 void prepare(const std::vector<unsigned char>& code) {
   // The test program may have run others before forking this scenario.
-  for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
-  A.putFLAG(0);
-  std::fill(mem, mem + MEM_SIZE, 0);
+  screen_machine = machine{};
   usual_text_style();
   showregs();
   std::copy(code.begin(), code.end(), mem + (PROG_START - MEM_BASE));
@@ -47,9 +44,9 @@ bool panel_current() {
 std::string registers(const char* names) {
   std::string s;
   for (const char* n = names; *n; ++n) {
-    const reg* r = *n == 'A' ? &A : *n == 'B' ? &B : *n == 'C' ? &C : *n == 'D' ? &D : *n == 'E' ? &E : *n == 'H' ? &H : &L;
+    const std::uint8_t r = *n == 'A' ? A : *n == 'B' ? B : *n == 'C' ? C : *n == 'D' ? D : *n == 'E' ? E : *n == 'H' ? H : L;
     char t[8];
-    std::snprintf(t, sizeof t, "%s%c=%02X", s.empty() ? "" : " ", *n, r->get());
+    std::snprintf(t, sizeof t, "%s%c=%02X", s.empty() ? "" : " ", *n, r);
     s += t;
   }
   return s;

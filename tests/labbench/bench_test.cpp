@@ -12,8 +12,7 @@
 
 #include "app/SIM.h"
 #include "core/execute.h"
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "labbench/bench.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -111,7 +110,7 @@ std::string machine_line() {
   const labbench::shown_machine m = labbench::machine();
   char s[160];
   std::snprintf(s, sizeof s, "A=%02X F=%02X B=%02X [3000]=%02X [2FFC]=%02X%02X%02X PC=%04X SP=%04X T=%llu/%llu",
-                A.get(), A.getFLAG(), B.get(), mem[0x3000 - MEM_BASE], mem[0x2FFC - MEM_BASE],
+                A, FLAGS, B, mem[0x3000 - MEM_BASE], mem[0x2FFC - MEM_BASE],
                 mem[0x2FFD - MEM_BASE], mem[0x2FFE - MEM_BASE], m.pc, m.sp,
                 static_cast<unsigned long long>(m.last_tstates), static_cast<unsigned long long>(m.run_tstates));
   return s;
@@ -383,17 +382,14 @@ TEST(LabBench, TStateTotalsAreTheRunnersCount) {
     const std::string path = std::string(SOURCE_DIR "/samples/") + name + ".COD";
     const cod_read file = cod_read_file(path.c_str());
     ASSERT_TRUE(file.ok) << file.reason;
-    ASSERT_TRUE(load_program(file.program));
-    for (reg* r : {&A, &B, &C, &D, &E, &H, &L}) *r < static_cast<unsigned char>(0xFF);
-    A.putFLAG(0);
+    screen_machine = machine{};
+    ASSERT_TRUE(load_program(screen_machine, file.program));
     run_options headless;
     headless.poll_keys = false;
     headless.nop_pause = false;
-    const run_result r = run_program(headless);
+    const run_result r = run_program(screen_machine, headless);
     // The scenarios' children start from this process's machine: fresh again.
-    std::memset(mem, 0, MEM_SIZE);
-    for (reg* x : {&A, &B, &C, &D, &E, &H, &L}) *x < static_cast<unsigned char>(0xFF);
-    A.putFLAG(0);
+    screen_machine = machine{};
     ASSERT_EQ(r.end, run_end::halt) << name;
     const std::string expected = std::to_string(r.tstates);
 

@@ -101,7 +101,8 @@ TEST(FlagReasons, DadNamesItsPairAndPopPswQuotesTheFlagByte) {
   for (const pair_case& c : cases) {
     instruction_state i;
     i.op = c.op;
-    i.before = {.b = 0x01, .c = 0x02, .d = 0xF3, .e = 0x04, .h = 0x10, .l = 0x00, .pc = 0x2000, .sp = 0x2FF0};
+    i.before.b = 0x01, i.before.c = 0x02, i.before.d = 0xF3, i.before.e = 0x04, i.before.h = 0x10, i.before.l = 0x00;
+    i.before.pc = 0x2000, i.before.sp = 0x2FF0;
     const unsigned pairs[4] = {0x0102, 0xF304, 0x1000, 0x2FF0};
     std::uint8_t f = 0;
     alu::dad(0x1000, static_cast<std::uint16_t>(pairs[(c.op >> 4) & 3]), f);

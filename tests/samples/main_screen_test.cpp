@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "sample_programs.h"

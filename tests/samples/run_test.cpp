@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "sample_programs.h"
@@ -53,7 +52,7 @@ std::string text_of(const bytes_at& b) {
   return out;
 }
 
-reg* register_named(char letter) {
+std::uint8_t* register_named(char letter) {
   switch (letter) {
     case 'A': return &A;
     case 'B': return &B;
@@ -73,7 +72,7 @@ std::string result(const run_case& c) {
   bytes_at seen{c.output.address, {}};
   for (std::size_t k = 0; k < c.output.bytes.size(); ++k) seen.bytes.push_back(mem[c.output.address + k - MEM_BASE]);
   std::string out = text_of(seen);
-  for (const register_value& r : c.registers) out += std::string(" ") + r.name + "=" + hex(register_named(r.name)->get());
+  for (const register_value& r : c.registers) out += std::string(" ") + r.name + "=" + hex(*register_named(r.name));
   return out;
 }
 

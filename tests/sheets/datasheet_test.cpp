@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "platform/screen.h"
 #include "support/desk.h"
 #include "support/picture.h"

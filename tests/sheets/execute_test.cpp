@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/screen_machine.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "support/desk.h"
@@ -30,7 +29,7 @@ TEST(Execute, LoadsTheBytesFrom2000WithHltBehindAndRuns) {
     desk::enter({0x76});
     mem[4] = 0x11;  // left by an earlier, longer program
     ran = sheet1.execute(0).has_value();
-  }, [&] { return std::to_string(ran) + " " + bytes(0x2000, 5) + std::to_string(A.get()); });
+  }, [&] { return std::to_string(ran) + " " + bytes(0x2000, 5) + std::to_string(A); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "1 3E 05 76 76 11 5");
   ASSERT_FALSE(o.tones.empty());

@@ -14,36 +14,13 @@
 #include <vector>
 
 #include "core/execute.h"
-#include "core/memory.h"
+#include "core/machine.h"
 #include "core/opcodes.h"
-#include "core/reg.h"
 #include "core/translate.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 
 namespace {
-
-struct machine {
-  std::uint8_t regs[7];  // A B C D E H L
-  std::uint8_t flags;
-  std::uint8_t memory[MEM_SIZE];
-};
-
-reg* const registers[7] = {&A, &B, &C, &D, &E, &H, &L};
-
-void load(const machine& m) {
-  for (int k = 0; k < 7; ++k) *registers[k] < m.regs[k];
-  A.putFLAG(m.flags);
-  std::memcpy(mem, m.memory, MEM_SIZE);
-}
-
-machine read() {
-  machine m{};
-  for (int k = 0; k < 7; ++k) m.regs[k] = static_cast<std::uint8_t>(registers[k]->get());
-  m.flags = static_cast<std::uint8_t>(A.getFLAG());
-  std::memcpy(m.memory, mem, MEM_SIZE);
-  return m;
-}
 
 struct setup {
   std::string name;
@@ -59,9 +36,9 @@ struct outcome {
 
 outcome run(const setup& s, bool translated) {
   translation::enabled = translated;
-  load(s.start);
+  outcome o{{}, s.start};
   for (int k : s.keys) backend_input::key_code(k);
-  outcome o{run_program(s.options), read()};
+  o.result = run_program(o.end, s.options);
   while (kbhit()) getch();
   return o;
 }
@@ -86,20 +63,18 @@ void compare(const setup& s) {
                   static_cast<unsigned long long>(g.tstates));
     diff += line;
   }
-  static const char* const reg_names[] = {"A", "B", "C", "D", "E", "H", "L"};
-  for (int k = 0; k < 7; ++k)
-    if (want.end.regs[k] != got.end.regs[k]) {
-      std::snprintf(line, sizeof line, "  %s: %02X, translated %02X\n", reg_names[k], want.end.regs[k], got.end.regs[k]);
+  const std::pair<const char*, std::uint8_t machine::*> registers[] = {
+      {"A", &machine::a}, {"B", &machine::b}, {"C", &machine::c}, {"D", &machine::d},
+      {"E", &machine::e}, {"H", &machine::h}, {"L", &machine::l}, {"flags", &machine::f}};
+  for (const auto& [name, r] : registers)
+    if (want.end.*r != got.end.*r) {
+      std::snprintf(line, sizeof line, "  %s: %02X, translated %02X\n", name, want.end.*r, got.end.*r);
       diff += line;
     }
-  if (want.end.flags != got.end.flags) {
-    std::snprintf(line, sizeof line, "  flags: %02X, translated %02X\n", want.end.flags, got.end.flags);
-    diff += line;
-  }
   for (unsigned a = 0; a < MEM_SIZE; ++a)
-    if (want.end.memory[a] != got.end.memory[a]) {
-      std::snprintf(line, sizeof line, "  [%04X]: %02X, translated %02X\n", a + MEM_BASE, want.end.memory[a],
-                    got.end.memory[a]);
+    if (want.end.mem[a] != got.end.mem[a]) {
+      std::snprintf(line, sizeof line, "  [%04X]: %02X, translated %02X\n", a + MEM_BASE, want.end.mem[a],
+                    got.end.mem[a]);
       diff += line;
     }
   if (diff.empty()) return;
@@ -107,19 +82,13 @@ void compare(const setup& s) {
   std::printf("FAIL %s\n%s", s.name.c_str(), diff.c_str());
 }
 
-machine fresh() {
-  machine m{};
-  std::memset(m.regs, 0xFF, sizeof m.regs);
-  return m;
-}
-
 // Long enough for every program here to end by itself.
 constexpr std::uint64_t PLENTY = 10000000;
 
 setup program(std::string name, const std::vector<std::uint8_t>& code, std::uint64_t max_steps = PLENTY,
               unsigned at = PROG_START) {
-  setup s{std::move(name), fresh(), {}, {}};
-  std::memcpy(s.start.memory + (at - MEM_BASE), code.data(), code.size());
+  setup s{std::move(name), {}, {}, {}};
+  std::memcpy(&s.start.at(at), code.data(), code.size());
   s.options.nop_pause = false;
   s.options.max_steps = max_steps;
   return s;
@@ -187,7 +156,7 @@ std::vector<setup> cases() {
       0x76}));           // HLT
   t.push_back(program("running off the end at 2FFFH", {0x3C, 0x3C, 0x3C, 0x3C}, PLENTY, 0x2FFC));
   setup off_end = program("jump to the last bytes", {0xC3, 0xFC, 0x2F});
-  std::memcpy(off_end.start.memory + (0x2FFC - MEM_BASE), "\x3C\x04\x0C\x14", 4);  // INR A; INR B; INR C; INR D
+  std::memcpy(&off_end.start.at(0x2FFC), "\x3C\x04\x0C\x14", 4);  // INR A; INR B; INR C; INR D
   t.push_back(off_end);
   t.push_back(program("a store into the loop itself", {
       0x21, 0x0A, 0x20,  // LXI H,200AH
@@ -294,7 +263,7 @@ std::vector<setup> cases() {
     const std::uint8_t stores[] = {0x04, 0x36, 0x00, 0xC9};                                  // INR B; MVI M,00H; RET
     std::copy(std::begin(stores), std::end(stores), code.begin() + (subroutines - PROG_START) + 4 * 7);
     setup calls = program("300 subroutine calls", code);
-    calls.start.regs[5] = 0x28, calls.start.regs[6] = 0x22;  // HL: the NOP of the subroutine at 2820H
+    calls.start.h = 0x28, calls.start.l = 0x22;  // HL: the NOP of the subroutine at 2820H
     t.push_back(calls);
   }
   t.push_back(program("short subroutines with conditional returns", {
@@ -356,18 +325,18 @@ class generator {
   setup next(unsigned n) {
     setup s{"random program " + std::to_string(n), {}, {}, {}};
     machine& m = s.start;
-    for (auto& r : m.regs) r = byte();
-    m.flags = byte() & 0xD5;
-    for (unsigned a = DATA_START - MEM_BASE; a < MEM_SIZE; ++a) m.memory[a] = byte();
+    for (std::uint8_t* r : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.h, &m.l}) *r = byte();
+    m.f = byte() & 0xD5;
+    for (unsigned a = DATA_START - MEM_BASE; a < MEM_SIZE; ++a) m.mem[a] = byte();
     const unsigned length = 1 + pick(120);
     unsigned at = 0;
     while (at < length) {
       std::uint8_t op = byte();
       if (op == 0x76 && pick(4)) op = 0x00;  // fewer HLTs, for longer runs
-      m.memory[at++] = op;
+      m.mem[at++] = op;
       const unsigned word = address(op, length);
-      if (operand_bytes(op) >= 1) m.memory[at++] = operand_bytes(op) == 2 ? word & 0xFF : byte();
-      if (operand_bytes(op) == 2) m.memory[at++] = static_cast<std::uint8_t>(word >> 8);
+      if (operand_bytes(op) >= 1) m.mem[at++] = operand_bytes(op) == 2 ? word & 0xFF : byte();
+      if (operand_bytes(op) == 2) m.mem[at++] = static_cast<std::uint8_t>(word >> 8);
     }
     s.options.poll_keys = pick(2);
     s.options.nop_pause = false;
@@ -399,9 +368,9 @@ class generator {
 int main() {
   unsigned runs = 0, translated = 0;
   auto check = [&](const setup& s) {
-    load(s.start);
+    machine m = s.start;
     translation::enabled = true;
-    translated += translation::prepare(s.options.nop_pause);
+    translated += translation::prepare(m, s.options.nop_pause);
     compare(s);
     ++runs;
   };

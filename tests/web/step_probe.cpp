@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/ASS8-1.h"
-#include "core/memory.h"
+#include "core/screen_machine.h"
 #include "core/regpanel.h"
 #include "platform/graphics.h"
 #include "ui/MOUSE.h"

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "machine_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "core/memory.h"
-#include "core/reg.h"
+#include "core/alu.h"
+#include "core/machine.h"
 
-namespace machine {
+namespace machine_text {
 
 namespace {
 
-reg* const globals[7] = {&A, &B, &C, &D, &E, &H, &L};
+std::uint8_t machine::* const registers[7] = {&machine::a, &machine::b, &machine::c, &machine::d,
+                                               &machine::e, &machine::h, &machine::l};
 const char* const reg_names[7] = {"A", "B", "C", "D", "E", "H", "L"};
 
 bool hex(const std::string& t, unsigned& v, unsigned digits) {
@@ -81,17 +82,17 @@ void apply(state& s, const std::string& text) {
   }
 }
 
-void load(const state& s) {
-  for (int i = 0; i < 7; ++i) *globals[i] < s.regs[i];
-  A.putFLAG(s.flags);
-  std::copy(s.memory.begin(), s.memory.end(), mem);
+void load(const state& s, machine& m) {
+  for (int i = 0; i < 7; ++i) m.*registers[i] = s.regs[i];
+  m.f = s.flags & alu::FLAG_MASK;
+  std::copy(s.memory.begin(), s.memory.end(), m.mem);
 }
 
-state read() {
+state read(const machine& m) {
   state s;
-  for (int i = 0; i < 7; ++i) s.regs[i] = static_cast<std::uint8_t>(globals[i]->get());
-  s.flags = static_cast<std::uint8_t>(A.getFLAG());
-  std::copy(mem, mem + MEM_SIZE, s.memory.begin());
+  for (int i = 0; i < 7; ++i) s.regs[i] = m.*registers[i];
+  s.flags = m.f;
+  std::copy(m.mem, m.mem + MEM_SIZE, s.memory.begin());
   return s;
 }
 
@@ -122,12 +123,12 @@ const char* name(config c) {
   return "?";
 }
 
-run_result run(config c) {
+run_result run(config c, machine& m) {
   run_options o;
   o.nop_pause = false;
   o.poll_keys = c == config::simulator;
   if (c == config::traced) o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t) {};
-  return run_program(o);
+  return run_program(m, o);
 }
 
 unsigned place(state& s, const std::vector<std::uint8_t>& code) {
@@ -137,4 +138,4 @@ unsigned place(state& s, const std::vector<std::uint8_t>& code) {
   return hlt;
 }
 
-}  // namespace machine
+}  // namespace machine_text

@@ -13,7 +13,7 @@
 
 #include "core/execute.h"
 
-namespace machine {
+namespace machine_text {
 
 struct state {
   std::array<std::uint8_t, 7> regs{};  // A B C D E H L
@@ -27,9 +27,9 @@ struct state {
 state fresh();
 // Applies the settings of text; a malformed token fails the current test.
 void apply(state& s, const std::string& text);
-// The global machine set to s, and read back.
-void load(const state& s);
-state read();
+// A machine set to s, and read back.
+void load(const state& s, machine& m);
+state read(const machine& m);
 // Text naming every difference between want and got (empty when equal).
 std::string differences(const state& want, const state& got, const run_result& r);
 
@@ -37,10 +37,10 @@ std::string differences(const state& want, const state& got, const run_result& r
 // mode without the NOP pause, the runner's (no key poll) and with a trace.
 enum class config { simulator, runner, traced };
 const char* name(config c);
-run_result run(config c);
+run_result run(config c, machine& m);
 
 // Puts code at 2000H with the closing HLT behind it, as the Coding Sheet
 // loader does, and returns the HLT's address.
 unsigned place(state& s, const std::vector<std::uint8_t>& code);
 
-}  // namespace machine
+}  // namespace machine_text

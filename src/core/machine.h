@@ -1,0 +1,30 @@
+// The simulated 8085 as a value: its registers, flags and memory. Whoever
+// runs a program owns a machine (the simulator's screen one, each tool and
+// test its own) and hands it to run_program; a copy is a snapshot.
+#pragma once
+#include <cstdint>
+
+#include "core/memory.h"
+
+// Everything but the memory: what the bench keeps for each instruction it
+// may undo. Registers read FFH and the flags 0 before anything has run.
+struct registers {
+  std::uint8_t a = 0xFF, b = 0xFF, c = 0xFF, d = 0xFF, e = 0xFF, h = 0xFF, l = 0xFF;
+  std::uint8_t f = 0;  // S Z 0 AC 0 P 0 CY, the byte PUSH PSW stores (alu.h)
+  // Where the last run left them: the next instruction's address, the stack.
+  std::uint16_t pc = PROG_START, sp = STACK_START;
+
+  bool operator==(const registers&) const = default;
+};
+
+struct machine : registers {
+  // Aligned to its size, the window lies at 2000H or above in any address
+  // space: the browser build's translated code finds address a at
+  // a + (&mem[0] - 2000H), an offset that WebAssembly needs to be positive.
+  alignas(MEM_SIZE) std::uint8_t mem[MEM_SIZE] = {};
+
+  std::uint8_t& at(unsigned addr) { return mem[addr - MEM_BASE]; }
+  std::uint8_t at(unsigned addr) const { return mem[addr - MEM_BASE]; }
+
+  bool operator==(const machine&) const = default;
+};

@@ -1,0 +1,3 @@
+#include "core/screen_machine.h"
+
+machine screen_machine;
