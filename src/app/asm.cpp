@@ -190,13 +190,7 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
 
 // Whether two names of files that do not exist yet would be one file: the
 // same path once written out in full, letters in either case.
-bool same_new_name(const std::string& a, const std::string& b) {
-  auto full = [](const std::string& name) {
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ignored), ignored).string();
-  };
-  return strcasecmp(full(a).c_str(), full(b).c_str()) == 0;
-}
+bool same_new_name(const std::string& a, const std::string& b) { return file_layer_name(a) == file_layer_name(b); }
 
 // An output that is the input, or both outputs one file, would destroy
 // what the run reads or writes.

@@ -2,14 +2,18 @@
 // submission of a class (.COD listings and .asm sources, or folders of
 // them) through every case of an exercise file and reports who passed
 // what, and for each failure what was expected and what the program left.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/tool.h"
@@ -17,6 +21,7 @@
 #include "grade/exercise.h"
 #include "grade/parallel.h"
 #include "grade/reports.h"
+#include "grade/submissions.h"
 #include "platform/files.h"
 
 namespace {
@@ -35,18 +40,34 @@ const char* const HELP =
     "program from its origin, the run from 2000H. A submission that cannot be\n"
     "read or assembled scores 0 and the reason is shown; one that loops, faults\n"
     "or jumps out scores 0 on the cases it fails; the others are graded all the\n"
-    "same.\n"
+    "same. A link is never followed: it scores 0 as \"a link, not a program file\".\n"
+    "\n"
+    "A class laid out as one folder a student (class/s001_alice/main.asm) is\n"
+    "graded a folder a submission, named after the folder; that is the default\n"
+    "when the program files' names repeat. A student's folder with no program\n"
+    "file, or several that --pick does not choose between, scores 0 with the\n"
+    "reason.\n"
     "\n"
     "Prints a table of submissions against cases, the points, and for each\n"
     "failure the values that differ (where, expected, actual).\n"
     "\n"
-    "  --csv FILE          one row a submission: submission, points, max_points,\n"
-    "                      then a column a case (named by it) with its points\n"
+    "  --csv FILE          one row a submission: student (the folder's or file's\n"
+    "                      name, the gradebook's key), submission, points,\n"
+    "                      max_points, then a column a case (named by it)\n"
     "  --json FILE         everything the table and the differences show\n"
     "  --junit FILE        JUnit XML: a test suite a submission, a test case a\n"
-    "                      case, a failure element with the differences\n"
-    "  --gradescope PATH   the autograder's results.json; for several\n"
-    "                      submissions PATH is a folder with one NAME.json each\n"
+    "                      case, a failure with the differences, an error for a\n"
+    "                      submission that did not run\n"
+    "  --gradescope PATH   the autograder's results.json: PATH is that file, and\n"
+    "                      everything named is one student's submission; a PATH\n"
+    "                      that is a folder or ends in / gets one NAME.json a\n"
+    "                      submission\n"
+    "  --student-report DIR  one text file a submission, NAME.txt, for the\n"
+    "                      student: hidden cases by name and pass or fail only\n"
+    "  --pick NAME         the program file to grade in each submission's folder:\n"
+    "                      a name or a glob (main.asm, ex3*.asm)\n"
+    "  --name-by WHAT      file: every program file is a submission; folder: every\n"
+    "                      folder right below a named folder is one\n"
     "  --jobs N            grade on N processes at once (default: every core)\n"
     "  --help              show this text\n"
     "\n"
@@ -57,7 +78,7 @@ const char* const HELP =
     "                                # (default 1000000)\n"
     "  [[case]]\n"
     "  name = \"small numbers\"\n"
-    "  points = 1                    # default 1\n"
+    "  points = 1                    # default 1, at most 1000000\n"
     "  data = { 3000 = \"05 03\" }     # bytes from an address (3000-3FFF), hex\n"
     "  registers = { B = \"10\" }      # start values: A B C D E H L, F (flags)\n"
     "  expect = { 3002 = \"08\" }      # bytes that must be in memory at the end\n"
@@ -71,6 +92,9 @@ const char* const HELP =
     "  name = \"carry\"\n"
     "  data = { 3000 = \"FF 02\" }\n"
     "  expect = { 3002 = \"01\" }\n"
+    "  visibility = \"hidden\"         # or after_due_date; visible by default:\n"
+    "                                # students see a hidden case's name and\n"
+    "                                # whether it passed, nothing more\n"
     "\n"
     "T-states count the 8085's clock states, the final HLT's included.\n"
     "Exit status: 0 every submission graded (whatever the scores), 1 the\n"
@@ -86,7 +110,8 @@ bool refuse(const std::string& what, const std::string& why) {
 
 struct arguments {
   std::vector<std::string> files;  // the exercise, then the submissions
-  std::string csv, json, junit, gradescope;
+  std::string csv, json, junit, gradescope, student_reports;
+  finding_rules rules;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -95,6 +120,13 @@ bool parse(int argc, char** argv, arguments& a) {
   grader.value("--json", "a file name", tool::file_name(a.json));
   grader.value("--junit", "a file name", tool::file_name(a.junit));
   grader.value("--gradescope", "a file or folder name", tool::file_name(a.gradescope));
+  grader.value("--student-report", "a folder name", tool::file_name(a.student_reports));
+  grader.value("--pick", "a file name or a glob", tool::file_name(a.rules.pick));
+  grader.value("--name-by", "file or folder", [&a](const std::string& text) {
+    if (text != "file" && text != "folder") return failed("expected file or folder");
+    a.rules.by = text == "file" ? naming::file : naming::folder;
+    return outcome{};
+  });
   grader.value("--jobs", "a number of processes", [&a](const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(text) == 0)
@@ -106,43 +138,66 @@ bool parse(int argc, char** argv, arguments& a) {
   return grader.parse(argc, argv);
 }
 
-// The submissions named, each folder replaced by the submissions in it and
-// below it, by name; 0, or the exit status after the message when one is
-// no submission.
-int submissions(const std::vector<std::string>& named, std::vector<std::string>& out) {
-  namespace fs = std::filesystem;
-  for (const std::string& path : named) {
-    std::error_code e;
-    if (!fs::is_directory(path, e)) {
-      if (!is_submission(path))
-        return grader.usage(shown_path(path), "a submission is a .COD or .asm file, or a folder");
-      out.push_back(path);  // one that cannot be read scores 0 with the reason
-      continue;
-    }
-    std::vector<std::string> found;
-    for (fs::recursive_directory_iterator it(path, e), end; !e && it != end; it.increment(e)) {
-      const std::string name = it->path().filename().string();
-      if (name[0] == '.') {
-        if (it->is_directory(e)) it.disable_recursion_pending();
-        continue;
-      }
-      if (!it->is_directory(e) && is_submission(name)) found.push_back(it->path().string());
-    }
-    if (e) return grader.usage(shown_path(path), "the folder cannot be read (" + e.message() + ")");
-    if (found.empty()) return grader.usage(shown_path(path), "the folder holds no .COD or .asm file");
-    std::sort(found.begin(), found.end());
-    out.insert(out.end(), found.begin(), found.end());
-  }
-  return 0;
+// Whether path stands for a folder of reports rather than one file.
+bool names_a_folder(const std::string& path) {
+  std::error_code e;
+  return path.back() == '/' || std::filesystem::is_directory(path, e);
 }
 
-// An output must not replace an input: the exercise or a submission.
-bool replaces_an_input(const std::string& output, const std::vector<std::string>& inputs) {
-  std::error_code e;
-  for (const std::string& input : inputs)
-    if (!output.empty() && std::filesystem::equivalent(output, input, e)) return true;
-  return false;
-}
+// The names that outputs may not take: the inputs', and each output's once
+// claimed. Names compare as the file layer takes them (file_layer_name),
+// and an existing file also by its identity, so a link or a second name of
+// an input counts too. A set, so that a class of 100,000 is checked in
+// moments.
+class output_names {
+ public:
+  void input(const std::string& path) {
+    names_.insert(file_layer_name(path));
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) files_.insert(identity(st));
+  }
+
+  // Empty when path may be written, else why not.
+  std::string claim(const std::string& path) {
+    const std::string name = file_layer_name(path);
+    struct stat st;
+    if (names_.count(name) || (stat(path.c_str(), &st) == 0 && files_.count(identity(st))))
+      return "the report would replace an input file";
+    if (!outputs_.insert(name).second) return "another report has this name";
+    if (is_link(path)) return "a link is at the report's name; a report is not written through a link";
+    return "";
+  }
+
+ private:
+  std::unordered_set<std::string> names_, outputs_;
+  std::set<std::pair<dev_t, ino_t>> files_;
+  // A folder's entries by their names folded, each true for a link: the
+  // file layer writes to the entry whose name differs only in case.
+  std::map<std::string, std::unordered_map<std::string, bool>> folders_;
+
+  static std::pair<dev_t, ino_t> identity(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+  bool is_link(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return S_ISLNK(st.st_mode);
+    const std::filesystem::path p(path);
+    const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+    auto [entries, fresh] = folders_.try_emplace(folder);
+    if (fresh) {
+      std::error_code e;
+      for (std::filesystem::directory_iterator it(folder, e), end; !e && it != end; it.increment(e))
+        entries->second[folded(it->path().filename().string())] = it->is_symlink(e);
+    }
+    auto found = entries->second.find(folded(p.filename().string()));
+    return found != entries->second.end() && found->second;
+  }
+
+  static std::string folded(std::string text) {
+    for (char& ch : text)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+  }
+};
 
 // Through the platform's files: a failed write keeps the old file.
 bool write_report(const std::string& path, const std::string& text) {
@@ -159,20 +214,20 @@ bool write_report(const std::string& path, const std::string& text) {
 // A report's file and the submission it is for.
 using report_files = std::vector<std::pair<std::string, std::size_t>>;
 
-// One results.json, or for several submissions a folder of NAME.json.
-report_files gradescope_files(const std::string& path, const std::vector<std::string>& subs) {
-  if (path.empty()) return {};
-  if (subs.size() == 1) return {{path, 0}};
+// One file a submission in folder, named after it: NAME.json, NAME.txt.
+report_files files_in(const std::string& folder, const std::vector<submission>& subs, const char* ending) {
+  if (folder.empty()) return {};
   report_files out;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
   for (std::size_t i = 0; i < subs.size(); ++i)
-    out.push_back({path + "/" + std::filesystem::path(subs[i]).filename().string() + ".json", i});
+    out.push_back({prefix + std::filesystem::path(subs[i].name).filename().string() + ending, i});
   return out;
 }
 
-std::string folded(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return text;
+bool make_folder(const std::string& path) {
+  std::error_code e;
+  if (std::filesystem::is_directory(path, e) || std::filesystem::create_directories(path, e)) return true;
+  return refuse(shown_path(path), "the folder cannot be made (" + e.message() + ")");
 }
 
 // The line on a terminal that says how far a large class has come.
@@ -187,6 +242,26 @@ struct progress_line {
   }
 };
 
+// Each submission's result in order: those with a program graded on the
+// workers, the others scored 0 with their reason.
+std::vector<submission_result> grade_class(const exercise& ex, const std::vector<submission>& subs, unsigned jobs) {
+  std::vector<std::string> programs;
+  for (const submission& s : subs)
+    if (s.problem.empty()) programs.push_back(s.program);
+  progress_line progress{programs.size()};
+  std::vector<submission_result> graded = grade_all(ex, programs, jobs, progress);
+  progress.clear();
+  std::vector<submission_result> out;
+  std::size_t next = 0;
+  for (const submission& s : subs) {
+    out.push_back(s.problem.empty() ? std::move(graded[next++])
+                                    : submission_result{s.name, s.problem, 0, std::vector<case_result>(ex.cases.size())});
+    out.back().submission = s.name;
+    out.back().student = s.student;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,24 +270,29 @@ int main(int argc, char** argv) {
   if (args.files.empty()) return grader.usage("EXERCISE.toml", "no exercise file given (see --help)");
   if (args.files.size() == 1) return grader.usage(shown_path(args.files[0]), "no submission given (see --help)");
   const std::string& exercise_path = args.files[0];
-  std::vector<std::string> subs;
-  if (int status = submissions({args.files.begin() + 1, args.files.end()}, subs)) return status;
+  // An autograder file that is no folder is one student's results.
+  args.rules.one_submission = !args.gradescope.empty() && !names_a_folder(args.gradescope);
+  std::vector<submission> subs;
+  if (auto wrong = find_submissions({args.files.begin() + 1, args.files.end()}, args.rules, subs))
+    return grader.usage(shown_path(wrong->what), wrong->why);
 
-  std::vector<std::string> inputs = subs;
-  inputs.push_back(exercise_path);
+  output_names names;
+  names.input(exercise_path);
+  for (const submission& s : subs)
+    if (!s.program.empty()) names.input(s.program);
   for (const std::string* out : {&args.csv, &args.json, &args.junit})
-    if (replaces_an_input(*out, inputs))
-      return grader.usage(shown_path(*out), "the report would replace an input file");
-  const report_files gradescope = gradescope_files(args.gradescope, subs);
-  // The file layer takes names in either case as one, as DOS did.
-  std::set<std::string> names;
-  for (const auto& [path, index] : gradescope) {
-    if (!names.insert(folded(path)).second)
-      return grader.usage(shown_path(subs[index]),
-                          "another submission has the same name, and --gradescope writes one file a name");
-    if (replaces_an_input(path, inputs))
-      return grader.usage(shown_path(path), "the report would replace an input file");
-  }
+    if (!out->empty())
+      if (std::string why = names.claim(*out); !why.empty()) return grader.usage(shown_path(*out), why);
+  const report_files gradescope = args.rules.one_submission ? report_files{{args.gradescope, 0}}
+                                                            : files_in(args.gradescope, subs, ".json");
+  const report_files student_reports = files_in(args.student_reports, subs, ".txt");
+  for (const report_files* files : {&gradescope, &student_reports})
+    for (const auto& [path, index] : *files)
+      if (std::string why = names.claim(path); !why.empty())
+        return why == "another report has this name"
+                   ? grader.usage(shown_path(subs[index].name),
+                                  "another submission has the same name, and a report folder holds one file a name")
+                   : grader.usage(shown_path(path), why);
 
   exercise_read ex = read_exercise(exercise_path);
   if (!ex.errors.empty()) {
@@ -221,9 +301,7 @@ int main(int argc, char** argv) {
     return FAILURE;
   }
 
-  progress_line progress{subs.size()};
-  std::vector<submission_result> results = grade_all(ex.ex, subs, args.jobs, progress);
-  progress.clear();
+  const std::vector<submission_result> results = grade_class(ex.ex, subs, args.jobs);
 
   std::fputs(terminal_report(ex.ex, results).c_str(), stdout);
   // Each report is tried even when another could not be written.
@@ -231,12 +309,15 @@ int main(int argc, char** argv) {
   if (!args.csv.empty()) written = write_report(args.csv, csv_report(ex.ex, results)) && written;
   if (!args.json.empty()) written = write_report(args.json, json_report(ex.ex, results)) && written;
   if (!args.junit.empty()) written = write_report(args.junit, junit_report(ex.ex, results)) && written;
-  std::error_code e;
-  if (subs.size() > 1 && !gradescope.empty() && !std::filesystem::is_directory(args.gradescope, e) &&
-      !std::filesystem::create_directory(args.gradescope, e))
-    written = refuse(shown_path(args.gradescope), "the folder cannot be made (" + e.message() + ")");
+  if (!args.rules.one_submission && !gradescope.empty() && !make_folder(args.gradescope))
+    written = false;
   else
     for (const auto& [path, index] : gradescope)
       written = write_report(path, gradescope_report(ex.ex, results[index])) && written;
+  if (!student_reports.empty() && !make_folder(args.student_reports))
+    written = false;
+  else
+    for (const auto& [path, index] : student_reports)
+      written = write_report(path, student_report(ex.ex, results[index])) && written;
   return grader.finish(written ? 0 : FAILURE);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 tool::tool(const char* program, const char* help, int usage_status)
     : program_(program), help_(help), usage_status_(usage_status) {
@@ -16,6 +17,14 @@ tool::tool(const char* program, const char* help, int usage_status)
 void tool::flag(const char* name, bool& set) {
   flags_.push_back(name);
   app_.add_flag(name, set)->disable_flag_override();
+}
+
+std::string file_layer_name(const std::string& name) {
+  std::error_code ignored;
+  std::string full = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ignored), ignored).string();
+  for (char& ch : full)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return full;
 }
 
 tool::taker tool::file_name(std::string& into) {

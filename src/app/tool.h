@@ -14,6 +14,11 @@
 #include "platform/outcome.h"
 
 
+// A file's name as the file layer takes it, which ignores letter case:
+// written out in full (links in its folders resolved) and folded to lower
+// case. Two names with one such name are one file, whether or not it exists.
+std::string file_layer_name(const std::string& name);
+
 class tool {
  public:
   // usage_status is the exit status for bad arguments.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -26,6 +27,61 @@ std::string upper(std::string_view s) {
   for (char& ch : out)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return out;
+}
+
+std::string hex4(unsigned v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", v & 0xFFFF);
+  return text;
+}
+
+// The parser recurses once a level of brackets and once a part of a dotted
+// key, so a file of a.a.a... or [[[... would exhaust its stack; an exercise
+// needs a few levels.
+constexpr int MAX_NESTING = 32;
+
+// Where text first nests deeper than MAX_NESTING, read as TOML's strings,
+// comments, brackets and dots; nullopt when it never does.
+std::optional<exercise_error> too_deep(const std::string& text) {
+  int line = 1, column = 0, depth = 0, parts = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    ++column;
+    if (ch == '\n') {
+      ++line;
+      column = 0;
+      parts = 0;
+    } else if (ch == '#') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (ch == '"' || ch == '\'') {
+      const bool multi = text.compare(i, 3, std::string(3, ch)) == 0;
+      const std::string close = multi ? std::string(3, ch) : std::string(1, ch);
+      std::size_t k = i + close.size();
+      while (k < text.size() && text.compare(k, close.size(), close) != 0) {
+        if (ch == '"' && text[k] == '\\') ++k;
+        if (k < text.size() && text[k] == '\n') {
+          ++line;
+          column = 0;
+        }
+        ++k;
+      }
+      column += static_cast<int>(k + close.size() - 1 - i);
+      i = k + close.size() - 1;
+    } else if (ch == '[' || ch == '{') {
+      ++depth;
+      parts = 0;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    } else if (ch == '=' || ch == ',') {
+      parts = 0;
+    } else if (ch == '.') {
+      ++parts;
+    }
+    if (depth > MAX_NESTING || parts >= MAX_NESTING)
+      return exercise_error{line, column,
+                            "keys or brackets nest more than " + std::to_string(MAX_NESTING) + " levels deep here"};
+  }
+  return std::nullopt;
 }
 
 // Reads the parsed document into an exercise, noting every mistake with
@@ -106,18 +162,58 @@ class reader {
         end(node, c.end);
       } else if (key == "tstates") {
         tstates(node, c.tstates);
+      } else if (key == "visibility") {
+        visibility_of(node, c.visibility);
       } else {
-        unknown(key, "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates");
+        unknown(key,
+                "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, visibility");
       }
     }
     if (!t.contains("name")) at(t, "the case has no name");
   }
 
-  // TOML's inf and nan are numbers too, but no score.
+  // TOML's inf and nan are numbers too, but no score; the bound keeps every
+  // sum and every report's number exact.
   void points(const toml::node& node, double& into) {
     std::optional<double> v = node.is_number() ? node.value<double>() : std::nullopt;
-    if (!v || !std::isfinite(*v) || *v < 0) return at(node, "points is a number, 0 or more");
+    if (!v || !std::isfinite(*v) || *v < 0 || *v > MAX_CASE_POINTS)
+      return at(node, "points is a number from 0 to 1000000");
     into = *v;
+    out_.ex.decimals = std::max(out_.ex.decimals, decimals_of(*v));
+  }
+
+  static int decimals_of(double v) {
+    int d = 0;
+    for (double scaled = v; d < 6 && std::abs(scaled - std::round(scaled)) > 1e-6; scaled *= 10) ++d;
+    return d;
+  }
+
+  void visibility_of(const toml::node& node, case_visibility& into) {
+    std::optional<std::string> s = node.value<std::string>();
+    for (case_visibility v : {case_visibility::visible, case_visibility::hidden, case_visibility::after_due_date})
+      if (s && *s == visibility_name(v)) {
+        into = v;
+        return;
+      }
+    at(node, "visibility is one of \"visible\", \"hidden\", \"after_due_date\"");
+  }
+
+  // Two runs of one table that share an address would be merged in an
+  // order the file does not show; keys that differ only in case, 3a02 and
+  // 3A02, are such runs too.
+  bool overlaps(const toml::key& key, const byte_run& run, const std::vector<byte_run>& before) {
+    for (const byte_run& other : before)
+      if (run.address < other.address + other.bytes.size() && other.address < run.address + run.bytes.size()) {
+        at(key.source(), "the bytes from " + hex4(run.address) + " overlap those given from " + hex4(other.address));
+        return true;
+      }
+    return false;
+  }
+
+  // a and A name one register, cy and CY one flag: once only.
+  bool given_already(const toml::key& key, bool given, const std::string& name, const char* what) {
+    if (given) at(key.source(), std::string("the ") + what + " " + name + " is given already");
+    return given;
   }
 
   // { ADDR = "BB BB ..." }: hexadecimal, the bytes inside from-3FFF.
@@ -134,7 +230,7 @@ class reader {
         at(value, listed.reason);
       else if (run.address + run.bytes.size() - 1 > DATA_END)
         at(value, "the bytes from " + upper(key.str()) + " run past 3FFF");
-      else
+      else if (!overlaps(key, run, into))
         into.push_back(std::move(run));
     }
   }
@@ -168,7 +264,8 @@ class reader {
       unsigned byte;
       if (!s || !parse_hex_digits(*s, 2, byte))
         at(value, "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
-      else
+      else if (!given_already(key, std::any_of(into.begin(), into.end(), [&](const register_value& r) { return r.name == name[0]; }),
+                              name, "register"))
         into.push_back({name[0], static_cast<unsigned char>(byte)});
     }
   }
@@ -186,7 +283,8 @@ class reader {
                                                          : value.value_exact<std::int64_t>();
       if (!v || (*v != 0 && *v != 1))
         at(value, "a flag is 0 or 1");
-      else
+      else if (!given_already(key, std::any_of(into.begin(), into.end(), [&](const flag_value& f) { return f.name == name; }),
+                              name, "flag"))
         into.push_back({name, *v == 1});
     }
   }
@@ -229,11 +327,29 @@ class reader {
 double exercise::max_points() const {
   double sum = 0;
   for (const test_case& c : cases) sum += c.points;
-  return sum;
+  return rounded(sum);
+}
+
+double exercise::rounded(double sum) const {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(sum * scale) / scale;
+}
+
+const char* visibility_name(case_visibility v) {
+  switch (v) {
+    case case_visibility::hidden: return "hidden";
+    case case_visibility::after_due_date: return "after_due_date";
+    case case_visibility::visible: break;
+  }
+  return "visible";
 }
 
 exercise_read parse_exercise(const std::string& text, const std::string& path) {
   exercise_read out;
+  if (std::optional<exercise_error> deep = too_deep(text)) {
+    out.errors.push_back(*deep);
+    return out;
+  }
   try {
     toml::table top = toml::parse(std::string_view(text), std::string_view(path));
     reader(out).document(top);

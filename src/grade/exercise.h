@@ -15,6 +15,7 @@
 //   expect_flags = { CY = 0, Z = 0 }   # any of S Z AC P CY
 //   end = "hlt"                   # hlt, illegal-jump, memory-fault, step-limit
 //   tstates = 52                  # or { min = 30, max = 60 }
+//   visibility = "hidden"         # or "after_due_date"; "visible" by default
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,17 @@ struct flag_value {
   bool set;
 };
 
+// Whom the student-facing outputs tell a case's data and findings: a
+// hidden case (and one shown only after the due date) shows its name and
+// whether it passed, nothing more; it counts its points all the same.
+enum class case_visibility { visible, hidden, after_due_date };
+
+// The name the autograder platform gives a visibility: "visible", ...
+const char* visibility_name(case_visibility v);
+
+// The most points a case may carry: a sum over any class stays exact.
+constexpr double MAX_CASE_POINTS = 1e6;
+
 struct tstate_range {
   std::uint64_t min, max;  // equal for an exact count
 };
@@ -58,13 +70,18 @@ struct test_case {
   std::vector<flag_value> expect_flags;
   run_end end = run_end::halt;
   std::optional<tstate_range> tstates;
+  case_visibility visibility = case_visibility::visible;
 };
 
 struct exercise {
   std::string name;
   std::uint64_t max_steps = DEFAULT_CASE_STEPS;
   std::vector<test_case> cases;
+  int decimals = 0;  // the most decimals any case's points are written with
   double max_points() const;
+  // A sum of case points with the sum's own rounding error taken away:
+  // 0.1 + 0.2 is 0.3.
+  double rounded(double sum) const;
 };
 
 // What is wrong with an exercise file, where: line and column from 1, 0

@@ -1,5 +1,6 @@
 #include "grade/grading.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "asm/inputfile.h"
 #include "core/alu.h"
 #include "core/machine.h"
+#include "grade/names.h"
 #include "sheets/progload.h"
 
 namespace {
@@ -108,10 +110,11 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
 }
 
 // The reader's reason, or the assembler's errors one a line as a compiler
-// gives them.
+// gives them, the first MAX_MESSAGES of them.
 std::string why_not(const std::string& path, const program_file& p) {
   std::string why = p.reason;
-  for (const asm_error& e : p.errors) why += asm_error_text(path, e);
+  for (std::size_t k = 0; k < p.errors.size() && k < MAX_MESSAGES; ++k) why += asm_error_text(path, p.errors[k]);
+  if (p.errors.size() > MAX_MESSAGES) why += "and " + std::to_string(p.errors.size() - MAX_MESSAGES) + " more\n";
   if (!why.empty() && why.back() == '\n') why.pop_back();
   return why;
 }
@@ -122,12 +125,15 @@ bool is_submission(const std::string& path) { return has_suffix(path, ".COD") ||
 
 submission_result grade_submission(const exercise& ex, const std::string& path) {
   submission_result out;
-  out.submission = path;
+  out.submission = escaped_name(path);
   const program_file program = read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run);
-  if (!program.ok) out.error = why_not(path, program);
+  if (!program.ok) out.error = why_not(out.submission, program);
   for (const test_case& c : ex.cases) {
+    const auto start = std::chrono::steady_clock::now();
     out.cases.push_back(program.ok ? run_case(ex, c, program) : case_result{});
+    out.cases.back().seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.points += out.cases.back().points;
   }
+  out.points = ex.rounded(out.points);
   return out;
 }

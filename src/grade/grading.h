@@ -23,22 +23,38 @@ struct case_result {
   std::string end;  // end_name of how the run ended; empty when the submission did not run
   std::uint64_t instructions = 0;
   std::uint64_t tstates = 0;
+  double seconds = 0;  // the time the host took to run it
   std::vector<difference> differences;
 };
 
 struct submission_result {
-  std::string submission;  // the path as found
+  std::string submission;  // the name the reports give it, escaped_name'd
   std::string error;       // why it could not run at all (the cases then score 0); empty when it ran
   double points = 0;
   std::vector<case_result> cases;  // one a case, in the exercise's order
+  std::string student{};           // the gradebook's key (see submissions.h); not sent between processes
 };
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(difference, what, expected, actual)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(case_result, passed, points, end, instructions, tstates, differences)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(submission_result, submission, error, points, cases)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(case_result, passed, points, end, instructions, tstates, seconds, differences)
+// student is the parent's to set, so a worker's line holds only what it found.
+inline void to_json(nlohmann::json& j, const submission_result& s) {
+  j = {{"submission", s.submission}, {"error", s.error}, {"points", s.points}, {"cases", s.cases}};
+}
+inline void from_json(const nlohmann::json& j, submission_result& s) {
+  j.at("submission").get_to(s.submission);
+  j.at("error").get_to(s.error);
+  j.at("points").get_to(s.points);
+  j.at("cases").get_to(s.cases);
+}
 
 // Whether path names a submission by its ending (.COD or .asm, either case).
 bool is_submission(const std::string& path);
 
-// Reads (or assembles) the submission at path and runs every case.
+// The assembler's messages a report gives at most: a source of thousands of
+// bad lines says as much in these as in all of them.
+constexpr std::size_t MAX_MESSAGES = 50;
+
+// Reads (or assembles) the submission at path and runs every case; the
+// result is named by path, escaped.
 submission_result grade_submission(const exercise& ex, const std::string& path);

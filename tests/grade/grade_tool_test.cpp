@@ -155,7 +155,7 @@ sheet from_json(const nlohmann::json& j) {
   return s;
 }
 
-// The JUnit file through Python's XML parser.
+// The JUnit file through Python's XML parser, which also checks its counts.
 sheet from_junit(const std::string& path, const std::vector<double>& case_points, const scratch_folder& out) {
   tool_outcome o = run_tool("python3 " + GRADE_DIR + "/junit_cases.py " + path, out.file("py.out"), out.file("py.err"));
   EXPECT_EQ(o.status, 0) << o.err;
@@ -182,18 +182,27 @@ sheet from_junit(const std::string& path, const std::vector<double>& case_points
   return s;
 }
 
-// One results.json a submission, named after it.
-sheet from_gradescope(const std::string& folder, const sheet& names) {
+// One results.json a submission, named after it. A test's max_score is the
+// case's points whether it passed or not.
+sheet from_gradescope(const std::string& folder, const sheet& names, const std::vector<double>& case_points) {
   sheet s;
   for (const auto& [name, cases] : names) {
     const std::string file = folder + "/" + name.substr(name.rfind('/') + 1) + ".json";
     nlohmann::json j = nlohmann::json::parse(slurp(file));
+    EXPECT_EQ(j["visibility"], "visible") << file;
+    EXPECT_EQ(j["stdout_visibility"], "hidden") << file;
+    EXPECT_TRUE(j["execution_time"].is_number()) << file;
     double sum = 0;
     for (const auto& t : j["tests"]) {
       finding f;
       f.points = t["score"];
       f.passed = t["output"] == "passed";
-      if (!f.passed) read_case_text(lines_of(t["output"]), f);
+      EXPECT_EQ(t["max_score"].get<double>(), case_points.at(s[name].size())) << file;
+      EXPECT_EQ(t["visibility"], "visible") << file;
+      if (j.contains("output"))
+        f.error = j["output"];  // the reason stands once, above the tests
+      else if (!f.passed)
+        read_case_text(lines_of(t["output"]), f);
       sum += f.points;
       s[name].push_back(f);
     }
@@ -226,7 +235,7 @@ sheet class_truth(const std::string& broken_reason) {
 TEST(GradeTool, EveryReportOfAClassSaysTheSame) {
   scratch_folder out;
   const std::string reports = " --csv " + out.file("grades.csv") + " --json " + out.file("grades.json") +
-                              " --junit " + out.file("grades.xml") + " --gradescope " + out.file("gradescope");
+                              " --junit " + out.file("grades.xml") + " --gradescope " + out.file("gradescope") + "/";
   tool_outcome o = grade(out, "add.toml class" + reports);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "") << "no progress line when standard error is no terminal";
@@ -243,7 +252,7 @@ TEST(GradeTool, EveryReportOfAClassSaysTheSame) {
       {"terminal", from_terminal(o.out, points)},
       {"JSON", from_json(j)},
       {"JUnit", from_junit(out.file("grades.xml"), points, out)},
-      {"autograder", from_gradescope(out.file("gradescope"), truth)},
+      {"autograder", from_gradescope(out.file("gradescope"), truth, points)},
   };
   for (const auto& [name, said] : said_by)
     EXPECT_EQ(said, truth) << name << " says\n" << text_of(said) << "where the truth is\n" << text_of(truth);
@@ -251,10 +260,11 @@ TEST(GradeTool, EveryReportOfAClassSaysTheSame) {
   // CSV holds the points: the total, the most, then a column a case.
   std::vector<std::string> rows = lines_of(slurp(out.file("grades.csv")));
   ASSERT_EQ(rows.size(), truth.size() + 1);
-  EXPECT_EQ(rows[0], "submission,points,max_points,small numbers,carry");
+  EXPECT_EQ(rows[0], "student,submission,points,max_points,small numbers,carry");
   std::size_t r = 1;
   for (const auto& [name, cases] : truth) {
-    std::string row = name + "," + std::to_string(int(cases[0].points + cases[1].points)) + ",3," +
+    const std::string file = name.substr(name.find('/') + 1);
+    std::string row = file.substr(0, file.find('.')) + "," + name + "," + std::to_string(int(cases[0].points + cases[1].points)) + ",3," +
                       std::to_string(int(cases[0].points)) + "," + std::to_string(int(cases[1].points));
     EXPECT_EQ(rows[r++], row);
   }
@@ -286,7 +296,7 @@ TEST(GradeTool, EachCaseRunsOnAFreshMachine) {
     ASSERT_EQ(o.status, 0) << o.err;
     std::vector<std::string> rows = lines_of(slurp(out.file("grades.csv")));
     ASSERT_EQ(rows.size(), 41u) << jobs;
-    for (int k = 0; k < 40; ++k) EXPECT_EQ(rows[k + 1], "s" + std::to_string(k) + ".asm,3,3,1,1,1") << jobs;
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(rows[k + 1], "s" + std::to_string(k) + ",s" + std::to_string(k) + ".asm,3,3,1,1,1") << jobs;
   }
 }
 
@@ -304,7 +314,7 @@ TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
   tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv --gradescope results.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out.file("g.csv")),
-            "submission,points,max_points,the source's bytes,one changed\r\ndb.asm,2,2,1,1\r\n") << o.out;
+            "student,submission,points,max_points,the source's bytes,one changed\r\ndb,db.asm,2,2,1,1\r\n") << o.out;
   nlohmann::json results = nlohmann::json::parse(slurp(out.file("results.json")));
   EXPECT_EQ(results["score"], 2);
   EXPECT_EQ(results["tests"][1]["name"], "one changed");
@@ -342,7 +352,7 @@ TEST(GradeTool, AwkwardNamesKeepEveryReportWellFormed) {
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string name = "sum, \"carry\" & <flags>?[2J";
   EXPECT_NE(o.out.find("case 1  " + name + ", 1 point\n"), std::string::npos) << o.out;
-  EXPECT_EQ(lines_of(slurp(out.file("g.csv")))[0], "submission,points,max_points,\"sum, \"\"carry\"\" & <flags>?[2J\"");
+  EXPECT_EQ(lines_of(slurp(out.file("g.csv")))[0], "student,submission,points,max_points,\"sum, \"\"carry\"\" & <flags>?[2J\"");
   EXPECT_EQ(nlohmann::json::parse(slurp(out.file("g.json")))["cases"][0]["name"], name);
   sheet s = from_junit(out.file("g.xml"), {1}, out);
   ASSERT_EQ(s.count("my prog.asm"), 1u);
@@ -378,7 +388,7 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {"max_steps = 0\n" + c, "1:13: error: max_steps is a whole number of instructions, 1 or more"},
       {c + "expcet = { 3000 = \"01\" }\n",
        "3:1: error: unknown key 'expcet' (known: name, points, data, registers, expect, expect_registers, "
-       "expect_flags, end, tstates)"},
+       "expect_flags, end, tstates, visibility)"},
       {c + "data = { 3000 = \"05 0G\" }\n", "3:17: error: '0G' is not a byte of 1 or 2 hexadecimal digits"},
       {c + "data = { 3000 = 5 }\n", "3:17: error: expected the bytes as hexadecimal text in quotes, \"05 03\""},
       {c + "data = { 2FFF = \"05\" }\n", "3:10: error: the address 2FFF lies outside 3000-3FFF"},
@@ -393,8 +403,8 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {c + "end = \"halt\"\n", "3:7: error: end is one of \"hlt\", \"illegal-jump\", \"memory-fault\", \"step-limit\""},
       {c + "tstates = { min = 40, max = 30 }\n", "3:11: error: the least count is more than the greatest"},
       {c + "tstates = \"35\"\n", "3:11: error: tstates is a whole number, or { min = N, max = N }"},
-      {c + "points = -1\n", "3:10: error: points is a number, 0 or more"},
-      {c + "points = nan\n", "3:10: error: points is a number, 0 or more"},
+      {c + "points = -1\n", "3:10: error: points is a number from 0 to 1000000"},
+      {c + "points = nan\n", "3:10: error: points is a number from 0 to 1000000"},
       {c + c, "4:8: error: another case is named \"c\" already"},
       {"[[case]]\npoints = 2\n", "1:1: error: the case has no name"},
       // Every mistake at once, in the order of the file.
@@ -438,8 +448,8 @@ TEST(GradeTool, BadArgumentsExitTwoAndGradeNothing) {
       {"ex.toml a.asm --color", "--color: unknown option (see --help)"},
       {"ex.toml a.asm --csv a.asm", "a.asm: the report would replace an input file"},
       {"ex.toml a.asm --junit ex.toml", "ex.toml: the report would replace an input file"},
-      {"ex.toml one two --gradescope gs",
-       "two/a/X.asm: another submission has the same name, and --gradescope writes one file a name"},
+      {"ex.toml one two --gradescope gs/",
+       "two/a: another submission has the same name, and a report folder holds one file a name"},
   };
   for (const row& r : rows) {
     tool_outcome o = grade(out, r.args, out.path().string());
@@ -458,7 +468,7 @@ TEST(GradeTool, MissingSubmissionScoresZeroAndTheOthersAreGraded) {
   // An exercise without a name goes by its file's.
   tool_outcome o = grade(out, "ex.toml gone.asm a.asm GONE.COD --csv g.csv", out.path().string());
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(slurp(out.file("g.csv")), "submission,points,max_points,c\r\ngone.asm,0,1,0\r\na.asm,1,1,1\r\nGONE.COD,0,1,0\r\n");
+  EXPECT_EQ(slurp(out.file("g.csv")), "student,submission,points,max_points,c\r\ngone,gone.asm,0,1,0\r\na,a.asm,1,1,1\r\nGONE,GONE.COD,0,1,0\r\n");
   EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "ex: 3 submissions, 1 case, 1 point");
   EXPECT_NE(o.out.find("gone.asm: 0 of 1 points\n  it did not run, so every case scores 0:\n"
                        "    the file cannot be opened (no such file)\n"),
