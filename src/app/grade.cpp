@@ -2,8 +2,12 @@
 // submission of a class (.COD listings and .asm sources, or folders of
 // them) through every case of an exercise file and reports who passed
 // what, and for each failure what was expected and what the program left.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,32 +168,46 @@ class output_names {
     if (names_.count(name) || (stat(path.c_str(), &st) == 0 && files_.count(identity(st))))
       return "the report would replace an input file";
     if (!outputs_.insert(name).second) return "another report has this name";
-    if (is_link(path)) return "a link is at the report's name; a report is not written through a link";
+    if (entry(path).link) return "a link is at the report's name; a report is not written through a link";
     return "";
   }
 
+  // The name path has in its folder: the entry that differs from it only in
+  // letter case, as the file layer takes it, or path itself.
+  std::string host_name(const std::string& path) {
+    const found& e = entry(path);
+    return e.name.empty() ? path : (std::filesystem::path(path).parent_path() / e.name).string();
+  }
+
  private:
+  struct found {
+    std::string name;  // as the folder holds it; empty when there is none
+    bool link = false;
+  };
   std::unordered_set<std::string> names_, outputs_;
   std::set<std::pair<dev_t, ino_t>> files_;
-  // A folder's entries by their names folded, each true for a link: the
-  // file layer writes to the entry whose name differs only in case.
-  std::map<std::string, std::unordered_map<std::string, bool>> folders_;
+  // Each folder's entries by their names folded, read once.
+  std::map<std::string, std::unordered_map<std::string, found>> folders_;
 
   static std::pair<dev_t, ino_t> identity(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
-  bool is_link(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) return S_ISLNK(st.st_mode);
+  const found& entry(const std::string& path) {
+    static const found none;
     const std::filesystem::path p(path);
     const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
     auto [entries, fresh] = folders_.try_emplace(folder);
     if (fresh) {
       std::error_code e;
-      for (std::filesystem::directory_iterator it(folder, e), end; !e && it != end; it.increment(e))
-        entries->second[folded(it->path().filename().string())] = it->is_symlink(e);
+      for (std::filesystem::directory_iterator it(folder, e), end; !e && it != end; it.increment(e)) {
+        const std::string name = it->path().filename().string();
+        std::error_code ignored;
+        found& f = entries->second[folded(name)];
+        // Several names in one case: the file layer takes the first in byte order.
+        if (f.name.empty() || name < f.name) f = {name, it->is_symlink(ignored)};
+      }
     }
-    auto found = entries->second.find(folded(p.filename().string()));
-    return found != entries->second.end() && found->second;
+    auto at = entries->second.find(folded(p.filename().string()));
+    return at == entries->second.end() ? none : at->second;
   }
 
   static std::string folded(std::string text) {
@@ -209,6 +227,31 @@ bool write_report(const std::string& path, const std::string& text) {
     ok = dos_close(f) == 0 && ok;
   }
   return ok || refuse(shown_path(path), std::string("the file cannot be written (") + dos_failure() + ")");
+}
+
+// A report in a folder of them, one a submission. The file layer looks
+// through the whole folder at every name it opens (for another letter
+// case, and for a killed save's leftovers), which for a class of 100,000
+// takes hours; this writes the same way, a new file renamed into place,
+// to the name output_names found.
+bool write_in_folder(const std::string& path, const std::string& text) {
+  const std::filesystem::path target(path);
+  const std::string temp = (target.parent_path() / ("." + target.filename().string() + "." +
+                                                    std::to_string(getpid()) + ".new")).string();
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    ok = n > 0 || (n < 0 && errno == EINTR);
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  const int err = ok ? 0 : errno;
+  if (fd >= 0) ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) return true;
+  const std::string why = std::strerror(err ? err : errno);
+  if (fd >= 0) unlink(temp.c_str());
+  return refuse(shown_path(path), "the file cannot be written (" + why + ")");
 }
 
 // A report's file and the submission it is for.
@@ -313,11 +356,13 @@ int main(int argc, char** argv) {
     written = false;
   else
     for (const auto& [path, index] : gradescope)
-      written = write_report(path, gradescope_report(ex.ex, results[index])) && written;
+      written = (args.rules.one_submission ? write_report(path, gradescope_report(ex.ex, results[index]))
+                                           : write_in_folder(names.host_name(path), gradescope_report(ex.ex, results[index]))) &&
+                written;
   if (!student_reports.empty() && !make_folder(args.student_reports))
     written = false;
   else
     for (const auto& [path, index] : student_reports)
-      written = write_report(path, student_report(ex.ex, results[index])) && written;
+      written = write_in_folder(names.host_name(path), student_report(ex.ex, results[index])) && written;
   return grader.finish(written ? 0 : FAILURE);
 }

@@ -159,7 +159,10 @@ std::optional<wrong_argument> find_submissions(const std::vector<std::string>& n
   for (std::size_t k = 0; k < named.size(); ++k) {
     std::error_code e;
     is_folder[k] = fs::is_directory(named[k], e);
-    if (is_folder[k]) walk(named[k], named[k], folders[k]);
+    if (!is_folder[k]) continue;
+    walk(named[k], named[k], folders[k]);
+    std::sort(folders[k].files.begin(), folders[k].files.end(),
+              [](const found_file& a, const found_file& b) { return a.path < b.path; });
   }
 
   if (rules.one_submission) {
