@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -27,12 +26,6 @@ std::string upper(std::string_view s) {
   for (char& ch : out)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return out;
-}
-
-std::string hex4(unsigned v) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", v & 0xFFFF);
-  return text;
 }
 
 // The parser recurses once a level of brackets and once a part of a dotted
@@ -200,19 +193,24 @@ class reader {
 
   // Two runs of one table that share an address would be merged in an
   // order the file does not show; keys that differ only in case, 3a02 and
-  // 3A02, are such runs too.
-  bool overlaps(const toml::key& key, const byte_run& run, const std::vector<byte_run>& before) {
-    for (const byte_run& other : before)
-      if (run.address < other.address + other.bytes.size() && other.address < run.address + run.bytes.size()) {
-        at(key.source(), "the bytes from " + hex4(run.address) + " overlap those given from " + hex4(other.address));
-        return true;
-      }
+  // 3A02, are such runs too. typed holds the keys of the runs before, as
+  // written.
+  bool overlaps(const toml::key& key, const byte_run& run, const std::vector<byte_run>& before,
+                const std::vector<std::string>& typed) {
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const byte_run& other = before[k];
+      if (run.address >= other.address + other.bytes.size() || other.address >= run.address + run.bytes.size()) continue;
+      at(key.source(), run.address == other.address
+                           ? shown_quoted(key.str()) + " names the address of " + shown_quoted(typed[k]) + " again"
+                           : "the bytes from " + shown_quoted(key.str()) + " overlap those from " + shown_quoted(typed[k]));
+      return true;
+    }
     return false;
   }
 
   // a and A name one register, cy and CY one flag: once only.
   bool given_already(const toml::key& key, bool given, const std::string& name, const char* what) {
-    if (given) at(key.source(), std::string("the ") + what + " " + name + " is given already");
+    if (given) at(key.source(), shown_quoted(key.str()) + " names the " + what + " " + name + ", given already");
     return given;
   }
 
@@ -220,6 +218,7 @@ class reader {
   void bytes(const toml::node& node, unsigned from, const char* range, std::vector<byte_run>& into) {
     const toml::table* t = node.as_table();
     if (!t) return at(node, "expected a table of addresses, { 3000 = \"05 03\" }");
+    std::vector<std::string> typed;
     for (auto&& [key, value] : *t) {
       byte_run run;
       if (!parse_hex_digits(key.str(), 4, run.address))
@@ -230,8 +229,10 @@ class reader {
         at(value, listed.reason);
       else if (run.address + run.bytes.size() - 1 > DATA_END)
         at(value, "the bytes from " + upper(key.str()) + " run past 3FFF");
-      else if (!overlaps(key, run, into))
+      else if (!overlaps(key, run, into, typed)) {
         into.push_back(std::move(run));
+        typed.emplace_back(key.str());
+      }
     }
   }
 
