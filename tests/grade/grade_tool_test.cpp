@@ -12,35 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_folder.h"
-#include "support/slurp.h"
-#include "support/tool_run.h"
+#include "grade/grade_run.h"
 
 namespace {
-
-const std::string GRADE_DIR = std::string(SOURCE_DIR) + "/tests/grade";
-
-// Runs the tool in dir, standard output and errors into out's folder.
-tool_outcome grade(const scratch_folder& out, const std::string& args, const std::string& dir = GRADE_DIR) {
-  return run_tool("cd " + dir + " && timeout 60 " + GRADE_PATH + " " + args, out.file("stdout"), out.file("stderr"));
-}
-
-void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
