@@ -85,3 +85,16 @@ one=$(best --jobs 1)
 printf 'grade submissions=%d cases=10 jobs=%d seconds=%.3f\n' "$submissions" "$(nproc)" "$all"
 printf 'grade submissions=%d cases=10 jobs=1 seconds=%.3f\n' "$submissions" "$one"
 awk -v a="$all" -v o="$one" 'BEGIN { printf "speed-up=%.1f\n", o / a }'
+
+# The autograder's folder of results for a very large class: one small
+# submission copied 100,000 times, one results file each.
+big=100000
+mkdir "$work/big"
+source_text=$(printf ' MVI A,1\n HLT\n')
+for i in $(seq -w 1 "$big"); do printf '%s\n' "$source_text" >"$work/big/s$i.asm"; done
+printf '[[case]]\nname = "one"\nexpect_registers = { A = "01" }\n' >"$work/one.toml"
+start=$(date +%s.%N)
+"$grade" "$work/one.toml" "$work/big" --gradescope "$work/results/" >/dev/null
+end=$(date +%s.%N)
+printf 'gradescope submissions=%d files=%d seconds=%.3f\n' "$big" "$(ls "$work/results" | wc -l)" \
+  "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')"

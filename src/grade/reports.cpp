@@ -168,7 +168,8 @@ std::string terminal_report(const exercise& ex, const std::vector<submission_res
   // What each submission that lost points should be told.
   for (const submission_result& s : results) {
     if (passed_count(s) == s.cases.size()) continue;
-    out += "\n" + printable(s.submission) + ": " + points_text(s.points) + " of " + max + " points\n";
+    // Appended piece by piece: GCC 12 at -O3 takes "\n" + std::string for an overlapping copy and warns.
+    out.append("\n").append(printable(s.submission)).append(": " + points_text(s.points) + " of " + max + " points\n");
     if (!s.error.empty()) {
       out += "  it did not run, so every case scores 0:\n" + indented(case_text(s, 0));
       continue;

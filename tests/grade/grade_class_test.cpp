@@ -355,3 +355,48 @@ TEST(GradeClass, CsvCellsStayTextAndPointsAddUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forms an exercise may take, each graded as written: a range with one
+// count is exact, a range with a least count only says so, a byte at the
+// window's last address, no points, flags as booleans, registers in lower
+// case, a memory fault named by the address it reached for.
+TEST(GradeClass, ExerciseFormsGradeAsWritten) {
+  struct row {
+    std::string keys, source;
+    bool passed;
+    double points;
+    std::string differences;  // as the JSON report gives them
+  };
+  const std::string mvi = " MVI A,1\n HLT\n", xra = " XRA A\n HLT\n", fault = " LXI H,1000H\n MOV A,M\n HLT\n";
+  const std::vector<row> rows = {
+      {"tstates = { min = 12, max = 12 }", mvi, true, 1, "[]"},
+      {"tstates = { min = 13, max = 13 }", mvi, false, 0, R"([{"where":"tstates","expected":"13","actual":"12"}])"},
+      {"tstates = { min = 100 }", mvi, false, 0, R"([{"where":"tstates","expected":"at least 100","actual":"12"}])"},
+      {"data = { 3FFF = \"42\" }\nexpect = { 3FFF = \"42\" }\nexpect_registers = { A = \"42\" }", " LDA 3FFFH\n HLT\n",
+       true, 1, "[]"},
+      {"points = 0", mvi, true, 0, "[]"},
+      {"expect_flags = { CY = false, Z = true }", xra, true, 1, "[]"},
+      {"expect_flags = { Z = false }", xra, false, 0, R"([{"where":"Z","expected":"0","actual":"1"}])"},
+      {"registers = { b = \"10\" }\nexpect_registers = { a = \"10\" }", " MOV A,B\n HLT\n", true, 1, "[]"},
+      {"", fault, false, 0, R"([{"where":"end","expected":"hlt","actual":"memory-fault at 1000H"}])"},
+      {"end = \"memory-fault\"", fault, true, 1, "[]"},
+  };
+  for (const row& r : rows) {
+    scratch_folder out;
+    put(out.file("ex.toml"), "[[case]]\nname = \"c\"\n" + r.keys + "\n");
+    put(out.file("a.asm"), r.source);
+    tool_outcome o = grade(out, "ex.toml a.asm --json g.json", out.path().string());
+    ASSERT_EQ(o.status, 0) << r.keys << o.err;
+    const nlohmann::json c = nlohmann::json::parse(slurp(out.file("g.json")))["submissions"][0]["cases"][0];
+    EXPECT_EQ(c["passed"], r.passed) << r.keys;
+    EXPECT_EQ(c["points"].get<double>(), r.points) << r.keys;
+    nlohmann::json differences = nlohmann::json::array();
+    for (const auto& d : c["differences"])
+      differences.push_back({{"where", d["where"]}, {"expected", d["expected"]}, {"actual", d["actual"]}});
+    EXPECT_EQ(differences.dump(), nlohmann::json::parse(r.differences).dump()) << r.keys;
+  }
+}
+
+}  // namespace

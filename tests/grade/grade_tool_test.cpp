@@ -120,6 +120,9 @@ sheet from_json(const nlohmann::json& j) {
   sheet s;
   for (const auto& sub : j["submissions"]) {
     std::vector<finding>& cases = s[sub["submission"]];
+    std::size_t passed = 0;
+    for (const auto& c : sub["cases"]) passed += c["passed"].get<bool>();
+    EXPECT_EQ(sub["passed"], passed) << sub["submission"];
     for (const auto& c : sub["cases"]) {
       finding f{c["passed"], c["points"], {}, sub.value("error", "")};
       for (const auto& d : c["differences"]) f.differences.push_back({d["where"], d["expected"], d["actual"]});
@@ -381,6 +384,19 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {c + "points = nan\n", "3:10: error: points is a number from 0 to 1000000"},
       {c + c, "4:8: error: another case is named \"c\" already"},
       {"[[case]]\npoints = 2\n", "1:1: error: the case has no name"},
+      {c + "points = 1e19\n", "3:10: error: points is a number from 0 to 1000000"},
+      {c + "visibility = \"secret\"\n",
+       "3:14: error: visibility is one of \"visible\", \"hidden\", \"after_due_date\""},
+      // Runs that share an address, and keys that name one thing twice.
+      {c + "data = { 3000 = \"01 02\", 3001 = \"05\" }\n", "3:26: error: the bytes from '3001' overlap those from '3000'"},
+      {c + "expect = { 3a02 = \"01\", 3A02 = \"02\" }\n", "3:12: error: '3a02' names the address of '3A02' again"},
+      {c + "registers = { a = \"01\", A = \"02\" }\n", "3:15: error: 'a' names the register A, given already"},
+      {c + "expect_flags = { cy = 1, CY = 0 }\n", "3:18: error: 'cy' names the flag CY, given already"},
+      // Nesting the parser would recurse through until its stack ran out.
+      {"a" + [] { std::string s; for (int k = 0; k < 50000; ++k) s += ".a"; return s; }() + " = 1\n",
+       "1:64: error: keys or brackets nest more than 32 levels deep here"},
+      {"x = " + std::string(50000, '[') + std::string(50000, ']') + "\n",
+       "1:37: error: keys or brackets nest more than 32 levels deep here"},
       // Every mistake at once, in the order of the file.
       {"max_steps = -1\n" + c + "end = 1\nexpect = { 3000 = \"\" }\n",
        "1:13: error: max_steps is a whole number of instructions, 1 or more\n"
@@ -392,10 +408,10 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
     put(out.file("ex.toml"), r.text);
     put(out.file("a.asm"), " HLT\n");
     tool_outcome o = grade(out, "ex.toml a.asm --csv g.csv --json g.json", out.path().string());
-    EXPECT_EQ(o.status, 1) << r.text;
-    EXPECT_EQ(o.err, "ex.toml:" + r.errors + "\n") << r.text;
-    EXPECT_EQ(o.out, "") << r.text;
-    EXPECT_FALSE(exists(out.file("g.csv")) || exists(out.file("g.json"))) << r.text;
+    EXPECT_EQ(o.status, 1) << r.text.substr(0, 200);
+    EXPECT_EQ(o.err, "ex.toml:" + r.errors + "\n") << r.text.substr(0, 200);
+    EXPECT_EQ(o.out, "") << r.text.substr(0, 200);
+    EXPECT_FALSE(exists(out.file("g.csv")) || exists(out.file("g.json"))) << r.text.substr(0, 200);
   }
 }
 
