@@ -341,16 +341,17 @@ TEST(GradeClass, TerminalColumnsCountCharactersNotBytes) {
 TEST(GradeClass, CsvCellsStayTextAndPointsAddUp) {
   scratch_folder out;
   put(out.file("ex.toml"), "[[case]]\nname = \"=SUM(A1)\"\npoints = 0.1\n[[case]]\nname = \"+1\"\npoints = 0.2\n"
-                           "[[case]]\nname = \"-1\"\npoints = 0\n[[case]]\nname = \"@x\"\n"
-                           "[[case]]\nname = \"say \\\"hi\\\"\"\n");
+                           "[[case]]\nname = \"-1\"\npoints = 0\n[[case]]\nname = \"@x\"\npoints = 0\n"
+                           "[[case]]\nname = \"say \\\"hi\\\"\"\npoints = 0\n");
   put(out.file("=cmd.asm"), " HLT\n");
   tool_outcome o = grade(out, "ex.toml ./=cmd.asm --csv g.csv --json g.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(lines_of(slurp(out.file("g.csv"))),
             (std::vector<std::string>{"student,submission,points,max_points,'=SUM(A1),'+1,'-1,'@x,\"say \"\"hi\"\"\"",
-                                      "'=cmd,./=cmd.asm,2.3,2.3,0.1,0.2,0,1,1"}));
+                                      "'=cmd,./=cmd.asm,0.3,0.3,0.1,0.2,0,0,0"}));
   const nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
-  EXPECT_EQ(j["max_points"], 2.3);
+  EXPECT_EQ(j["max_points"], 0.3);
+  EXPECT_EQ(j["submissions"][0]["points"], 0.3);
   EXPECT_EQ(j["submissions"][0]["passed"], 5);
 }
 
