@@ -236,8 +236,8 @@ bool write_report(const std::string& path, const std::string& text) {
 // to the name output_names found.
 bool write_in_folder(const std::string& path, const std::string& text) {
   const std::filesystem::path target(path);
-  const std::string temp = (target.parent_path() / ("." + target.filename().string() + "." +
-                                                    std::to_string(getpid()) + ".new")).string();
+  const std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) + ".new")).string();
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = fd >= 0;
   for (std::size_t done = 0; ok && done < text.size();) {
@@ -297,8 +297,9 @@ std::vector<submission_result> grade_class(const exercise& ex, const std::vector
   std::vector<submission_result> out;
   std::size_t next = 0;
   for (const submission& s : subs) {
-    out.push_back(s.problem.empty() ? std::move(graded[next++])
-                                    : submission_result{s.name, s.problem, 0, std::vector<case_result>(ex.cases.size())});
+    out.push_back(s.problem.empty()
+                      ? std::move(graded[next++])
+                      : submission_result{s.name, s.problem, 0, std::vector<case_result>(ex.cases.size())});
     out.back().submission = s.name;
     out.back().student = s.student;
   }
@@ -356,8 +357,9 @@ int main(int argc, char** argv) {
     written = false;
   else
     for (const auto& [path, index] : gradescope)
-      written = (args.rules.one_submission ? write_report(path, gradescope_report(ex.ex, results[index]))
-                                           : write_in_folder(names.host_name(path), gradescope_report(ex.ex, results[index]))) &&
+      written = (args.rules.one_submission
+                     ? write_report(path, gradescope_report(ex.ex, results[index]))
+                     : write_in_folder(names.host_name(path), gradescope_report(ex.ex, results[index]))) &&
                 written;
   if (!student_reports.empty() && !make_folder(args.student_reports))
     written = false;

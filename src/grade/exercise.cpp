@@ -158,8 +158,7 @@ class reader {
       } else if (key == "visibility") {
         visibility_of(node, c.visibility);
       } else {
-        unknown(key,
-                "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, visibility");
+        unknown(key, "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, visibility");
       }
     }
     if (!t.contains("name")) at(t, "the case has no name");
@@ -199,10 +198,12 @@ class reader {
                 const std::vector<std::string>& typed) {
     for (std::size_t k = 0; k < before.size(); ++k) {
       const byte_run& other = before[k];
-      if (run.address >= other.address + other.bytes.size() || other.address >= run.address + run.bytes.size()) continue;
-      at(key.source(), run.address == other.address
-                           ? shown_quoted(key.str()) + " names the address of " + shown_quoted(typed[k]) + " again"
-                           : "the bytes from " + shown_quoted(key.str()) + " overlap those from " + shown_quoted(typed[k]));
+      if (run.address >= other.address + other.bytes.size() || other.address >= run.address + run.bytes.size())
+        continue;
+      at(key.source(),
+         run.address == other.address
+             ? shown_quoted(key.str()) + " names the address of " + shown_quoted(typed[k]) + " again"
+             : "the bytes from " + shown_quoted(key.str()) + " overlap those from " + shown_quoted(typed[k]));
       return true;
     }
     return false;
@@ -245,7 +246,8 @@ class reader {
       std::size_t to = s->find_first_of(" \t", from);
       unsigned byte;
       std::string word = s->substr(from, to - from);
-      if (!parse_hex_digits(word, 2, byte)) return failed(shown_quoted(word) + " is not a byte of 1 or 2 hexadecimal digits");
+      if (!parse_hex_digits(word, 2, byte))
+        return failed(shown_quoted(word) + " is not a byte of 1 or 2 hexadecimal digits");
       into.push_back(static_cast<unsigned char>(byte));
       from = s->find_first_not_of(" \t", to);
     }
@@ -265,7 +267,9 @@ class reader {
       unsigned byte;
       if (!s || !parse_hex_digits(*s, 2, byte))
         at(value, "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
-      else if (!given_already(key, std::any_of(into.begin(), into.end(), [&](const register_value& r) { return r.name == name[0]; }),
+      else if (!given_already(key,
+                              std::any_of(into.begin(), into.end(),
+                                          [&](const register_value& r) { return r.name == name[0]; }),
                               name, "register"))
         into.push_back({name[0], static_cast<unsigned char>(byte)});
     }
@@ -284,7 +288,9 @@ class reader {
                                                          : value.value_exact<std::int64_t>();
       if (!v || (*v != 0 && *v != 1))
         at(value, "a flag is 0 or 1");
-      else if (!given_already(key, std::any_of(into.begin(), into.end(), [&](const flag_value& f) { return f.name == name; }),
+      else if (!given_already(key,
+                              std::any_of(into.begin(), into.end(),
+                                          [&](const flag_value& f) { return f.name == name; }),
                               name, "flag"))
         into.push_back({name, *v == 1});
     }

@@ -37,7 +37,8 @@ std::string capped(const std::string& text) {
 }
 
 std::size_t passed_count(const submission_result& s) {
-  return static_cast<std::size_t>(std::count_if(s.cases.begin(), s.cases.end(), [](const case_result& c) { return c.passed; }));
+  return static_cast<std::size_t>(
+      std::count_if(s.cases.begin(), s.cases.end(), [](const case_result& c) { return c.passed; }));
 }
 
 // Whole points as integers, as people write them: 3, not 3.0.
@@ -131,7 +132,10 @@ std::string case_text(const submission_result& s, std::size_t case_index) {
   }
   std::string out = padded("where", where + 2) + padded("expected", expected + 2) + "actual";
   for (const difference& d : c.differences)
-    out.append("\n").append(padded(d.what, where + 2)).append(padded(d.expected, expected + 2)).append(printable(d.actual));
+    out.append("\n")
+        .append(padded(d.what, where + 2))
+        .append(padded(d.expected, expected + 2))
+        .append(printable(d.actual));
   return out;
 }
 
@@ -201,8 +205,9 @@ std::string json_report(const exercise& ex, const std::vector<submission_result>
   j["max_points"] = points_json(ex.max_points());
   j["cases"] = nlohmann::ordered_json::array();
   for (const test_case& c : ex.cases)
-    j["cases"].push_back(
-        {{"name", printable(c.name)}, {"points", points_json(c.points)}, {"visibility", visibility_name(c.visibility)}});
+    j["cases"].push_back({{"name", printable(c.name)},
+                          {"points", points_json(c.points)},
+                          {"visibility", visibility_name(c.visibility)}});
   j["submissions"] = nlohmann::ordered_json::array();
   for (const submission_result& s : results) {
     nlohmann::ordered_json one;

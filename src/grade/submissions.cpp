@@ -67,7 +67,7 @@ std::string student_of(const fs::path& path, bool folder) {
 bool picked(const std::string& pick, const fs::path& file, const fs::path& folder) {
   if (pick.empty()) return true;
   const std::string name = pick.find('/') == std::string::npos ? file.filename().string()
-                                                                : file.lexically_relative(folder).string();
+                                                               : file.lexically_relative(folder).string();
   return fnmatch(pick.c_str(), name.c_str(), 0) == 0;
 }
 
@@ -79,8 +79,8 @@ std::string count_word(std::size_t n) {
 // One student's submission from the program files in their folder (or in
 // all that was named, folder empty): exactly one is graded, else the
 // reason, which names the files from the folder they were found in.
-submission one_of(std::string name, std::string student, const std::vector<found_file>& files,
-                  const fs::path& folder, const finding_rules& rules, const std::string& unreadable) {
+submission one_of(std::string name, std::string student, const std::vector<found_file>& files, const fs::path& folder,
+                  const finding_rules& rules, const std::string& unreadable) {
   submission s{std::move(name), std::move(student), "", ""};
   std::vector<const found_file*> chosen;
   for (const found_file& f : files)
@@ -130,7 +130,8 @@ bool names_repeat(const std::vector<folder_contents>& folders) {
 std::string unreadable_text(const std::string& why) { return "the folder cannot be read (" + why + ")"; }
 
 // A named folder's submissions, each student's folder one.
-void by_folder(const fs::path& top, const folder_contents& c, const finding_rules& rules, std::vector<submission>& out) {
+void by_folder(const fs::path& top, const folder_contents& c, const finding_rules& rules,
+               std::vector<submission>& out) {
   std::map<fs::path, std::vector<found_file>> students;
   for (const fs::path& below : c.below) students[below];
   for (const found_file& f : c.files) {
@@ -201,9 +202,9 @@ std::optional<wrong_argument> find_submissions(const std::vector<std::string>& n
     } else {
       for (const found_file& f : c.files)
         if (picked(rules.pick, f.path, path))
-          found.push_back(f.link ? submission{escaped_name(f.path.string()), student_of(f.path, false), "", A_LINK}
-                                 : submission{escaped_name(f.path.string()), student_of(f.path, false),
-                                              f.path.string(), ""});
+          found.push_back(
+              f.link ? submission{escaped_name(f.path.string()), student_of(f.path, false), "", A_LINK}
+                     : submission{escaped_name(f.path.string()), student_of(f.path, false), f.path.string(), ""});
       for (const auto& [where, why] : c.unreadable)
         found.push_back({escaped_name(where.string()), student_of(where, true), "", unreadable_text(why)});
     }

@@ -45,10 +45,11 @@ std::vector<std::string> entries(const std::string& folder) {
 }
 
 // The keys the autograder platform documents for results.json and its tests.
-const std::set<std::string> RESULT_KEYS = {"score",      "execution_time", "output", "output_format", "visibility",
-                                           "stdout_visibility", "extra_data", "tests", "leaderboard"};
-const std::set<std::string> TEST_KEYS = {"score",      "max_score", "status",        "name",  "name_format", "number",
-                                         "output",     "output_format", "tags",     "visibility", "extra_data"};
+const std::set<std::string> RESULT_KEYS = {"score",         "execution_time", "output",
+                                           "output_format", "visibility",     "stdout_visibility",
+                                           "extra_data",    "tests",          "leaderboard"};
+const std::set<std::string> TEST_KEYS = {"score",  "max_score",     "status", "name",       "name_format", "number",
+                                         "output", "output_format", "tags",   "visibility", "extra_data"};
 
 void expect_documented(const nlohmann::json& j, const std::string& where) {
   for (const auto& [key, value] : j.items()) EXPECT_TRUE(RESULT_KEYS.count(key)) << where << ": " << key;
@@ -72,7 +73,9 @@ TEST(GradeClass, AutograderFolderGivesOneResultsFileEachTime) {
       {{{"main.asm", RIGHT}}, "", 3, ""},
       {{{"work/main.asm", RIGHT}, {"notes.txt", "x"}}, "", 3, ""},
       {{{"main.asm", RIGHT}, {"old.asm", WRONG}}, "", 0, "two program files: main.asm, old.asm; name one with --pick"},
-      {{{"main.asm", RIGHT}, {"old.asm", WRONG}, {"v1.asm", WRONG}}, "", 0,
+      {{{"main.asm", RIGHT}, {"old.asm", WRONG}, {"v1.asm", WRONG}},
+       "",
+       0,
        "three program files: main.asm, old.asm, v1.asm; name one with --pick"},
       {{{"main.asm", RIGHT}, {"old.asm", WRONG}}, "main.asm", 3, ""},
       {{{"main.asm", RIGHT}, {"old.asm", WRONG}}, "'o*.asm'", 0, ""},
@@ -112,8 +115,11 @@ TEST(GradeClass, AFolderAStudentIsGradedAndNamedByFolder) {
                             {"s003_carol/old.asm", WRONG},
                             {"s004_dan/readme.txt", "x"},
                             {"s005_eve/main.asm", "->../s001_alice/main.asm"}});
-  tool_outcome o = grade(out, GRADE_DIR + "/add.toml class --csv g.csv --json g.json --junit g.xml --gradescope gs/ "
-                              "--student-report st", out.path().string());
+  tool_outcome o = grade(out,
+                         GRADE_DIR +
+                             "/add.toml class --csv g.csv --json g.json --junit g.xml --gradescope gs/ "
+                             "--student-report st",
+                         out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(lines_of(slurp(out.file("g.csv"))),
             (std::vector<std::string>{"student,submission,points,max_points,small numbers,carry",
@@ -123,12 +129,12 @@ TEST(GradeClass, AFolderAStudentIsGradedAndNamedByFolder) {
   const nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
   std::map<std::string, std::string> errors;
   for (const auto& s : j["submissions"]) errors[s["submission"]] = s.value("error", "");
-  EXPECT_EQ(errors, (std::map<std::string, std::string>{
-                        {"class/s001_alice", ""},
-                        {"class/s002_bob", ""},
-                        {"class/s003_carol", "two program files: main.asm, old.asm; name one with --pick"},
-                        {"class/s004_dan", "no .asm or .COD file in the submission"},
-                        {"class/s005_eve", "main.asm: a link, not a program file"}}));
+  EXPECT_EQ(errors, (std::map<std::string, std::string>{{"class/s001_alice", ""},
+                                                        {"class/s002_bob", ""},
+                                                        {"class/s003_carol",
+                                                         "two program files: main.asm, old.asm; name one with --pick"},
+                                                        {"class/s004_dan", "no .asm or .COD file in the submission"},
+                                                        {"class/s005_eve", "main.asm: a link, not a program file"}}));
   const std::string junit = slurp(out.file("g.xml"));
   EXPECT_NE(junit.find("<testsuite name=\"class/s003_carol\""), std::string::npos) << junit;
   EXPECT_NE(o.out.find("\nclass/s001_alice  pass  pass  3/3\n"), std::string::npos) << o.out;
@@ -232,8 +238,9 @@ TEST(GradeClass, ALinkIsNoSubmission) {
   tool_outcome o = grade(out, GRADE_DIR + "/add.toml class d.asm --csv g.csv --json g.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(lines_of(slurp(out.file("g.csv"))),
-            (std::vector<std::string>{"student,submission,points,max_points,small numbers,carry", "a,class/a.asm,3,3,1,2",
-                                      "b,class/b.asm,0,3,0,0", "c,class/c.asm,0,3,0,0", "d,d.asm,0,3,0,0"}));
+            (std::vector<std::string>{"student,submission,points,max_points,small numbers,carry",
+                                      "a,class/a.asm,3,3,1,2", "b,class/b.asm,0,3,0,0", "c,class/c.asm,0,3,0,0",
+                                      "d,d.asm,0,3,0,0"}));
   EXPECT_EQ(nlohmann::json::parse(slurp(out.file("g.json")))["submissions"][3]["error"], "a link, not a program file");
   EXPECT_EQ((o.out + slurp(out.file("g.json"))).find("TOPSECRET"), std::string::npos) << o.out;
 }
@@ -280,11 +287,11 @@ TEST(GradeClass, AnUnreadableFolderIsThatSubmissionsReason) {
     for (const auto& s : j["submissions"])
       errors[s["submission"]] = std::to_string(s["points"].get<int>()) + " " + s.value("error", "");
     const std::string s2 = "0 the folder cannot be read (Permission denied)";
-    EXPECT_EQ(errors, (k == 0 ? std::map<std::string, std::string>{{"class/s1", "3 "}, {"class/s2", s2},
-                                                                              {"class/s3", "3 "}}
-                                        : std::map<std::string, std::string>{{"class/s1/main.asm", "3 "},
-                                                                              {"class/s2", s2},
-                                                                              {"class/s3/main.asm", "3 "}}));
+    EXPECT_EQ(errors,
+              (k == 0 ? std::map<std::string, std::string>{{"class/s1", "3 "}, {"class/s2", s2}, {"class/s3", "3 "}}
+                      : std::map<std::string, std::string>{{"class/s1/main.asm", "3 "},
+                                                           {"class/s2", s2},
+                                                           {"class/s3/main.asm", "3 "}}));
   }
 }
 
@@ -296,7 +303,8 @@ TEST(GradeClass, ASourceOfThousandsOfErrorsGivesTheFirstFifty) {
   tool_outcome o = grade(out, GRADE_DIR + "/add.toml bad.asm --json g.json --gradescope results.json",
                          out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
-  const std::vector<std::string> lines = lines_of(nlohmann::json::parse(slurp(out.file("g.json")))["submissions"][0]["error"]);
+  const std::vector<std::string> lines = lines_of(
+      nlohmann::json::parse(slurp(out.file("g.json")))["submissions"][0]["error"]);
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[49].rfind("bad.asm:50:", 0), 0u) << lines[49];
   EXPECT_EQ(lines[50], "and 4950 more");
@@ -308,8 +316,9 @@ TEST(GradeClass, ASourceOfThousandsOfErrorsGivesTheFirstFifty) {
 // CI servers read, for any name the class and the exercise give.
 TEST(GradeClass, JUnitIsValidByThePublishedSchema) {
   scratch_folder out;
-  put(out.file("ex.toml"), "[[case]]\nname = \"a \\u0001 \\uFFFF ]]> <x> & \\\"q\\\"\"\n"
-                           "expect_registers = { A = \"08\" }\n[[case]]\nname = \"b\"\n");
+  put(out.file("ex.toml"),
+      "[[case]]\nname = \"a \\u0001 \\uFFFF ]]> <x> & \\\"q\\\"\"\n"
+      "expect_registers = { A = \"08\" }\n[[case]]\nname = \"b\"\n");
   plant(out.file("class"), {{"ok.asm", " MVI A,8\n HLT\n"}, {"wrong\x01\xFF.asm", " HLT\n"}, {"broken.asm", " FOO\n"}});
   tool_outcome o = grade(out, "ex.toml class --junit g.xml", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
@@ -328,7 +337,8 @@ TEST(GradeClass, JUnitIsValidByThePublishedSchema) {
 TEST(GradeClass, TerminalColumnsCountCharactersNotBytes) {
   scratch_folder out;
   put(out.file("ex.toml"), "[[case]]\nname = \"c\"\n");
-  for (const char* name : {"plain.asm", "jos\xC3\xA9.asm", "\xE6\x9D\x8E\xE9\x9B\xB7.asm"}) put(out.file(name), " HLT\n");
+  for (const char* name : {"plain.asm", "jos\xC3\xA9.asm", "\xE6\x9D\x8E\xE9\x9B\xB7.asm"})
+    put(out.file(name), " HLT\n");
   tool_outcome o = grade(out, "ex.toml plain.asm jos\xC3\xA9.asm \xE6\x9D\x8E\xE9\x9B\xB7.asm", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   for (const char* row : {"\nplain.asm   pass  1/1\n", "\njos\xC3\xA9.asm    pass  1/1\n",
@@ -340,9 +350,10 @@ TEST(GradeClass, TerminalColumnsCountCharactersNotBytes) {
 // formula stays text, a quote is quoted, a sum of tenths is a tenth.
 TEST(GradeClass, CsvCellsStayTextAndPointsAddUp) {
   scratch_folder out;
-  put(out.file("ex.toml"), "[[case]]\nname = \"=SUM(A1)\"\npoints = 0.1\n[[case]]\nname = \"+1\"\npoints = 0.2\n"
-                           "[[case]]\nname = \"-1\"\npoints = 0\n[[case]]\nname = \"@x\"\npoints = 0\n"
-                           "[[case]]\nname = \"say \\\"hi\\\"\"\npoints = 0\n");
+  put(out.file("ex.toml"),
+      "[[case]]\nname = \"=SUM(A1)\"\npoints = 0.1\n[[case]]\nname = \"+1\"\npoints = 0.2\n"
+      "[[case]]\nname = \"-1\"\npoints = 0\n[[case]]\nname = \"@x\"\npoints = 0\n"
+      "[[case]]\nname = \"say \\\"hi\\\"\"\npoints = 0\n");
   put(out.file("=cmd.asm"), " HLT\n");
   tool_outcome o = grade(out, "ex.toml ./=cmd.asm --csv g.csv --json g.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;

@@ -194,7 +194,8 @@ sheet class_truth(const std::string& broken_reason) {
   const finding pass1{true, 1, {}, ""}, pass2{true, 2, {}, ""};
   auto failed = [](std::vector<difference> d) { return finding{false, 0, std::move(d), ""}; };
   auto did_not_run = [](const std::string& why) { return std::vector<finding>(2, finding{false, 0, {}, why}); };
-  const difference jumped{"end", "hlt", "illegal-jump to 3000H"}, looped{"end", "hlt", "step-limit after 5000 instructions"};
+  const difference jumped{"end", "hlt", "illegal-jump to 3000H"},
+      looped{"end", "hlt", "step-limit after 5000 instructions"};
   return {
       {"class/BROKEN.COD", did_not_run(broken_reason)},
       {"class/RIGHT.COD", {pass1, pass2}},
@@ -211,8 +212,8 @@ sheet class_truth(const std::string& broken_reason) {
 
 TEST(GradeTool, EveryReportOfAClassSaysTheSame) {
   scratch_folder out;
-  const std::string reports = " --csv " + out.file("grades.csv") + " --json " + out.file("grades.json") +
-                              " --junit " + out.file("grades.xml") + " --gradescope " + out.file("gradescope") + "/";
+  const std::string reports = " --csv " + out.file("grades.csv") + " --json " + out.file("grades.json") + " --junit " +
+                              out.file("grades.xml") + " --gradescope " + out.file("gradescope") + "/";
   tool_outcome o = grade(out, "add.toml class" + reports);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "") << "no progress line when standard error is no terminal";
@@ -241,7 +242,8 @@ TEST(GradeTool, EveryReportOfAClassSaysTheSame) {
   std::size_t r = 1;
   for (const auto& [name, cases] : truth) {
     const std::string file = name.substr(name.find('/') + 1);
-    std::string row = file.substr(0, file.find('.')) + "," + name + "," + std::to_string(int(cases[0].points + cases[1].points)) + ",3," +
+    std::string row = file.substr(0, file.find('.')) + "," + name + "," +
+                      std::to_string(int(cases[0].points + cases[1].points)) + ",3," +
                       std::to_string(int(cases[0].points)) + "," + std::to_string(int(cases[1].points));
     EXPECT_EQ(rows[r++], row);
   }
@@ -273,7 +275,8 @@ TEST(GradeTool, EachCaseRunsOnAFreshMachine) {
     ASSERT_EQ(o.status, 0) << o.err;
     std::vector<std::string> rows = lines_of(slurp(out.file("grades.csv")));
     ASSERT_EQ(rows.size(), 41u) << jobs;
-    for (int k = 0; k < 40; ++k) EXPECT_EQ(rows[k + 1], "s" + std::to_string(k) + ",s" + std::to_string(k) + ".asm,3,3,1,1,1") << jobs;
+    for (int k = 0; k < 40; ++k)
+      EXPECT_EQ(rows[k + 1], "s" + std::to_string(k) + ",s" + std::to_string(k) + ".asm,3,3,1,1,1") << jobs;
   }
 }
 
@@ -291,7 +294,8 @@ TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
   tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv --gradescope results.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out.file("g.csv")),
-            "student,submission,points,max_points,the source's bytes,one changed\r\ndb,db.asm,2,2,1,1\r\n") << o.out;
+            "student,submission,points,max_points,the source's bytes,one changed\r\ndb,db.asm,2,2,1,1\r\n")
+      << o.out;
   nlohmann::json results = nlohmann::json::parse(slurp(out.file("results.json")));
   EXPECT_EQ(results["score"], 2);
   EXPECT_EQ(results["tests"][1]["name"], "one changed");
@@ -322,29 +326,34 @@ TEST(GradeTool, DelayLoopTakesExactlyTheCountFromTheManual) {
 // quote, markup or a control character must not break a report's format.
 TEST(GradeTool, AwkwardNamesKeepEveryReportWellFormed) {
   scratch_folder out;
-  put(out.file("ex.toml"), "name = \"x\"\n[[case]]\nname = \"sum, \\\"carry\\\" & <flags>\\u001b[2J\"\n"
-                           "expect_registers = { A = \"01\" }\n");
+  put(out.file("ex.toml"),
+      "name = \"x\"\n[[case]]\nname = \"sum, \\\"carry\\\" & <flags>\\u001b[2J\"\n"
+      "expect_registers = { A = \"01\" }\n");
   put(out.file("my prog.asm"), " MVI A,2\n HLT\n");
   tool_outcome o = grade(out, "ex.toml 'my prog.asm' --csv g.csv --json g.json --junit g.xml", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string name = "sum, \"carry\" & <flags>?[2J";
   EXPECT_NE(o.out.find("case 1  " + name + ", 1 point\n"), std::string::npos) << o.out;
-  EXPECT_EQ(lines_of(slurp(out.file("g.csv")))[0], "student,submission,points,max_points,\"sum, \"\"carry\"\" & <flags>?[2J\"");
+  EXPECT_EQ(lines_of(slurp(out.file("g.csv")))[0],
+            "student,submission,points,max_points,\"sum, \"\"carry\"\" & <flags>?[2J\"");
   EXPECT_EQ(nlohmann::json::parse(slurp(out.file("g.json")))["cases"][0]["name"], name);
   sheet s = from_junit(out.file("g.xml"), {1}, out);
   ASSERT_EQ(s.count("my prog.asm"), 1u);
   EXPECT_EQ(s["my prog.asm"][0].differences, (std::vector<difference>{{"A", "01", "02"}}));
-  tool_outcome names = run_tool("python3 -c \"import xml.etree.ElementTree as E; "
-                                "print(E.parse('" + out.file("g.xml") + "').find('testsuite/testcase').get('name'))\"",
-                                out.file("py.out"), out.file("py.err"));
+  tool_outcome names = run_tool(
+      "python3 -c \"import xml.etree.ElementTree as E; "
+      "print(E.parse('" +
+          out.file("g.xml") + "').find('testsuite/testcase').get('name'))\"",
+      out.file("py.out"), out.file("py.err"));
   EXPECT_EQ(names.out, name + "\n") << names.err;
 }
 
 TEST(GradeTool, SamplesPassTheirExercises) {
   for (const char* sample : {"ADDITION", "BCDADD", "BLOCKMOV", "MULTIPLY", "BUBBLE", "SUBR"}) {
     scratch_folder out;
-    tool_outcome o = grade(out, std::string("samples/exercises/") + sample + ".toml samples/" + sample + ".COD --json " +
-                                    out.file("g.json"),
+    tool_outcome o = grade(out,
+                           std::string("samples/exercises/") + sample + ".toml samples/" + sample + ".COD --json " +
+                               out.file("g.json"),
                            SOURCE_DIR);
     ASSERT_EQ(o.status, 0) << sample << o.err;
     nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
@@ -372,8 +381,7 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {c + "data = { 3FFF = \"01 02\" }\n", "3:17: error: the bytes from 3FFF run past 3FFF"},
       {c + "expect = { 1000 = \"01\" }\n", "3:12: error: the address 1000 lies outside 2000-3FFF"},
       {c + "expect = { 30000 = \"01\" }\n", "3:12: error: the address '30000' is not 1 to 4 hexadecimal digits"},
-      {c + "registers = { SP = \"01\" }\n",
-       "3:15: error: 'SP' is not a register (A B C D E H L, F for the flags)"},
+      {c + "registers = { SP = \"01\" }\n", "3:15: error: 'SP' is not a register (A B C D E H L, F for the flags)"},
       {c + "registers = { A = 8 }\n", "3:19: error: expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\""},
       {c + "expect_flags = { C = 1 }\n", "3:18: error: 'C' is not a flag (S Z AC P CY)"},
       {c + "expect_flags = { CY = 2 }\n", "3:23: error: a flag is 0 or 1"},
@@ -388,12 +396,19 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {c + "visibility = \"secret\"\n",
        "3:14: error: visibility is one of \"visible\", \"hidden\", \"after_due_date\""},
       // Runs that share an address, and keys that name one thing twice.
-      {c + "data = { 3000 = \"01 02\", 3001 = \"05\" }\n", "3:26: error: the bytes from '3001' overlap those from '3000'"},
+      {c + "data = { 3000 = \"01 02\", 3001 = \"05\" }\n",
+       "3:26: error: the bytes from '3001' overlap those from '3000'"},
       {c + "expect = { 3a02 = \"01\", 3A02 = \"02\" }\n", "3:12: error: '3a02' names the address of '3A02' again"},
       {c + "registers = { a = \"01\", A = \"02\" }\n", "3:15: error: 'a' names the register A, given already"},
       {c + "expect_flags = { cy = 1, CY = 0 }\n", "3:18: error: 'cy' names the flag CY, given already"},
       // Nesting the parser would recurse through until its stack ran out.
-      {"a" + [] { std::string s; for (int k = 0; k < 50000; ++k) s += ".a"; return s; }() + " = 1\n",
+      {"a" +
+           [] {
+             std::string s;
+             for (int k = 0; k < 50000; ++k) s += ".a";
+             return s;
+           }() +
+           " = 1\n",
        "1:64: error: keys or brackets nest more than 32 levels deep here"},
       {"x = " + std::string(50000, '[') + std::string(50000, ']') + "\n",
        "1:37: error: keys or brackets nest more than 32 levels deep here"},
@@ -458,7 +473,9 @@ TEST(GradeTool, MissingSubmissionScoresZeroAndTheOthersAreGraded) {
   // An exercise without a name goes by its file's.
   tool_outcome o = grade(out, "ex.toml gone.asm a.asm GONE.COD --csv g.csv", out.path().string());
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(slurp(out.file("g.csv")), "student,submission,points,max_points,c\r\ngone,gone.asm,0,1,0\r\na,a.asm,1,1,1\r\nGONE,GONE.COD,0,1,0\r\n");
+  EXPECT_EQ(
+      slurp(out.file("g.csv")),
+      "student,submission,points,max_points,c\r\ngone,gone.asm,0,1,0\r\na,a.asm,1,1,1\r\nGONE,GONE.COD,0,1,0\r\n");
   EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "ex: 3 submissions, 1 case, 1 point");
   EXPECT_NE(o.out.find("gone.asm: 0 of 1 points\n  it did not run, so every case scores 0:\n"
                        "    the file cannot be opened (no such file)\n"),
