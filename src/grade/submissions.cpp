@@ -1,6 +1,7 @@
 #include "grade/submissions.h"
 
 #include <fnmatch.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -55,9 +56,18 @@ void walk(const fs::path& dir, const fs::path& top, folder_contents& into) {
   }
 }
 
+// A named file that is a link, or that does not exist and so stands for
+// the entry of its folder that differs only in case (as the file layer
+// takes names), which is one.
 bool is_link(const std::string& path) {
   std::error_code e;
-  return fs::symlink_status(path, e).type() == fs::file_type::symlink;
+  const fs::file_type type = fs::symlink_status(path, e).type();
+  if (type != fs::file_type::not_found) return type == fs::file_type::symlink;
+  const fs::path p(path);
+  const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  for (fs::directory_iterator it(folder, e), end; !e && it != end; it.increment(e))
+    if (strcasecmp(it->path().filename().c_str(), p.filename().c_str()) == 0 && it->is_symlink(e)) return true;
+  return false;
 }
 
 std::string student_of(const fs::path& path, bool folder) {
@@ -142,6 +152,8 @@ void by_folder(const fs::path& top, const folder_contents& c, const finding_rule
       out.push_back(f.link ? submission{escaped_name(f.path.string()), student_of(f.path, false), "", A_LINK}
                            : submission{escaped_name(f.path.string()), student_of(f.path, false), f.path.string(), ""});
   }
+  for (const auto& [where, why] : c.unreadable)
+    if (where == top) out.push_back({escaped_name(top.string()), student_of(top, true), "", unreadable_text(why)});
   for (const auto& [folder, files] : students) {
     std::string unreadable;
     for (const auto& [where, why] : c.unreadable)

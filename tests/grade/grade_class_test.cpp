@@ -235,12 +235,13 @@ TEST(GradeClass, ALinkIsNoSubmission) {
   put(out.file("secret.asm"), "TOPSECRET WORDS\n");
   plant(out.file("class"), {{"a.asm", RIGHT}, {"b.asm", "->../solution.asm"}, {"c.asm", "->../secret.asm"}});
   fs::create_symlink("secret.asm", out.file("d.asm"));
-  tool_outcome o = grade(out, GRADE_DIR + "/add.toml class d.asm --csv g.csv --json g.json", out.path().string());
+  fs::create_symlink("solution.asm", out.file("e.asm"));  // named E.ASM, as the file layer would find it
+  tool_outcome o = grade(out, GRADE_DIR + "/add.toml class d.asm E.ASM --csv g.csv --json g.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(lines_of(slurp(out.file("g.csv"))),
             (std::vector<std::string>{"student,submission,points,max_points,small numbers,carry",
                                       "a,class/a.asm,3,3,1,2", "b,class/b.asm,0,3,0,0", "c,class/c.asm,0,3,0,0",
-                                      "d,d.asm,0,3,0,0"}));
+                                      "d,d.asm,0,3,0,0", "E,E.ASM,0,3,0,0"}));
   EXPECT_EQ(nlohmann::json::parse(slurp(out.file("g.json")))["submissions"][3]["error"], "a link, not a program file");
   EXPECT_EQ((o.out + slurp(out.file("g.json"))).find("TOPSECRET"), std::string::npos) << o.out;
 }
@@ -273,9 +274,10 @@ TEST(GradeClass, AnUnreadableFolderIsThatSubmissionsReason) {
   fs::permissions(out.file("class/s2"), fs::perms::none);
   const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   std::vector<std::string> json;
-  for (const char* naming : {"folder", "file"}) {
-    tool_outcome o = run_tool("cd " + out.path().string() + " && " + as + GRADE_PATH + " " + GRADE_DIR +
-                                  "/add.toml class --name-by " + naming + " --json g.json",
+  // By folder, by file, and the unreadable folder named itself.
+  for (const char* args : {"class --name-by folder", "class --name-by file", "class/s2 class/s3 --name-by folder"}) {
+    tool_outcome o = run_tool("cd " + out.path().string() + " && " + as + GRADE_PATH + " " + GRADE_DIR + "/add.toml " +
+                                  args + " --json g.json",
                               out.file("o"), out.file("e"));
     EXPECT_EQ(o.status, 0) << o.err;
     json.push_back(slurp(out.file("g.json")));
@@ -287,11 +289,12 @@ TEST(GradeClass, AnUnreadableFolderIsThatSubmissionsReason) {
     for (const auto& s : j["submissions"])
       errors[s["submission"]] = std::to_string(s["points"].get<int>()) + " " + s.value("error", "");
     const std::string s2 = "0 the folder cannot be read (Permission denied)";
-    EXPECT_EQ(errors,
-              (k == 0 ? std::map<std::string, std::string>{{"class/s1", "3 "}, {"class/s2", s2}, {"class/s3", "3 "}}
-                      : std::map<std::string, std::string>{{"class/s1/main.asm", "3 "},
-                                                           {"class/s2", s2},
-                                                           {"class/s3/main.asm", "3 "}}));
+    const std::map<std::string, std::string> expected[] = {
+        {{"class/s1", "3 "}, {"class/s2", s2}, {"class/s3", "3 "}},
+        {{"class/s1/main.asm", "3 "}, {"class/s2", s2}, {"class/s3/main.asm", "3 "}},
+        {{"class/s2", s2}, {"class/s3/main.asm", "3 "}},
+    };
+    EXPECT_EQ(errors, expected[k]) << k;
   }
 }
 
