@@ -105,7 +105,7 @@ bool shown_to_students(const test_case& c) { return c.visibility == case_visibil
 std::string student_case_text(const exercise& ex, const submission_result& s, std::size_t k) {
   if (!s.error.empty()) return "the submission did not run, so this case scores 0 (the reason is above)";
   if (shown_to_students(ex.cases[k])) return capped(case_text(s, k));
-  return s.cases[k].passed ? "passed" : "failed (a hidden case: its data and values are not shown)";
+  return s.cases[k].passed ? "passed" : "failed (the case's data and values are not shown)";
 }
 
 std::string points_word(const std::string& points) { return points + " point" + (points == "1" ? "" : "s"); }
@@ -148,7 +148,8 @@ std::string terminal_report(const exercise& ex, const std::vector<submission_res
     out += "  case " + std::to_string(k + 1) + "  " + printable(ex.cases[k].name) + ", " +
            points_word(points_text(ex.cases[k].points));
     if (!shown_to_students(ex.cases[k]))
-      out += std::string(" (") + visibility_name(ex.cases[k].visibility) + " from students)";
+      out += ex.cases[k].visibility == case_visibility::hidden ? " (hidden from students)"
+                                                               : " (shown to students after the due date)";
     out += "\n";
   }
 

@@ -172,6 +172,7 @@ TEST(GradeClass, HiddenCasesShowStudentsTheirNameAndVerdictOnly) {
   tool_outcome o = grade(out, "ex.toml wrong.asm --gradescope results.json --json g.json --student-report st",
                          out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
+  const std::string instructor_table = o.out;
   const std::string results = slurp(out.file("results.json")), report = slurp(out.file("st/wrong.asm.txt"));
   for (const std::string& student_sees : {results, report}) {
     for (const char* secret : {"A7", "B8", "C3", "C4"})
@@ -183,13 +184,15 @@ TEST(GradeClass, HiddenCasesShowStudentsTheirNameAndVerdictOnly) {
   EXPECT_EQ(j["tests"][0]["visibility"], "visible");
   EXPECT_EQ(j["tests"][1]["visibility"], "hidden");
   EXPECT_EQ(j["tests"][2]["visibility"], "after_due_date");
-  EXPECT_EQ(j["tests"][1]["output"], "failed (a hidden case: its data and values are not shown)");
+  EXPECT_EQ(j["tests"][1]["output"], "failed (the case's data and values are not shown)");
   // Hidden cases count their points; the instructor sees everything.
   o = grade(out, "ex.toml right.asm --gradescope results.json", out.path().string());
   EXPECT_EQ(nlohmann::json::parse(slurp(out.file("results.json")))["score"], 3);
   const nlohmann::json instructor = nlohmann::json::parse(slurp(out.file("g.json")));
   EXPECT_EQ(instructor["cases"][1]["visibility"], "hidden");
   EXPECT_EQ(instructor["submissions"][0]["cases"][1]["differences"][0]["expected"], "B8");
+  EXPECT_NE(instructor_table.find("  case 2  secret, 1 point (hidden from students)\n"), std::string::npos);
+  EXPECT_NE(instructor_table.find("    3002   B8        00\n"), std::string::npos) << instructor_table;
 }
 
 // Every way the reports could land on a file they must not touch is refused
