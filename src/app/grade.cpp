@@ -165,7 +165,7 @@ class output_names {
   std::string claim(const std::string& path) {
     const std::string name = file_layer_name(path);
     struct stat st;
-    if (names_.count(name) || (stat(path.c_str(), &st) == 0 && files_.count(identity(st))))
+    if (names_.count(name) || (stat(host_name(path).c_str(), &st) == 0 && files_.count(identity(st))))
       return "the report would replace an input file";
     if (!outputs_.insert(name).second) return "another report has this name";
     if (entry(path).link) return "a link is at the report's name; a report is not written through a link";

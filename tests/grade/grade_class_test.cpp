@@ -213,6 +213,7 @@ TEST(GradeClass, AReportNeverReplacesAnInputAnotherReportOrALinksTarget) {
       {"--json GOOD.ASM", "GOOD.ASM: the report would replace an input file"},
       {"--junit gs/../Good.asm", "gs/../Good.asm: the report would replace an input file"},
       {"--csv second.asm", "second.asm: the report would replace an input file"},
+      {"--csv SECOND.ASM", "SECOND.ASM: the report would replace an input file"},
       {"--csv G.JSON --json g.json", "g.json: another report has this name"},
       {"--csv link.csv", "link.csv: a link is at the report's name; a report is not written through a link"},
       {"--csv LINK.CSV", "LINK.CSV: a link is at the report's name; a report is not written through a link"},
