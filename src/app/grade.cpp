@@ -148,6 +148,8 @@ bool names_a_folder(const std::string& path) {
   return path.back() == '/' || std::filesystem::is_directory(path, e);
 }
 
+const char* const ANOTHER_REPORT = "another report has this name";
+
 // The names that outputs may not take: the inputs', and each output's once
 // claimed. Names compare as the file layer takes them (file_layer_name),
 // and an existing file also by its identity, so a link or a second name of
@@ -167,7 +169,7 @@ class output_names {
     struct stat st;
     if (names_.count(name) || (stat(host_name(path).c_str(), &st) == 0 && files_.count(identity(st))))
       return "the report would replace an input file";
-    if (!outputs_.insert(name).second) return "another report has this name";
+    if (!outputs_.insert(name).second) return ANOTHER_REPORT;
     if (entry(path).link) return "a link is at the report's name; a report is not written through a link";
     return "";
   }
@@ -333,7 +335,7 @@ int main(int argc, char** argv) {
   for (const report_files* files : {&gradescope, &student_reports})
     for (const auto& [path, index] : *files)
       if (std::string why = names.claim(path); !why.empty())
-        return why == "another report has this name"
+        return why == ANOTHER_REPORT
                    ? grader.usage(shown_path(subs[index].name),
                                   "another submission has the same name, and a report folder holds one file a name")
                    : grader.usage(shown_path(path), why);
