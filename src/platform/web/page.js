@@ -178,8 +178,9 @@ function freeName(name) {
 
 // An upload is read by the simulator's own reader (a listing) or assembler
 // (a source) before anything is stored; what is refused says why, whole.
+// Past the readers' limits a file is not read, only refused.
 function upload(file) {
-  return file.arrayBuffer().then(function(buffer) {
+  return file.slice(0, _web_upload_limit()).arrayBuffer().then(function(buffer) {
     var source = /\.asm$/i.test(file.name), check = '/tmp/upload';
     FS.writeFile(check, new Uint8Array(buffer));
     var ok = withText(check, source ? _web_assemble : _web_check_listing);
@@ -208,6 +209,8 @@ function upload(file) {
         resolve();
       });
     });
+  }, function(err) {
+    setStatus(file.name + ' could not be read: ' + err);
   });
 }
 

@@ -19,6 +19,10 @@ target_link_options(platform_web INTERFACE
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
   -sEXIT_RUNTIME=1
+  # An upload is assembled in this memory: a source at the assembler's limit
+  # takes far more than the program's own 16 MB, and running out would end
+  # the simulator with the student's unsaved program.
+  -sALLOW_MEMORY_GROWTH=1
   # The page moves files in and out itself, whatever the program opens.
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
