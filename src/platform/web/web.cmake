@@ -27,6 +27,9 @@ target_link_options(platform_web INTERFACE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   --js-library ${web_dir}/web_library.js
-  --pre-js ${web_dir}/page.js)
+  # SHELL: keeps the second --pre-js, which CMake would drop as a repeat.
+  "SHELL:--pre-js ${web_dir}/page.js"
+  "SHELL:--pre-js ${web_dir}/picture.js")
 set_property(TARGET platform_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
-  ${web_dir}/web_library.js ${web_dir}/page.js ${web_dir}/asyncify_remove.json)
+  ${web_dir}/web_library.js ${web_dir}/page.js ${web_dir}/picture.js
+  ${web_dir}/asyncify_remove.json)
