@@ -530,6 +530,41 @@ try {
     check(Buffer.compare(bytes, listing) === 0, 'FIRST.COD is not the listing of the source');
   });
 
+  await step('a 3 MB and a 20 MB source are refused with a reason and the unsaved program stays on the sheet; ' +
+             'Quit then N ends the program and leaving the page no longer asks', async () => {
+    const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
+    const p = await openPage(own, server);
+    await waitForText(p, 'File', undefined, 30000);
+    for (const [caption, area] of [['MVI', INSTRUCTION_KEYPAD], ['A', REGISTER_KEYPAD], ['0', HEX_KEYPAD],
+                                   ['5', HEX_KEYPAD], ['HLT', INSTRUCTION_KEYPAD]]) {
+      await clickCaption(p, caption, area);
+    }
+    await waitForText(p, 'A,05H', [0, 95, 330, 400]);
+    const cases = [
+      // Every line an error: the assembler's bookkeeping for it once ran out of the page's memory.
+      {name: 'errors.asm', bytes: Buffer.from('XYZ Q\n'.repeat(500000)), reason: /^line 1, column 1: .*\n[^]*and \d+ more errors\n$/},
+      {name: 'huge.asm', bytes: Buffer.from('\tMVI A,05H\n'.repeat(2000000)), reason: /larger than 4 MB/},
+    ];
+    for (const c of cases) {
+      await p.setInputFiles('#upload-file', {name: c.name, mimeType: 'text/plain', buffer: c.bytes});
+      const lead = `${c.name} does not assemble:\n`;
+      await p.waitForFunction(l => document.getElementById('status').textContent.startsWith(l) ||
+                                   document.body.classList.contains('ended'), lead, {timeout: 30000});
+      const status = await p.locator('#status').textContent();
+      check(status.startsWith(lead) && c.reason.test(status.slice(lead.length)), `${c.name}: the page says ${status.slice(0, 200)}`);
+      check(await p.evaluate(() => Module.sim.findText('A,05H', [0, 95, 330, 400]) && _web_sheet_unsaved()),
+            `${c.name}: the unsaved program is gone`);
+    }
+    await p.locator('#screen').focus();
+    await awaitLeavingAsks(p, true);
+    await p.keyboard.press('Alt+x');
+    await waitForText(p, 'Save The Changed Program?');
+    await p.keyboard.press('n');
+    await ended(p);
+    await awaitLeavingAsks(p, false);
+    await own.close();
+  });
+
   await step('a stored file can be deleted from the page; the open one only after asking', async () => {
     await page.getByRole('button', {name: 'Delete OTHER.COD'}).click();
     await page.waitForFunction(() => !Module.sim.stats().files.includes('OTHER.COD') && !Module.sim.stats().syncing);
