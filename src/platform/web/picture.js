@@ -10,11 +10,13 @@
 // the canvas's top left corner lies in the frame.
 var zoom = {fit: 0, scale: 0, left: 0, top: 0};
 
-// Device pixels per picture pixel: a whole number from 2 on, so that every
-// pixel is as wide as the next; below that all that fits, each pixel then
-// one or two device pixels (smoothed below one, where pixels would drop out).
-function wholeFrom2(fit) {
-  return fit >= 2 ? Math.floor(fit) : fit;
+// Device pixels per picture pixel: a whole number where one fits, so that
+// every pixel is as wide as the next. On a dense screen (a phone's, two
+// device pixels a CSS px or more) all that fits below 2, each pixel then one
+// or two device pixels, a difference too small to see; below one device
+// pixel each, smoothed (showZoom) so that no pixel drops out.
+function deviceScale(fit, ratio) {
+  return fit >= 2 || (fit >= 1 && ratio < 2) ? Math.floor(fit) : fit;
 }
 
 // Sized by the layout viewport, which a picture wider than it does not
@@ -31,7 +33,7 @@ function fitCanvas() {
   var benchShown = bench && !bench.hidden;
   var beside = Math.min(room / (benchShown ? 960 : 640), tall / 480);
   var under = benchShown && Math.min(room / 640, tall / 1440) > beside;
-  var fit = wholeFrom2((under ? Math.min(room / 640, tall / 1440) : beside) * ratio) / ratio;
+  var fit = deviceScale((under ? Math.min(room / 640, tall / 1440) : beside) * ratio, ratio) / ratio;
   pictures.classList.toggle('under', under);
   frame.style.width = 640 * fit + 'px';
   frame.style.height = 480 * fit + 'px';
