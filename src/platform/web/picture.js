@@ -65,8 +65,9 @@ function showZoom(scale, x, y) {
   canvas.style.imageRendering = scale * (window.devicePixelRatio || 1) < 1 ? 'auto' : '';
 }
 
-// The scale at which the picture's buttons, 14 pixels high, are 40 CSS px
-// tall or more, as a finger needs, at a whole number of device pixels.
+// The scale of a double tap: the picture's buttons, 14 pixels high, 40 CSS
+// px tall or more, as a finger needs, at a whole number of device pixels;
+// on a large screen at least twice the fitted scale.
 function fingerScale() {
   var ratio = window.devicePixelRatio || 1;
   return Math.max(Math.ceil(40 / 14 * ratio) / ratio, 2 * zoom.fit);
