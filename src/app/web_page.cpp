@@ -21,6 +21,10 @@ namespace {
 
 std::string answer, notes;
 
+// A source full of errors would otherwise fill the page's status with
+// hundreds of thousands of lines; the first ones say what is wrong.
+constexpr std::size_t SHOWN_ERRORS = 20;
+
 int answered(bool ok, std::string text) {
   answer = std::move(text);
   return ok ? 1 : 0;
@@ -38,6 +42,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_answer() { return answer.data(); }
 EMSCRIPTEN_KEEPALIVE int web_answer_size() { return static_cast<int>(answer.size()); }
 EMSCRIPTEN_KEEPALIVE const char* web_notes() { return notes.c_str(); }
 
+// The most of an upload the page hands over: one byte past the larger of the
+// readers' limits (the assembler's; a listing's is 1 MiB), so that either
+// reader sees a longer file as too long and says so.
+EMSCRIPTEN_KEEPALIVE int web_upload_limit() { return static_cast<int>(SOURCE_LIMIT + 1); }
+
 EMSCRIPTEN_KEEPALIVE int web_check_listing(const char* path) {
   const cod_read r = cod_read_file(path);
   return answered(r.ok, r.ok ? "" : r.reason);
@@ -49,7 +58,9 @@ EMSCRIPTEN_KEEPALIVE int web_assemble(const char* path) {
   for (const asm_error& w : p.warnings) notes += at(w);
   if (!p.ok) {
     std::string why = p.reason.empty() ? "" : p.reason + "\n";
-    for (const asm_error& e : p.errors) why += at(e);
+    for (std::size_t k = 0; k < p.errors.size() && k < SHOWN_ERRORS; ++k) why += at(p.errors[k]);
+    if (p.errors.size() > SHOWN_ERRORS)
+      why += "and " + std::to_string(p.errors.size() - SHOWN_ERRORS) + " more errors\n";
     return answered(false, why);
   }
   if (p.program.entries.empty()) return answered(false, "the source has no instructions");

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Far more than any program's source; a larger file is not a program.
-constexpr std::size_t MAX_INPUT = 1 << 22;
-
 char folded(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 }  // namespace
@@ -22,7 +19,7 @@ outcome read_input(const char* path, std::string& text) {
   text.clear();
   outcome read;
   for (int c; (c = dos_getc(f)) != EOF;) {
-    if (text.size() == MAX_INPUT) {
+    if (text.size() == SOURCE_LIMIT) {
       read = failed("the file is larger than 4 MB");
       break;
     }

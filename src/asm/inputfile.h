@@ -11,7 +11,10 @@
 #include "platform/outcome.h"
 #include "sheets/codfile.h"
 
-// Reads the whole file into text.
+// Far more than any program's source; a larger file is not a program.
+constexpr std::size_t SOURCE_LIMIT = 1 << 22;
+
+// Reads the whole file into text, or refuses one over SOURCE_LIMIT.
 outcome read_input(const char* path, std::string& text);
 
 // Whether path ends in suffix, letters in either case.

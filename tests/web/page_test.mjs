@@ -1,6 +1,7 @@
 // The simulator's web page in headless Chromium: the picture, clicks and
-// keys on the canvas, the Help screen, the exit, an idle page's CPU, and
-// the program files kept in the browser and moved in and out.
+// keys on the canvas, a finger's taps and zoom on phones, the Help screen,
+// the exit, an idle page's CPU, and the program files kept in the browser
+// and moved in and out (screenshots of the phones in build-web/tests/web/shots).
 //   node page_test.mjs PAGE_DIR
 // Buttons are clicked by caption: the page reports where a caption was drawn.
 import {chromium} from 'playwright-core';
@@ -278,6 +279,104 @@ async function typeName(page, name) {
   await page.keyboard.press('Enter');
 }
 
+// --- a finger on a touch screen, through the browser's own touch events.
+const PHONES = [[360, 640, 3], [390, 844, 3], [412, 915, 2.625], [768, 1024, 2]];
+const CYAN = 3;
+// A tap's wait for a second one, which would make it a double tap.
+const DOUBLE_TAP_MS = 300;
+const FINGER_PX = 40;
+
+const rectOf = (page, sel) => page.evaluate(q => {
+  const r = document.querySelector(q).getBoundingClientRect();
+  return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+}, sel);
+
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], id) => ({x, y, id}))});
+}
+
+async function fingerTap(cdp, x, y) {
+  await touch(cdp, 'touchStart', [[x, y]]);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// One finger from a to b in a few moves.
+async function drag(cdp, [ax, ay], [bx, by]) {
+  await touch(cdp, 'touchStart', [[ax, ay]]);
+  for (let k = 1; k <= 5; k++) await touch(cdp, 'touchMove', [[ax + (bx - ax) * k / 5, ay + (by - ay) * k / 5]]);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// Two fingers about (x, y), from d apart to d * by.
+async function pinch(cdp, x, y, d, by) {
+  await touch(cdp, 'touchStart', [[x - d / 2, y], [x + d / 2, y]]);
+  for (let k = 1; k <= 5; k++) {
+    const e = d * (1 + (by - 1) * k / 5) / 2;
+    await touch(cdp, 'touchMove', [[x - e, y], [x + e, y]]);
+  }
+  await touch(cdp, 'touchEnd', []);
+}
+
+// Where the picture pixel (x, y) lies on the page.
+async function pointOf(page, x, y) {
+  const r = await rectOf(page, '#screen');
+  return [r.left + (x + 0.5) * r.width / SCREEN_W, r.top + (y + 0.5) * r.height / SCREEN_H];
+}
+
+// A tap on the picture pixel, the picture first dragged under the frame's
+// middle when the pixel lies outside the frame; the tap reaches the
+// program after the double tap's wait.
+async function tapPixel(page, cdp, x, y) {
+  const frame = await rectOf(page, '#view');
+  let [px, py] = await pointOf(page, x, y);
+  const margin = 12;
+  if (px < frame.left + margin || px > frame.right - margin || py < frame.top + margin || py > frame.bottom - margin) {
+    const mid = [(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2];
+    await drag(cdp, mid, [mid[0] - (px - mid[0]), mid[1] - (py - mid[1])]);
+    [px, py] = await pointOf(page, x, y);
+  }
+  check(px >= frame.left && px <= frame.right && py >= frame.top && py <= frame.bottom,
+        `the pixel ${x},${y} could not be brought into the frame`);
+  await fingerTap(cdp, px, py);
+  await page.waitForTimeout(DOUBLE_TAP_MS + 150);
+}
+
+async function tapCaption(page, cdp, text, area) {
+  const box = await waitForText(page, text, area);
+  await tapPixel(page, cdp, (box.left + box.right) >> 1, (box.top + box.bottom) >> 1);
+}
+
+// The height of the button around the pixel, up and down to the background.
+function buttonHeight(p, x, y) {
+  let top = y, bottom = y;
+  while (top > 0 && p[(top - 1) * SCREEN_W + x] !== CYAN) top--;
+  while (bottom < SCREEN_H - 1 && p[(bottom + 1) * SCREEN_W + x] !== CYAN) bottom++;
+  return bottom - top + 1;
+}
+
+// The program's pointer drawn with its tip at the pixel.
+async function pointerShownAt(page, x, y, what) {
+  await page.waitForFunction(([x, y, w]) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 2, 3).data;
+    return d[0] === 0 && d[1] === 0 && d[2] === 0 && d[20] === 255 && d[21] === 255 && d[22] === 255;
+  }, [x, y], {timeout: 10000}).catch(() => { throw new Error(`${what}: the tap did not reach the pixel ${x},${y}`); });
+}
+
+// The frame inside the window, the page no wider than it, the picture
+// filling the frame, at one device pixel or more a picture pixel.
+async function fitted(page, what) {
+  const got = await page.evaluate(() => ({width: document.documentElement.clientWidth, wide: document.documentElement.scrollWidth,
+                                          ratio: devicePixelRatio}));
+  const frame = await rectOf(page, '#view'), canvas = await rectOf(page, '#screen');
+  check(frame.left >= 0 && frame.right <= got.width, `${what}: the picture lies at ${frame.left}..${frame.right} in ${got.width} px`);
+  check(got.wide <= got.width, `${what}: the page is ${got.wide} px wide in ${got.width}`);
+  check(['left', 'top', 'width', 'height'].every(k => Math.abs(canvas[k] - frame[k]) < 0.5), `${what}: the picture does not fill its frame`);
+  check(frame.width * got.ratio >= SCREEN_W, `${what}: ${frame.width * got.ratio} device pixels for 640 picture pixels`);
+  return frame;
+}
+
+const shots = path.join(pageDir, '../tests/web/shots');
+
 // --- the steps.
 const server = await serve(pageDir);
 const browser = await chromium.launch({
@@ -430,6 +529,41 @@ try {
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Stored as FIRST.COD'));
     const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('FIRST.COD'))));
     check(Buffer.compare(bytes, listing) === 0, 'FIRST.COD is not the listing of the source');
+  });
+
+  await step('a 3 MB and a 20 MB source are refused with a reason and the unsaved program stays on the sheet; ' +
+             'Quit then N ends the program and leaving the page no longer asks', async () => {
+    const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
+    const p = await openPage(own, server);
+    await waitForText(p, 'File', undefined, 30000);
+    for (const [caption, area] of [['MVI', INSTRUCTION_KEYPAD], ['A', REGISTER_KEYPAD], ['0', HEX_KEYPAD],
+                                   ['5', HEX_KEYPAD], ['HLT', INSTRUCTION_KEYPAD]]) {
+      await clickCaption(p, caption, area);
+    }
+    await waitForText(p, 'A,05H', [0, 95, 330, 400]);
+    const cases = [
+      // Every line an error: the assembler's bookkeeping for it once ran out of the page's memory.
+      {name: 'errors.asm', bytes: Buffer.from('XYZ Q\n'.repeat(500000)), reason: /^line 1, column 1: .*\n[^]*and \d+ more errors\n$/},
+      {name: 'huge.asm', bytes: Buffer.from('\tMVI A,05H\n'.repeat(2000000)), reason: /larger than 4 MB/},
+    ];
+    for (const c of cases) {
+      await p.setInputFiles('#upload-file', {name: c.name, mimeType: 'text/plain', buffer: c.bytes});
+      const lead = `${c.name} does not assemble:\n`;
+      await p.waitForFunction(l => document.getElementById('status').textContent.startsWith(l) ||
+                                   document.body.classList.contains('ended'), lead, {timeout: 30000});
+      const status = await p.locator('#status').textContent();
+      check(status.startsWith(lead) && c.reason.test(status.slice(lead.length)), `${c.name}: the page says ${status.slice(0, 200)}`);
+      check(await p.evaluate(() => Module.sim.findText('A,05H', [0, 95, 330, 400]) && _web_sheet_unsaved()),
+            `${c.name}: the unsaved program is gone`);
+    }
+    await p.locator('#screen').focus();
+    await awaitLeavingAsks(p, true);
+    await p.keyboard.press('Alt+x');
+    await waitForText(p, 'Save The Changed Program?');
+    await p.keyboard.press('n');
+    await ended(p);
+    await awaitLeavingAsks(p, false);
+    await own.close();
   });
 
   await step('a stored file can be deleted from the page; the open one only after asking', async () => {
@@ -725,6 +859,111 @@ try {
     await waitForText(p, 'File Saved Successfully');
     check((await stats(p)).files.includes('PHONE.COD'), `the phone saved ${(await stats(p)).files.join(', ')}`);
     check(!(await p.getByRole('button', {name: 'Enter', exact: true}).isVisible()), 'Enter stays after the dialog closed');
+    await phone.close();
+  });
+
+  for (const [width, height, ratio] of PHONES) {
+    await step(`touch at ${width}x${height}@${ratio}: the picture fits after load and after rotating twice; a double ` +
+               'tap zooms the keypad for a finger; the first program built by taps while zoomed runs; pinch and ' +
+               'drag zoom and pan, taps reach their pixel at every zoom, the keys stay uncovered', async () => {
+      const phone = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio, isMobile: true, hasTouch: true});
+      const p = await openPage(phone, server);
+      const cdp = await phone.newCDPSession(p);
+      await waitForText(p, 'File', undefined, 30000);
+      const name = `${width}x${height}`;
+      fs.mkdirSync(shots, {recursive: true});
+      const first = await fitted(p, 'after load');
+      await p.screenshot({path: path.join(shots, `${name}-load.png`)});
+      for (const size of [{width: height, height: width}, {width, height}]) {
+        await p.setViewportSize(size);
+        await p.waitForTimeout(300);
+        await fitted(p, `at ${size.width}x${size.height}`);
+      }
+      const again = await fitted(p, 'after rotating twice');
+      check(again.width === first.width, `the picture is ${again.width} px wide after rotating twice, ${first.width} at first`);
+
+      // A tap at the fitted scale reaches its pixel, on the background.
+      await tapPixel(p, cdp, 420, 440);
+      await pointerShownAt(p, 420, 440, 'fitted');
+      const mvi = await waitForText(p, 'MVI', INSTRUCTION_KEYPAD);
+      const mx = (mvi.left + mvi.right) >> 1, my = (mvi.top + mvi.bottom) >> 1;
+      const at = await pointOf(p, mx, my);
+      await fingerTap(cdp, ...at);
+      await fingerTap(cdp, ...at);
+      await p.waitForFunction(w => document.getElementById('screen').getBoundingClientRect().width > w, first.width);
+      const zoomed = await rectOf(p, '#screen');
+      const tall = buttonHeight(await picture(p), mx, my) * zoomed.height / SCREEN_H;
+      console.log(`      MVI is ${tall.toFixed(1)} CSS px tall after a double tap`);
+      check(tall >= FINGER_PX, `MVI is ${tall} CSS px tall after a double tap`);
+      const [zx, zy] = await pointOf(p, mx, my);
+      check(Math.hypot(zx - at[0], zy - at[1]) < 2, 'the double tap did not zoom onto the tapped place');
+      check(await p.evaluate(() => !Module.sim.findText('MVI', [0, 95, 330, 400])), 'the double tap reached the program');
+      // The keys beside or below the frame are not covered by the picture.
+      const covered = await p.evaluate(() => [...document.querySelectorAll('#controls button')].filter(b => b.offsetParent)
+        .filter(b => {
+          const r = b.getBoundingClientRect();
+          const x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+          return y >= 0 && y < innerHeight && document.elementFromPoint(x, y) !== b;
+        }).map(b => b.textContent));
+      check(covered.length === 0, `the zoomed picture covers ${covered.join(', ')}`);
+      await p.screenshot({path: path.join(shots, `${name}-zoomed.png`)});
+
+      for (const [caption, area] of [['MVI', INSTRUCTION_KEYPAD], ['A', REGISTER_KEYPAD], ['0', HEX_KEYPAD],
+                                     ['5', HEX_KEYPAD], ['HLT', INSTRUCTION_KEYPAD]]) {
+        await tapCaption(p, cdp, caption, area);
+      }
+      await waitForText(p, 'A,05H', [0, 95, 330, 400]);
+      await p.getByRole('button', {name: 'F9', exact: true}).tap();
+      await waitForText(p, 'Program Executed');
+      await p.getByRole('button', {name: 'ESC', exact: true}).tap();
+      await tapPixel(p, cdp, 421, 441);
+      await pointerShownAt(p, 421, 441, 'zoomed by a double tap');
+
+      // Spread two fingers: larger still; a tap still reaches its pixel.
+      const before = (await rectOf(p, '#screen')).width;
+      const frame = await rectOf(p, '#view');
+      await pinch(cdp, (frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2, 60, 1.6);
+      const after = (await rectOf(p, '#screen')).width;
+      check(after > before * 1.2, `a pinch took the picture from ${before} to ${after} px`);
+      await tapPixel(p, cdp, 422, 442);
+      await pointerShownAt(p, 422, 442, 'zoomed by a pinch');
+      // Two fingers closing: back to the fitted picture, and so does a double tap.
+      await pinch(cdp, (frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2, 200, 0.1);
+      await fitted(p, 'after pinching in');
+      await fingerTap(cdp, ...await pointOf(p, 420, 300));
+      await fingerTap(cdp, ...await pointOf(p, 420, 300));
+      await p.waitForFunction(w => document.getElementById('screen').getBoundingClientRect().width > w, first.width);
+      const [dx, dy] = await pointOf(p, 420, 300);
+      await fingerTap(cdp, dx, dy);
+      await fingerTap(cdp, dx, dy);
+      await p.waitForFunction(w => document.getElementById('screen').getBoundingClientRect().width === w, first.width);
+      await fitted(p, 'after a second double tap');
+      await p.screenshot({path: path.join(shots, `${name}-run.png`)});
+      await phone.close();
+    });
+  }
+
+  await step('on a 360 px phone the bench goes below the picture, neither shrunk, and the typing keys\' labels fit', async () => {
+    const phone = await browser.newContext({viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    const p = await openPage(phone, server);
+    await waitForText(p, 'File', undefined, 30000);
+    const alone = await fitted(p, 'without the bench');
+    await p.getByRole('button', {name: 'Bench (F8)'}).tap();
+    await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
+    await p.waitForTimeout(300);
+    const frame = await fitted(p, 'with the bench');
+    const bench = await rectOf(p, '#bench');
+    check(frame.width === alone.width, `the picture shrank from ${alone.width} to ${frame.width} px beside the bench`);
+    check(bench.top >= frame.bottom && bench.left >= 0 && bench.right <= 360,
+          `the bench lies at ${bench.left},${bench.top}..${bench.right} with the picture ending at ${frame.bottom}`);
+    check(bench.width * 3 >= 320, `the bench has ${bench.width * 3} device pixels for 320`);
+    await p.screenshot({path: path.join(shots, '360x640-bench.png'), fullPage: true});
+    await p.getByRole('button', {name: 'F3', exact: true}).tap();
+    await waitForText(p, 'Opening A File');
+    const cut = await p.evaluate(() => [...document.querySelectorAll('#keys button')].filter(b => b.offsetParent)
+      .filter(b => b.scrollWidth > b.clientWidth).map(b => b.textContent));
+    await p.screenshot({path: path.join(shots, '360x640-typing.png')});
+    check(cut.length === 0, `the labels of ${cut.join(', ')} do not fit their keys`);
     await phone.close();
   });
 

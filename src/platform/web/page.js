@@ -1,30 +1,10 @@
-// The page around the simulator: the canvas's size, the program files in
-// the browser's storage (with the samples on a first visit), the buttons
-// that move .COD files in and out, printing, and the end of the program.
+// The page around the simulator: the program files in the browser's
+// storage (with the samples on a first visit), the buttons that move .COD
+// files in and out, printing, and the end of the program. The pictures'
+// size and zoom are picture.js's.
 // Runs before the program starts; in Node (the bench) only the storage part
 // applies, as a plain in-memory folder.
 var FILES = '/files';
-
-// The picture at a whole number of device pixels per picture pixel, as
-// large as the window allows beside the buttons (below them on a narrow
-// screen); a screen too small for one device pixel each gets it scaled down.
-function fitCanvas() {
-  var canvas = document.getElementById('screen');
-  var bench = document.getElementById('bench');
-  var controls = document.getElementById('controls');
-  var ratio = window.devicePixelRatio || 1;
-  var below = matchMedia('(max-width: 720px)').matches;
-  var room = below ? 16 : controls.getBoundingClientRect().width + 48;
-  var wide = bench && !bench.hidden ? 640 + 320 : 640;
-  var fit = Math.min((window.innerWidth - room) * ratio / wide, below ? Infinity : (window.innerHeight - 32) * ratio / 480);
-  var scale = fit >= 1 ? Math.floor(fit) : fit;
-  canvas.style.width = (640 * scale / ratio) + 'px';
-  canvas.style.height = (480 * scale / ratio) + 'px';
-  if (bench) {
-    bench.style.width = (320 * scale / ratio) + 'px';
-    bench.style.height = (480 * scale / ratio) + 'px';
-  }
-}
 
 // The lab bench beside the screen: shown from the start when it was shown
 // at the end of the last visit. The Bench button is F8's key.
@@ -178,8 +158,9 @@ function freeName(name) {
 
 // An upload is read by the simulator's own reader (a listing) or assembler
 // (a source) before anything is stored; what is refused says why, whole.
+// Past the readers' limits a file is not read, only refused.
 function upload(file) {
-  return file.arrayBuffer().then(function(buffer) {
+  return file.slice(0, _web_upload_limit()).arrayBuffer().then(function(buffer) {
     var source = /\.asm$/i.test(file.name), check = '/tmp/upload';
     FS.writeFile(check, new Uint8Array(buffer));
     var ok = withText(check, source ? _web_assemble : _web_check_listing);
@@ -208,6 +189,8 @@ function upload(file) {
         resolve();
       });
     });
+  }, function(err) {
+    setStatus(file.name + ' could not be read: ' + err);
   });
 }
 
@@ -412,8 +395,6 @@ if (typeof document != 'undefined') {
         console.error('The page cannot be kept for offline use: ' + err);
       });
     }
-    window.addEventListener('resize', fitCanvas);
-    fitCanvas();
     document.getElementById('screen').focus();
   });
 }

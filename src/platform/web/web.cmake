@@ -19,10 +19,17 @@ target_link_options(platform_web INTERFACE
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
   -sEXIT_RUNTIME=1
+  # An upload is assembled in this memory: a source at the assembler's limit
+  # takes far more than the program's own 16 MB, and running out would end
+  # the simulator with the student's unsaved program.
+  -sALLOW_MEMORY_GROWTH=1
   # The page moves files in and out itself, whatever the program opens.
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   --js-library ${web_dir}/web_library.js
-  --pre-js ${web_dir}/page.js)
+  # SHELL: keeps the second --pre-js, which CMake would drop as a repeat.
+  "SHELL:--pre-js ${web_dir}/page.js"
+  "SHELL:--pre-js ${web_dir}/picture.js")
 set_property(TARGET platform_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
-  ${web_dir}/web_library.js ${web_dir}/page.js ${web_dir}/asyncify_remove.json)
+  ${web_dir}/web_library.js ${web_dir}/page.js ${web_dir}/picture.js
+  ${web_dir}/asyncify_remove.json)
