@@ -7,7 +7,8 @@
 # The class is what a real one hands in: most sort correctly (as sources
 # and as listings), some sort into the wrong order or into the wrong place,
 # some never halt (each of their cases runs to the step limit), some do not
-# assemble.
+# assemble. Then a class of ten times as many against ten random cases
+# that a reference program judges.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
@@ -43,9 +44,18 @@ NEXT:   DCR C
 EOF
 }
 
-mkdir "$work/class"
+mkdir "$work/class" "$work/large"
 sort_source JC HLT >"$work/right.asm"
 "$build/src/app/sim8085-asm" "$work/right.asm" -o "$work/RIGHT.COD"
+for i in $(seq -w 1 $((submissions * 10))); do
+  case $((10#$i % 10)) in
+    0) sort_source JNC HLT >"$work/large/s$i.asm" ;;
+    1) sort_source JC "JMP PASS" >"$work/large/s$i.asm" ;;
+    2) sort_source JC "MOV A,Q" >"$work/large/s$i.asm" ;;
+    3 | 4 | 5) cp "$work/RIGHT.COD" "$work/large/S$i.COD" ;;
+    *) cp "$work/right.asm" "$work/large/s$i.asm" ;;
+  esac
+done
 for i in $(seq -w 1 "$submissions"); do
   case $((10#$i % 10)) in
     0) sort_source JNC HLT >"$work/class/s$i.asm" ;;          # sorts into descending order
@@ -66,12 +76,21 @@ done
   done
 } >"$work/sort.toml"
 
+{
+  echo 'name = "Sort ten random bytes"'
+  echo 'reference = "right.asm"'
+  printf '[[random]]\ncount = 10\nseed = 8085\ndata = { 3000 = "%s" }\ncompare = ["3000-3009"]\n' \
+    "$(printf '00-FF %.0s' $(seq 10) | sed 's/ $//')"
+} >"$work/random.toml"
+
+# best EXERCISE CLASS [OPTION...]
 best() {
-  local best=999
+  local exercise=$1 class=$2 best=999
+  shift 2
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s.%N)
-    "$grade" "$@" "$work/sort.toml" "$work/class" --csv "$work/grades.csv" --json "$work/grades.json" \
+    "$grade" "$@" "$work/$exercise" "$work/$class" --csv "$work/grades.csv" --json "$work/grades.json" \
       --junit "$work/grades.xml" >/dev/null
     end=$(date +%s.%N)
     best=$(awk -v a="$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')" -v b="$best" \
@@ -80,11 +99,13 @@ best() {
   echo "$best"
 }
 
-all=$(best)
-one=$(best --jobs 1)
+all=$(best sort.toml class)
+one=$(best sort.toml class --jobs 1)
+large=$(best random.toml large)
 printf 'grade submissions=%d cases=10 jobs=%d seconds=%.3f\n' "$submissions" "$(nproc)" "$all"
 printf 'grade submissions=%d cases=10 jobs=1 seconds=%.3f\n' "$submissions" "$one"
 awk -v a="$all" -v o="$one" 'BEGIN { printf "speed-up=%.1f\n", o / a }'
+printf 'grade submissions=%d random_cases=10 jobs=%d seconds=%.3f\n' $((submissions * 10)) "$(nproc)" "$large"
 
 # The autograder's folder of results for a very large class: one small
 # submission copied 100,000 times, one results file each.

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "app/tool.h"
+#include "app/trace.h"
 #include "asm/shown.h"
 #include "grade/exercise.h"
+#include "grade/grading.h"
 #include "grade/parallel.h"
 #include "grade/reports.h"
 #include "grade/submissions.h"
@@ -36,15 +38,19 @@ constexpr int BAD_ARGUMENTS = 2;
 
 const char* const HELP =
     "usage: sim8085-grade [options] EXERCISE.toml SUBMISSION...\n"
+    "       sim8085-grade --trace CASE EXERCISE.toml SUBMISSION\n"
     "\n"
     "Grades each SUBMISSION (a .COD listing, an .asm source, or a folder: every\n"
     ".COD and .asm file in it and in its folders) against the test cases of\n"
     "EXERCISE.toml. Each case runs on a fresh machine: memory 00H, registers FFH,\n"
     "flags 0, then a source's DB and DW bytes, the case's data and registers, the\n"
-    "program from its origin, the run from 2000H. A submission that cannot be\n"
-    "read or assembled scores 0 and the reason is shown; one that loops, faults\n"
-    "or jumps out scores 0 on the cases it fails; the others are graded all the\n"
-    "same. A link is never followed: it scores 0 as \"a link, not a program file\".\n"
+    "program from its origin, the run from 2000H. The addresses a case checks\n"
+    "(expect) hold 00H again after the source's own data, so that a program\n"
+    "cannot place an answer there with DB; the case's data may still set them.\n"
+    "A submission that cannot be read or assembled scores 0 and the reason is\n"
+    "shown; one that loops, faults or jumps out scores 0 on the cases it fails;\n"
+    "the others are graded all the same. A link is never followed: it scores 0\n"
+    "as \"a link, not a program file\".\n"
     "\n"
     "A class laid out as one folder a student (class/s001_alice/main.asm) is\n"
     "graded a folder a submission, named after the folder; that is the default\n"
@@ -53,7 +59,8 @@ const char* const HELP =
     "reason.\n"
     "\n"
     "Prints a table of submissions against cases, the points, and for each\n"
-    "failure the values that differ (where, expected, actual).\n"
+    "failure the case's input, how the run ended, the values that differ\n"
+    "(where, expected, actual) and the sim8085-run command that replays it.\n"
     "\n"
     "  --csv FILE          one row a submission: student (the folder's or file's\n"
     "                      name, the gradebook's key), submission, points,\n"
@@ -73,6 +80,8 @@ const char* const HELP =
     "  --name-by WHAT      file: every program file is a submission; folder: every\n"
     "                      folder right below a named folder is one\n"
     "  --jobs N            grade on N processes at once (default: every core)\n"
+    "  --trace CASE        run the one SUBMISSION on the case CASE (its name or\n"
+    "                      number) with the runner's trace, then tell the finding\n"
     "  --help              show this text\n"
     "\n"
     "An exercise file (TOML; every key optional but the cases and their names):\n"
@@ -80,17 +89,28 @@ const char* const HELP =
     "  name = \"Add two bytes\"\n"
     "  max_steps = 100000            # instructions before a case is stopped\n"
     "                                # (default 1000000)\n"
+    "  max_tstates = 200000          # T-states before a case is stopped\n"
+    "  require_hlt = true            # the program must end at its own HLT, not\n"
+    "                                # the one Run adds behind it\n"
+    "  forbid = [\"DAD\"]              # mnemonics it may not use\n"
+    "  require = [\"ADD\"]             # mnemonics it must use\n"
+    "  max_bytes = 40                # the program's size at most, in bytes\n"
+    "  program_writes = false        # a run may not change its own program\n"
+    "  reference = \"solution.asm\"    # judges the [[random]] cases (a path from\n"
+    "                                # the exercise's folder)\n"
     "  [[case]]\n"
     "  name = \"small numbers\"\n"
     "  points = 1                    # default 1, at most 1000000\n"
     "  data = { 3000 = \"05 03\" }     # bytes from an address (3000-3FFF), hex\n"
     "  registers = { B = \"10\" }      # start values: A B C D E H L, F (flags)\n"
     "  expect = { 3002 = \"08\" }      # bytes that must be in memory at the end\n"
-    "  expect_registers = { A = \"08\" }\n"
+    "  expect_registers = { A = \"08\", SP = \"2FFF\" }   # SP, PC too (PC:\n"
+    "                                # where the run stopped, at its HLT)\n"
     "  expect_flags = { CY = 0, Z = 0 }   # any of S Z AC P CY\n"
     "  end = \"hlt\"                   # hlt (default), illegal-jump,\n"
     "                                # memory-fault, step-limit\n"
     "  tstates = 52                  # exact, or { min = 30, max = 60 }\n"
+    "  time_us = { max = 20, clock = 3.072 }   # microseconds at a clock (MHz)\n"
     "\n"
     "  [[case]]\n"
     "  name = \"carry\"\n"
@@ -100,10 +120,24 @@ const char* const HELP =
     "                                # students see a hidden case's name and\n"
     "                                # whether it passed, nothing more\n"
     "\n"
+    "  # Random inputs, judged by the reference: each [[random]] block adds\n"
+    "  # count cases whose data bytes are drawn from the ranges given; what\n"
+    "  # the reference leaves at the compared addresses, registers and flags\n"
+    "  # is what each case expects. The seed (drawn when not given) stands in\n"
+    "  # each case's name: the same seed, the same inputs.\n"
+    "  [[random]]\n"
+    "  name = \"random pairs\"         # default \"random N\"\n"
+    "  count = 20                    # cases, 1 to 10000 (default 1)\n"
+    "  seed = 8085\n"
+    "  points = 1                    # each case's (default 1)\n"
+    "  data = { 3000 = \"00-FF 00-7F\" }   # a range LO-HI or a byte an address\n"
+    "  compare = [\"3002\", \"A\", \"CY\"]   # addresses (\"3010-301F\"), registers,\n"
+    "                                # flags\n"
+    "\n"
     "T-states count the 8085's clock states, the final HLT's included.\n"
     "Exit status: 0 every submission graded (whatever the scores), 1 the\n"
-    "exercise file is wrong (FILE:LINE:COL: error: MESSAGE) or a report cannot\n"
-    "be written, 2 bad arguments.\n";
+    "exercise file is wrong (FILE:LINE:COL: error: MESSAGE), its reference\n"
+    "does not run, or a report cannot be written, 2 bad arguments.\n";
 
 tool grader(PROGRAM, HELP, BAD_ARGUMENTS);
 
@@ -116,6 +150,7 @@ struct arguments {
   std::vector<std::string> files;  // the exercise, then the submissions
   std::string csv, json, junit, gradescope, student_reports;
   finding_rules rules;
+  std::string trace;  // the case to trace, by name or number
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -131,6 +166,7 @@ bool parse(int argc, char** argv, arguments& a) {
     a.rules.by = text == "file" ? naming::file : naming::folder;
     return outcome{};
   });
+  grader.value("--trace", "a case's name or number", tool::file_name(a.trace));
   grader.value("--jobs", "a number of processes", [&a](const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(text) == 0)
@@ -308,6 +344,32 @@ std::vector<submission_result> grade_class(const exercise& ex, const std::vector
   return out;
 }
 
+// The case named, or numbered from 1; the cases' count when none is.
+std::size_t case_named(const exercise& ex, const std::string& name) {
+  for (std::size_t k = 0; k < ex.cases.size(); ++k)
+    if (ex.cases[k].name == name || std::to_string(k + 1) == name) return k;
+  return ex.cases.size();
+}
+
+// --trace: the one submission on the one case, the trace on standard
+// output, then what the case found.
+int traced(const exercise& ex, const std::string& name, const std::vector<submission>& subs) {
+  if (subs.size() != 1)
+    return grader.usage("--trace", "traces one submission, and " + std::to_string(subs.size()) + " are given");
+  const std::size_t k = case_named(ex, name);
+  if (k == ex.cases.size())
+    return grader.usage(shown(name),
+                        "no case of the exercise has this name or number (1-" + std::to_string(ex.cases.size()) + ")");
+  const case_trace trace{[](void*, const machine& m, std::uint16_t pc, std::uint64_t tstates) {
+                           trace_line(grader, m, pc, tstates);
+                         },
+                         nullptr};
+  if (!subs[0].problem.empty()) return grader.fail(shown_path(subs[0].name), subs[0].problem);
+  const submission_result r = trace_submission(ex, k, subs[0].program, trace);
+  std::printf("case %zu \"%s\": %s\n", k + 1, shown_path(ex.cases[k].name).c_str(), case_text(r, 0).c_str());
+  return grader.finish(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -346,6 +408,9 @@ int main(int argc, char** argv) {
       std::fputs(exercise_error_text(shown_path(exercise_path), e).c_str(), stderr);
     return FAILURE;
   }
+  if (outcome made = add_random_cases(ex.ex, exercise_path); !made.ok)
+    return grader.fail(shown_path(exercise_path), made.reason, FAILURE);
+  if (!args.trace.empty()) return traced(ex.ex, args.trace, subs);
 
   const std::vector<submission_result> results = grade_class(ex.ex, subs, args.jobs);
 

@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,13 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tool.h"
+#include "app/trace.h"
 #include "asm/hexdigits.h"
 #include "asm/inputfile.h"
+#include "core/alu.h"
 #include "core/execute.h"
 #include "core/machine.h"
-#include "core/opcodes.h"
 #include "sheets/codfile.h"
-#include "sheets/mnemonics.h"
 #include "sheets/progload.h"
 
 namespace {
@@ -29,6 +30,9 @@ namespace {
 const char* const PROGRAM = "sim8085-run";
 constexpr std::uint64_t DEFAULT_MAX_STEPS = 100000000;
 constexpr double DEFAULT_CLOCK_MHZ = 3.072;  // the common trainer kit's clock
+// The clocks taken: from 1 Hz every run's time is finite, and up to 4000 MHz
+// even one instruction (4 T-states at least) shows a time above 0.000 us.
+constexpr double MIN_CLOCK_MHZ = 0.000001, MAX_CLOCK_MHZ = 4000;
 
 const char* const HELP =
     "usage: sim8085-run [options] FILE.COD\n"
@@ -42,10 +46,15 @@ const char* const HELP =
     "3000H-3FFFH are stored before the run, and --data after them.\n"
     "\n"
     "  --data ADDR=BB[,BB...]  before the run, store the bytes BB from ADDR on\n"
-    "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated\n"
+    "                          (hexadecimal, ADDR in 3000-3FFF); may be repeated;\n"
+    "                          the bytes may be parted by spaces as an exercise\n"
+    "                          file writes them: --data '3000=05 03'\n"
+    "  --registers R=BB[,R=BB...]  start values of the registers A B C D E H L\n"
+    "                          and F (the flag byte), hexadecimal:\n"
+    "                          --registers A=01,F=01\n"
     "  --max-steps N           stop after N instructions (default 100000000)\n"
     "  --clock MHZ             the clock frequency for the time of the run\n"
-    "                          (default 3.072)\n"
+    "                          (default 3.072; 0.000001 to 4000)\n"
     "  --trace                 before each instruction print its address, bytes,\n"
     "                          mnemonic and operand, the flag byte and A-L, then\n"
     "                          its T-states and the run's total after it\n"
@@ -69,9 +78,15 @@ struct data_bytes {
   std::vector<unsigned char> bytes;
 };
 
+struct start_register {
+  char name;  // A B C D E H L, or F for the flag byte
+  unsigned char value;
+};
+
 struct arguments {
   std::vector<std::string> files;
   std::vector<data_bytes> data;
+  std::vector<start_register> registers;
   std::uint64_t max_steps = DEFAULT_MAX_STEPS;
   double clock_mhz = DEFAULT_CLOCK_MHZ;
   bool trace = false;
@@ -97,7 +112,8 @@ end_kind end_of(run_end e) {
   return {"user-break", 1};
 }
 
-// ADDR=BB[,BB...].
+// ADDR=BB[,BB...], or the bytes parted by spaces (and in quotes) as an
+// exercise file writes them, so that a case's data can be pasted.
 outcome parse_data(const std::string& text, data_bytes& out) {
   std::size_t eq = text.find('=');
   if (eq == std::string::npos) return failed("expected ADDR=BB[,BB...]");
@@ -108,14 +124,21 @@ outcome parse_data(const std::string& text, data_bytes& out) {
   if (!parse_hex_digits(address, 4, out.address)) return failed("the address is not hexadecimal");
   if (out.address < DATA_START || out.address > DATA_END) return failed("the address must lie in 3000-3FFF");
   std::string list = text.substr(eq + 1);
+  if (list.size() >= 2 && list.front() == '"' && list.back() == '"') list = list.substr(1, list.size() - 2);
+  const char* const parting = list.find(',') == std::string::npos ? " " : ",";
+  if (*parting == ' ') {
+    // Spaces around and between the bytes are one parting.
+    const std::size_t first = list.find_first_not_of(' '), last = list.find_last_not_of(' ');
+    list = first == std::string::npos ? "" : list.substr(first, last - first + 1);
+  }
   for (std::size_t from = 0;;) {
-    std::size_t comma = list.find(',', from);
+    std::size_t next = list.find(parting, from);
     unsigned byte;
-    if (!parse_hex_digits(list.substr(from, comma - from), 2, byte))
+    if (!parse_hex_digits(list.substr(from, next - from), 2, byte))
       return failed("each byte takes one or two hexadecimal digits");
     out.bytes.push_back(static_cast<unsigned char>(byte));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
+    if (next == std::string::npos) break;
+    from = *parting == ' ' ? list.find_first_not_of(' ', next) : next + 1;
   }
   if (out.address + out.bytes.size() - 1 > DATA_END) return failed("the bytes run past 3FFF");
   return {};
@@ -129,13 +152,36 @@ outcome parse_count(const std::string& s, std::uint64_t& value) {
   return {};
 }
 
-// A decimal frequency in MHz, more than 0.
+// R=BB[,R=BB...]: the start values a case of an exercise can give.
+outcome parse_registers(const std::string& text, std::vector<start_register>& out) {
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    const std::string one = text.substr(from, comma - from);
+    const std::size_t eq = one.find('=');
+    const char name = eq == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(one[0]))) : 0;
+    if (eq == std::string::npos) return failed("expected R=BB[,R=BB...]");
+    if (!name || !std::strchr("ABCDEHLF", name)) return failed("a register is one of A B C D E H L, F for the flags");
+    unsigned value;
+    if (!parse_hex_digits(one.substr(eq + 1), 2, value))
+      return failed("each value takes one or two hexadecimal digits");
+    out.push_back({name, static_cast<unsigned char>(value)});
+    if (comma == std::string::npos) return {};
+    from = comma + 1;
+  }
+}
+
+// A decimal frequency in MHz within the range whose times are finite and shown.
 outcome parse_frequency(const std::string& s, double& mhz) {
   double value = 0;
   const char* end = s.data() + s.size();
   auto [stop, ec] = std::from_chars(s.data(), end, value, std::chars_format::fixed);
-  if (ec != std::errc() || stop != end || !(value > 0) || !std::isfinite(value))
+  const bool number = stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  if (!number || (ec == std::errc() && !(value > 0 && std::isfinite(value))))
     return failed("expected a frequency in MHz, more than 0, such as 3.072");
+  if (ec != std::errc() || value < MIN_CLOCK_MHZ || value > MAX_CLOCK_MHZ)
+    return failed(
+        "the clock is taken from 0.000001 MHz (1 Hz) to 4000 MHz, so that a run's time is neither "
+        "endless nor 0");
   mhz = value;
   return {};
 }
@@ -151,6 +197,9 @@ bool parse(int argc, char** argv, arguments& a) {
     a.data.push_back(d);
     return parsed;
   }, true);
+  runner.value(
+      "--registers", "R=BB[,R=BB...]", [&a](const std::string& text) { return parse_registers(text, a.registers); },
+      true);
   runner.value("--max-steps", "a number of instructions",
             [&a](const std::string& text) { return parse_count(text, a.max_steps); });
   runner.value("--clock", "a frequency in MHz", [&a](const std::string& text) {
@@ -160,32 +209,9 @@ bool parse(int argc, char** argv, arguments& a) {
   return runner.parse(argc, argv);
 }
 
-void print_registers(std::FILE* out, const machine& m) {
-  std::fprintf(out, "Flag %02X  A %02X  B %02X  C %02X  D %02X  E %02X  H %02X  L %02X", m.f, m.a, m.b, m.c, m.d, m.e,
-               m.h, m.l);
-}
-
-// The line of the instruction at pc, before it runs; its T-states come
-// from the table with the flags it will test. An output that fails ends
-// the run there: the trace is the run's result.
-void trace_line(void* run, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_before) {
-  const machine& m = *static_cast<const machine*>(run);
-  unsigned char bytes[3] = {};
-  for (unsigned k = 0; k < 3; ++k)
-    if (in_window(pc + k)) bytes[k] = m.at(pc + k);
-  int length = instruction_length(bytes[0]);
-  instr_text t = instruction_text(bytes[0], bytes[1], bytes[2]);
-  std::string byte_text;
-  for (int k = 0; k < length; ++k) {
-    char byte[4];
-    std::snprintf(byte, sizeof byte, k ? " %02X" : "%02X", bytes[k]);
-    byte_text += byte;
-  }
-  std::printf("%04X  %-8s  %-4s %-7s  ", pc, byte_text.c_str(), t.mnemonic, t.operand);
-  print_registers(stdout, m);
-  const int took = tstates_with_flags(bytes[0], m.f);
-  if (std::printf("  T %2d  total %" PRIu64 "\n", took, tstates_before + took) < 0 || std::ferror(stdout))
-    std::exit(runner.finish(1));
+// The trace of the run on the machine given as run.
+void trace_hook(void* run, std::uint16_t pc, std::uint16_t, std::uint64_t tstates_before) {
+  trace_line(runner, *static_cast<const machine*>(run), pc, tstates_before);
 }
 
 // Clock states as time at the clock, in the unit that suits it.
@@ -281,13 +307,20 @@ int main(int argc, char** argv) {
   load_data(m, p.data);
   for (const data_bytes& d : args.data) std::memcpy(&m.at(d.address), d.bytes.data(), d.bytes.size());
   if (!load_program(m, p.program)) return runner.fail(shown_path(file), "the program does not fit in memory");
+  for (const start_register& r : args.registers) {
+    std::uint8_t* const to[] = {&m.a, &m.b, &m.c, &m.d, &m.e, &m.h, &m.l};
+    if (r.name == 'F')
+      m.f = r.value & alu::FLAG_MASK;
+    else
+      *to[std::strchr("ABCDEHL", r.name) - "ABCDEHL"] = r.value;
+  }
 
   run_options o;
   o.poll_keys = false;
   o.nop_pause = false;
   o.max_steps = args.max_steps;
   if (args.trace) {
-    o.trace = trace_line;
+    o.trace = trace_hook;
     o.trace_ctx = &m;
   }
   run_result r = run_program(m, o);

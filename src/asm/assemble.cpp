@@ -71,10 +71,23 @@ std::string hex(long v) {
   return s;
 }
 
+// A value as a source writes it in hexadecimal: 0FFH, 30H.
+std::string shown_value_hex(long v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%lXH", v);
+  return (text[0] >= 'A' ? "0" : "") + std::string(text);
+}
+
 // A value in a message: decimal, and hexadecimal too when they differ.
 std::string shown_value(long v) { return std::to_string(v) + (v > 9 ? " (" + hex(v) + ")" : ""); }
 
 // ---- Tokens of one line ----
+
+const char* const HIGH_LOW =
+    "HIGH and LOW are not taken here: give the byte itself (HIGH 3050H is 30H, LOW 3050H is 50H), or load the "
+    "whole address into a pair with LXI";
+const char* const NO_SET = "SET is not taken: a name gets its value once, with EQU (COUNT EQU 5)";
+
 
 // A quoted text of one character is a character constant, of any other
 // length a string, which only DB takes.
@@ -168,6 +181,12 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
       tok kind = ch == ':' ? tok::colon : ch == ',' ? tok::comma : ch == '+' ? tok::plus : tok::minus;
       out.push_back({kind, std::string(1, ch), column});
       ++i;
+    } else if (ch == '(' && !out.empty() && (out.back().text == "HIGH" || out.back().text == "LOW")) {
+      return err.add(out.back().column, HIGH_LOW);
+    } else if (ch == '*') {
+      return err.add(column,
+                     "unexpected character '*' (the address of the statement is written $, and values are "
+                     "only added and subtracted)");
     } else {
       unsigned char byte = static_cast<unsigned char>(ch);
       if (byte >= 0x80)
@@ -179,6 +198,29 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
   }
   out.push_back({tok::end, "", static_cast<int>(std::min(i, text.size())) + 1});
   return true;
+}
+
+bool only_digits(const std::string& s, const char* digits) {
+  return !s.empty() && s.find_first_not_of(digits) == std::string::npos;
+}
+
+// What a number written as other books and languages write it means here,
+// as the end of a message: " (...)"; s is upper case and not a number here.
+std::string other_book_number(const std::string& written) {
+  const std::string s = upper(written);
+  const std::string body = s.substr(0, s.size() - 1), tail = s.size() > 2 ? s.substr(2) : "";
+  if ((s.back() == 'Q' || s.back() == 'O') && only_digits(body, "01234567")) {
+    const long v = std::strtol(body.c_str(), nullptr, 8);
+    if (v <= LITERAL_MAX)
+      return " (octal numbers are not taken: " + shown(s) + " is " + std::to_string(v) + ", written " +
+             (v > 9 ? shown_value_hex(v) : std::to_string(v)) + ")";
+  }
+  if (s.back() == 'D' && only_digits(body, "0123456789")) return " (a decimal number takes no D: " + shown(body) + ")";
+  if (s.rfind("0X", 0) == 0 && only_digits(tail, "0123456789ABCDEF"))
+    return " (a hexadecimal number ends in H: " + shown((is_digit(tail[0]) ? "" : "0") + tail) + "H)";
+  if (s.rfind("0B", 0) == 0 && only_digits(tail, "01")) return " (a binary number ends in B: " + shown(tail) + "B)";
+  if (only_digits(s, "0123456789ABCDEF")) return " (a hexadecimal number ends in H: " + shown(written) + "H)";
+  return "";
 }
 
 // A numeric literal's value, or an empty result after the message.
@@ -195,9 +237,7 @@ std::optional<long> number_value(const token& t, error_sink& err) {
   }
   const std::string allowed = base == 16 ? "0123456789ABCDEF" : base == 2 ? "01" : "0123456789";
   if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
-    bool hex_digits = s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-    err.add(t.column, shown_quoted(t.text) + " is not a number" +
-                          (hex_digits ? " (a hexadecimal number ends in H: " + shown(t.text) + "H)" : ""));
+    err.add(t.column, shown_quoted(t.text) + " is not a number" + other_book_number(t.text));
     return std::nullopt;
   }
   long value = 0;
@@ -297,10 +337,12 @@ class assembler {
       from = to + 1;
     }
     for (const early_use& u : early_)
-      error_sink{errors_, u.line}.add(
-          u.column, symbols_.count(u.name)
-                        ? shown_quoted(u.name) + " is defined only below; ORG, EQU and DS take names defined above them"
-                        : "undefined name " + shown_quoted(u.name));
+      error_sink{errors_, u.line}.add(u.column,
+                                      symbols_.count(u.name)
+                                          ? shown_quoted(u.name) +
+                                                " is defined only below; ORG, EQU and DS take names defined above them"
+                                      : u.name == "HIGH" || u.name == "LOW" ? HIGH_LOW
+                                                                            : "undefined name " + shown_quoted(u.name));
     if (instructions_.empty() && errors_.empty()) errors_.push_back({1, 1, "the source holds no instruction"});
     if (!instructions_.empty()) closing_halt();
     for (const instruction& ins : instructions_) encode(ins);
@@ -317,6 +359,7 @@ class assembler {
     r.warnings = std::move(warnings_);
     if (r.ok) {
       r.program = std::move(program_);
+      for (const instruction& ins : instructions_) r.lines.push_back(ins.line);
       r.data = std::move(bytes_);
       std::stable_sort(r.data.begin(), r.data.end(),
                        [](const asm_data& a, const asm_data& b) { return a.address < b.address; });
@@ -335,7 +378,7 @@ class assembler {
   std::vector<asm_data> bytes_;
   long address_ = PROG_START;
   long program_end_ = 0;   // one past the last instruction
-  bool too_long_ = false;  // the program's overflow has been reported
+  bool too_long_ = false;  // the program's overflow or misplacement has been reported
   bool ended_ = false;
 
   void define(const std::string& name, long value, const token& at, error_sink& err) {
@@ -360,6 +403,14 @@ class assembler {
     } else if (named && t[1].kind == tok::word && t[1].text == "EQU") {
       label = &t[0];
       i = 1;
+    }
+    if (named && t[i].kind == tok::word && t[i].text == "SET") {
+      err.add(t[i].column, NO_SET);
+      return;
+    }
+    if (named && i == 0 && t[1].kind == tok::word && t[1].text == "SET") {
+      err.add(t[1].column, NO_SET);
+      return;
     }
     const token& head = t[i];
     // Placed even when the rest of the line is wrong, so that its uses
@@ -490,6 +541,8 @@ class assembler {
           if (missing) {
             *missing = term.text;
             *missing_column = term.column;
+          } else if (term.text == "HIGH" || term.text == "LOW") {
+            err.add(term.column, HIGH_LOW);
           } else {
             bool hex_digits = term.text.back() == 'H' &&
                               term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
@@ -523,6 +576,7 @@ class assembler {
     bool apart = false;  // reported: its bytes are not placed, so that they add no error of their own
     if (instructions_.empty()) {
       program_.origin = static_cast<int>(address_);
+      place_of_program(head, err);
     } else if (address_ != program_end_ && !too_long_) {
       // Taken as the start of the block from here on, so that the lines after it add no errors of their own.
       apart = !err.add(head.column, "this instruction does not follow the one on line " +
@@ -538,13 +592,33 @@ class assembler {
     program_end_ = address_;
   }
 
+  // Run starts at 2000H and may not leave 2000H-2FFFH: code from 3000H on
+  // is never reached, and code above 2000H is reached through the bytes
+  // below it, carried out as instructions.
+  void place_of_program(const token& head, error_sink& err) {
+    if (address_ >= static_cast<long>(DATA_START)) {
+      err.add(head.column, "the program is placed at " + hex(address_) +
+                               ", where Run never reaches it: a run starts at 2000H, and a jump out of 2000H-2FFFH "
+                               "is illegal; place it from 2000H (ORG 2000H) and the data from 3000H on");
+      too_long_ = true;  // said already: its bytes are neither placed nor said to pass 3FFFH
+    } else if (address_ > static_cast<long>(PROG_START)) {
+      warnings_.push_back(
+          {err.line, head.column,
+           "the program starts at " + hex(address_) + ", but Run starts at 2000H and slides through " +
+               (address_ - PROG_START == 1 ? std::string("the byte")
+                                           : "the " + std::to_string(address_ - PROG_START) + " bytes") +
+               " below it (00H, NOP) to get there"});
+    }
+  }
+
   // Run adds an HLT behind the last instruction: no data may sit there.
   void closing_halt() {
     if (too_long_) return;
     const placement& p = placed_[program_end_ - MEM_BASE];
     if (p.line)
-      error_sink{errors_, p.line}.add(p.column, "the byte at " + hex(program_end_) +
-                                                    " is where the HLT that Run adds behind the program goes");
+      error_sink{errors_, p.line}.add(p.column, "data belongs at 3000H or later (ORG 3000H): " + hex(program_end_) +
+                                                    ", right behind the program, is where Run puts its closing HLT, "
+                                                    "and 2000H-2FFFH holds the instructions");
   }
 
   void add_data(const token& head, std::vector<operand> operands, error_sink& err) {

@@ -44,6 +44,7 @@ struct asm_data {
 struct asm_result {
   bool ok = false;
   cod_program program;              // the instructions; empty unless ok
+  std::vector<int> lines;           // the source line of each instruction, in order; empty unless ok
   std::vector<asm_data> data;       // by address; empty unless ok
   std::vector<asm_error> errors;    // every error found, by line and column
   std::vector<asm_error> warnings;  // what was read in a way worth saying, by line

@@ -59,6 +59,7 @@ program_file read_program(const char* path, bool source, program_use use) {
   out.ok = out.errors.empty();
   if (out.ok) {
     out.program = std::move(r.program);
+    out.lines = std::move(r.lines);
     out.data = std::move(r.data);
   }
   return out;

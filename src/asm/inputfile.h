@@ -24,6 +24,7 @@ bool has_suffix(std::string_view path, std::string_view suffix);
 struct program_file {
   bool ok = false;
   cod_program program;              // the instructions, when ok
+  std::vector<int> lines;           // a source's line of each instruction, when ok; empty for a listing
   std::vector<asm_data> data;       // a source's DB and DW bytes, by address, when ok
   std::string reason;               // why the file could not be read or the listing was refused
   std::vector<asm_error> errors;    // why a source does not assemble (reason is then empty)

@@ -11,10 +11,12 @@
 #include "asm/inputfile.h"
 #include "asm/shown.h"
 #include "core/memory.h"
+#include "sheets/mnemonics.h"
 
 namespace {
 
 const char* const REGISTER_NAMES = "ABCDEHLF";
+const char* const WORD_REGISTERS[] = {"SP", "PC"};  // expected only: a run starts them at 2FFFH and 2000H
 const char* const FLAG_NAMES[] = {"S", "Z", "AC", "P", "CY"};
 const std::pair<const char*, run_end> END_NAMES[] = {{"hlt", run_end::halt},
                                                      {"illegal-jump", run_end::illegal_jump},
@@ -91,10 +93,14 @@ class reader {
         count(node, 1, out_.ex.max_steps, "max_steps is a whole number of instructions, 1 or more");
       else if (key == "case")
         cases(node);
-      else
-        unknown(key, "name, max_steps, case");
+      else if (!checks(key, node))
+        unknown(key,
+                "name, max_steps, max_tstates, require_hlt, forbid, require, max_bytes, program_writes, "
+                "reference, random, case");
     }
-    if (!top.contains("case")) at(top, "the exercise has no [[case]]");
+    if (!top.contains("case") && !top.contains("random")) at(top, "the exercise has no [[case]]");
+    if (top.contains("random") && !top.contains("reference"))
+      at(*top.get("random"), "random cases are judged by a reference program: reference = \"solution.asm\"");
   }
 
  private:
@@ -106,6 +112,148 @@ class reader {
   void at(const toml::node& where, const std::string& message) { at(where.source(), message); }
   void unknown(const toml::key& key, const char* known) {
     at(key.source(), "unknown key '" + shown(std::string(key.str())) + "' (known: " + known + ")");
+  }
+
+  // The keys that hold for every case; false for a key that is none of them.
+  bool checks(const toml::key& key, const toml::node& node) {
+    exercise& ex = out_.ex;
+    if (key == "max_tstates") {
+      std::uint64_t n = 0;
+      count(node, 1, n, "max_tstates is a whole number of T-states, 1 or more");
+      ex.max_tstates = n;
+    } else if (key == "require_hlt") {
+      yes_no(node, ex.require_hlt, "require_hlt is true or false");
+    } else if (key == "program_writes") {
+      yes_no(node, ex.program_writes, "program_writes is true or false");
+    } else if (key == "forbid" || key == "require") {
+      mnemonics(node, key == "forbid" ? ex.forbid : ex.require);
+    } else if (key == "max_bytes") {
+      std::uint64_t n = 0;
+      count(node, 1, n, "max_bytes is a whole number of bytes, 1 or more");
+      ex.max_bytes = static_cast<std::size_t>(std::min<std::uint64_t>(n, MEM_SIZE));
+    } else if (key == "reference") {
+      text(node, ex.reference);
+      if (node.is_string() && !has_suffix(ex.reference, ".asm") && !has_suffix(ex.reference, ".COD"))
+        at(node, "the reference is a .asm or .COD file");
+    } else if (key == "random") {
+      randoms(node);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void yes_no(const toml::node& node, bool& into, const char* why) {
+    if (auto b = node.value_exact<bool>())
+      into = *b;
+    else
+      at(node, why);
+  }
+
+  // Mnemonics as the instruction table names them: MOV, JNZ, DAD.
+  void mnemonics(const toml::node& node, std::vector<std::string>& into) {
+    static const std::set<std::string> known = [] {
+      std::set<std::string> names;
+      for (int op = 0; op < 256; ++op) names.insert(instruction_text(static_cast<unsigned char>(op), 0, 0).mnemonic);
+      names.erase("???");
+      return names;
+    }();
+    const toml::array* list = node.as_array();
+    if (!list) return at(node, "expected a list of mnemonics, [\"DAD\", \"CALL\"]");
+    for (const toml::node& entry : *list) {
+      std::optional<std::string> s = entry.value<std::string>();
+      if (!s || !known.count(upper(*s)))
+        at(entry,
+           (s ? shown_quoted(*s) + " is not" : std::string("expected")) + " a mnemonic of the 8085, such as \"DAD\"");
+      else
+        into.push_back(upper(*s));
+    }
+  }
+
+  void randoms(const toml::node& node) {
+    const toml::array* list = node.as_array();
+    if (!list || !list->is_array_of_tables()) return at(node, "random is a list of tables, each begun with [[random]]");
+    for (const toml::node& entry : *list) {
+      random_block b;
+      b.name = "random " + std::to_string(out_.ex.random.size() + 1);
+      for (auto&& [key, value] : *entry.as_table()) {
+        if (key == "name")
+          text(value, b.name);
+        else if (key == "count")
+          count(value, 1, b.count, "count is a whole number of cases, 1 to 10000");
+        else if (key == "seed") {
+          b.seed_given = value.is_integer();
+          count(value, 0, b.seed, "seed is a whole number, 0 or more");
+        } else if (key == "points")
+          points(value, b.points);
+        else if (key == "data")
+          ranges(value, b.data);
+        else if (key == "compare")
+          compared(value, b);
+        else
+          unknown(key, "name, count, seed, points, data, compare");
+      }
+      if (b.count > 10000) at(*entry.as_table()->get("count"), "count is a whole number of cases, 1 to 10000");
+      if (!entry.as_table()->contains("compare"))
+        at(entry, "the random block compares nothing: compare = [\"3002\", \"A\", \"CY\"]");
+      out_.ex.random.push_back(std::move(b));
+    }
+  }
+
+  // { 3000 = "00-FF 00-7F 05" }: from the address on, a range or a byte each.
+  void ranges(const toml::node& node, std::vector<byte_range>& into) {
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, "expected a table of addresses, { 3000 = \"00-FF 00-FF\" }");
+    for (auto&& [key, value] : *t) {
+      unsigned address;
+      std::optional<std::string> s = value.value<std::string>();
+      if (!parse_hex_digits(key.str(), 4, address) || address < DATA_START) {
+        at(key.source(), "the address '" + shown(std::string(key.str())) + "' is not one in 3000-3FFF");
+        continue;
+      }
+      if (!s) {
+        at(value, "expected byte ranges as text in quotes, \"00-FF 05\"");
+        continue;
+      }
+      std::size_t from = s->find_first_not_of(" \t");
+      if (from == std::string::npos) at(value, "expected at least one byte range");
+      for (; from != std::string::npos; from = s->find_first_not_of(" \t", s->find_first_of(" \t", from))) {
+        const std::string word = s->substr(from, s->find_first_of(" \t", from) - from);
+        const std::size_t dash = word.find('-');
+        unsigned low, high;
+        if (!parse_hex_digits(word.substr(0, dash), 2, low) ||
+            !parse_hex_digits(dash == std::string::npos ? word : word.substr(dash + 1), 2, high) || low > high) {
+          at(value, shown_quoted(word) + " is not a byte range LO-HI of hexadecimal bytes, such as 00-7F");
+          break;
+        }
+        if (address > DATA_END) {
+          at(value, "the bytes from " + upper(key.str()) + " run past 3FFF");
+          break;
+        }
+        into.push_back({address++, static_cast<unsigned char>(low), static_cast<unsigned char>(high)});
+      }
+    }
+  }
+
+  // ["3002", "3010-301F", "A", "SP", "CY"]: addresses, registers, flags.
+  void compared(const toml::node& node, random_block& b) {
+    const toml::array* list = node.as_array();
+    if (!list) return at(node, "expected a list of what is compared, [\"3002\", \"A\", \"CY\"]");
+    for (const toml::node& entry : *list) {
+      std::string s = upper(entry.value<std::string>().value_or(""));
+      const std::size_t dash = s.find('-');
+      unsigned from, to;
+      if (std::find(std::begin(FLAG_NAMES), std::end(FLAG_NAMES), s) != std::end(FLAG_NAMES))
+        b.compare_flags.push_back(s);
+      else if ((s.size() == 1 && std::strchr(REGISTER_NAMES, s[0])) || s == "SP" || s == "PC")
+        b.compare_registers.push_back(s);
+      else if (parse_hex_digits(s.substr(0, dash), 4, from) &&
+               parse_hex_digits(dash == std::string::npos ? s : s.substr(dash + 1), 4, to) && from <= to &&
+               from >= MEM_BASE && to <= DATA_END)
+        for (unsigned a = from; a <= to; ++a) b.compare_addresses.push_back(a);
+      else
+        at(entry, "expected an address or range in 2000-3FFF (\"3002\", \"3010-301F\"), a register or a flag");
+    }
   }
 
   void text(const toml::node& node, std::string& into) {
@@ -144,11 +292,11 @@ class reader {
       } else if (key == "data") {
         bytes(node, DATA_START, "3000-3FFF", c.data);
       } else if (key == "registers") {
-        registers(node, c.registers);
+        registers(node, c.registers, false);
       } else if (key == "expect") {
         bytes(node, MEM_BASE, "2000-3FFF", c.expect);
       } else if (key == "expect_registers") {
-        registers(node, c.expect_registers);
+        registers(node, c.expect_registers, true);
       } else if (key == "expect_flags") {
         flags(node, c.expect_flags);
       } else if (key == "end") {
@@ -157,8 +305,12 @@ class reader {
         tstates(node, c.tstates);
       } else if (key == "visibility") {
         visibility_of(node, c.visibility);
+      } else if (key == "time_us") {
+        time_us(node, c.time_us);
       } else {
-        unknown(key, "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, visibility");
+        unknown(key,
+                "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, time_us, "
+                "visibility");
       }
     }
     if (!t.contains("name")) at(t, "the case has no name");
@@ -254,25 +406,55 @@ class reader {
     return {};
   }
 
-  void registers(const toml::node& node, std::vector<register_value>& into) {
+  // words: SP and PC too, as a case may expect them but not start them.
+  void registers(const toml::node& node, std::vector<register_value>& into, bool words) {
     const toml::table* t = node.as_table();
     if (!t) return at(node, "expected a table of registers, { A = \"08\" }");
     for (auto&& [key, value] : *t) {
       std::string name = upper(key.str());
-      if (name.size() != 1 || !std::strchr(REGISTER_NAMES, name[0])) {
-        at(key.source(), shown_quoted(key.str()) + " is not a register (A B C D E H L, F for the flags)");
+      const bool word = std::find(std::begin(WORD_REGISTERS), std::end(WORD_REGISTERS), name) !=
+                        std::end(WORD_REGISTERS);
+      if ((name.size() != 1 || !std::strchr(REGISTER_NAMES, name[0])) && !(words && word)) {
+        at(key.source(), shown_quoted(key.str()) + " is not a register (A B C D E H L, F for the flags" +
+                             (words ? ", SP, PC)" : ")"));
         continue;
       }
       std::optional<std::string> s = value.value<std::string>();
-      unsigned byte;
-      if (!s || !parse_hex_digits(*s, 2, byte))
-        at(value, "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
+      unsigned v;
+      if (!s || !parse_hex_digits(*s, word ? 4 : 2, v))
+        at(value, word ? "expected the value as 1 to 4 hexadecimal digits in quotes, \"2FFF\""
+                       : "expected the value as 1 or 2 hexadecimal digits in quotes, \"0A\"");
       else if (!given_already(key,
                               std::any_of(into.begin(), into.end(),
-                                          [&](const register_value& r) { return r.name == name[0]; }),
+                                          [&](const register_value& r) { return r.name == name; }),
                               name, "register"))
-        into.push_back({name[0], static_cast<unsigned char>(byte)});
+        into.push_back({name, v});
     }
+  }
+
+  // { max = 500, clock = 3.072 }, min too: microseconds at MHz.
+  void time_us(const toml::node& node, std::optional<time_range>& into) {
+    const char* const why = "time_us is { min = US, max = US, clock = MHZ }, the clock in 0.000001-4000 MHz";
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, why);
+    time_range r{0, INFINITY, 0};
+    for (auto&& [key, value] : *t) {
+      const double v = value.value<double>().value_or(NAN);
+      double* into_field = key == "min"     ? &r.min_us
+                           : key == "max"   ? &r.max_us
+                           : key == "clock" ? &r.clock_mhz
+                                            : nullptr;
+      if (!into_field)
+        unknown(key, "min, max, clock");
+      else if (!value.is_number() || !std::isfinite(v) || v < 0 ||
+               (into_field == &r.clock_mhz && (v < 0.000001 || v > 4000)))
+        at(value, why);
+      else
+        *into_field = v;
+    }
+    if (!t->contains("clock")) return at(node, "time_us needs the clock it is taken at: clock = 3.072 (MHz)");
+    if (r.min_us > r.max_us) return at(node, "the least time is more than the greatest");
+    into = r;
   }
 
   void flags(const toml::node& node, std::vector<flag_value>& into) {

@@ -16,6 +16,10 @@
 //   end = "hlt"                   # hlt, illegal-jump, memory-fault, step-limit
 //   tstates = 52                  # or { min = 30, max = 60 }
 //   visibility = "hidden"         # or "after_due_date"; "visible" by default
+//   time_us = { max = 500, clock = 3.072 }   # the run's time at a clock
+// and the checks of the whole exercise, for every case: require_hlt,
+// forbid, require, max_bytes, program_writes, max_tstates; and cases made
+// from random inputs, judged by a reference program ([[random]]).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -33,10 +37,11 @@ struct byte_run {
   std::vector<unsigned char> bytes;
 };
 
-// A register (A B C D E H L, or F for the flag byte) and its value.
+// A register (A B C D E H L, F for the flag byte; SP and PC where a case
+// expects them) and its value.
 struct register_value {
-  char name;
-  unsigned char value;
+  std::string name;
+  unsigned value;
 };
 
 // A flag (S Z AC P CY) and whether it is set.
@@ -60,6 +65,12 @@ struct tstate_range {
   std::uint64_t min, max;  // equal for an exact count
 };
 
+// A time at a clock, in microseconds.
+struct time_range {
+  double min_us, max_us;
+  double clock_mhz;
+};
+
 struct test_case {
   std::string name;
   double points = 1;
@@ -71,11 +82,40 @@ struct test_case {
   run_end end = run_end::halt;
   std::optional<tstate_range> tstates;
   case_visibility visibility = case_visibility::visible;
+  std::optional<time_range> time_us;
+};
+
+// The bytes a random case draws for one address, low to high alike.
+struct byte_range {
+  unsigned address;
+  unsigned char low, high;
+};
+
+// count cases, each the same start with bytes drawn from the ranges; the
+// reference's run on them says what each compared value must be. The
+// seed (given, or drawn and then shown in the cases' names) makes the
+// same inputs every time.
+struct random_block {
+  std::string name;
+  std::uint64_t count = 1, seed = 0;
+  bool seed_given = false;
+  double points = 1;
+  std::vector<byte_range> data;
+  std::vector<unsigned> compare_addresses;
+  std::vector<std::string> compare_registers;  // A B C D E H L F SP PC
+  std::vector<std::string> compare_flags;      // S Z AC P CY
 };
 
 struct exercise {
   std::string name;
   std::uint64_t max_steps = DEFAULT_CASE_STEPS;
+  std::optional<std::uint64_t> max_tstates;  // a run is stopped once it has taken so many
+  bool require_hlt = false;                  // the program must halt at an HLT of its own
+  std::vector<std::string> forbid, require;  // mnemonics, upper case
+  std::optional<std::size_t> max_bytes;      // the program's size, its closing HLT aside
+  bool program_writes = true;                // false: a run may not change its own program's bytes
+  std::string reference;                     // the reference program, as written (from the exercise's folder)
+  std::vector<random_block> random;
   std::vector<test_case> cases;
   int decimals = 0;  // the most decimals any case's points are written with
   double max_points() const;

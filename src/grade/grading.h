@@ -8,14 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/machine.h"
 #include "grade/exercise.h"
+#include "platform/outcome.h"
 
 // One value that is not what the case expects: where ("3002" for memory,
-// "A" for a register, "CY" for a flag, "end" or "tstates"), and both values
-// as the exercise writes them.
+// "A" for a register, "CY" for a flag, "tstates", "time"), and both values
+// as the exercise writes them. For "end" (how the run ended) and "rule" (a
+// check of the exercise that the program breaks) actual is a sentence
+// that says what happened, in plain words.
 struct difference {
   std::string what, expected, actual;
 };
+
+// Whether a difference is told as a sentence rather than a row of values.
+bool told_as_sentence(const difference& d);
 
 struct case_result {
   bool passed = false;
@@ -25,6 +32,9 @@ struct case_result {
   std::uint64_t tstates = 0;
   double seconds = 0;  // the time the host took to run it
   std::vector<difference> differences;
+  // For a failed case: its input (data and registers) and the command that
+  // replays its run with the runner's trace.
+  std::string input, replay;
 };
 
 struct submission_result {
@@ -36,7 +46,8 @@ struct submission_result {
 };
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(difference, what, expected, actual)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(case_result, passed, points, end, instructions, tstates, seconds, differences)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(case_result, passed, points, end, instructions, tstates, seconds, differences, input,
+                                   replay)
 // student is the parent's to set, so a worker's line holds only what it found.
 inline void to_json(nlohmann::json& j, const submission_result& s) {
   j = {{"submission", s.submission}, {"error", s.error}, {"points", s.points}, {"cases", s.cases}};
@@ -58,3 +69,19 @@ constexpr std::size_t MAX_MESSAGES = 50;
 // Reads (or assembles) the submission at path and runs every case; the
 // result is named by path, escaped.
 submission_result grade_submission(const exercise& ex, const std::string& path);
+
+// Told before each instruction of a traced case's run: the machine, the
+// instruction's address and the run's T-states so far.
+struct case_trace {
+  void (*line)(void* ctx, const machine& m, std::uint16_t pc, std::uint64_t tstates_before);
+  void* ctx;
+};
+
+// The one case, its run traced; the result as grade_submission gives it.
+submission_result trace_submission(const exercise& ex, std::size_t case_index, const std::string& path,
+                                   const case_trace& trace);
+
+// Adds the cases of each [[random]] block, their expected values taken from
+// the reference's runs; exercise_path locates the reference. The reason
+// when the reference cannot be read or does not halt on an input.
+outcome add_random_cases(exercise& ex, const std::string& exercise_path);

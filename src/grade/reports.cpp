@@ -110,6 +110,28 @@ std::string student_case_text(const exercise& ex, const submission_result& s, st
 
 std::string points_word(const std::string& points) { return points + " point" + (points == "1" ? "" : "s"); }
 
+// The differences of values (memory, registers, flags, counts) as a small
+// table, where, expected, actual; empty when there are none.
+std::string value_table(const std::vector<difference>& differences) {
+  std::size_t where = 5, expected = 8;
+  bool any = false;
+  for (const difference& d : differences)
+    if (!told_as_sentence(d)) {
+      any = true;
+      where = std::max(where, d.what.size());
+      expected = std::max(expected, d.expected.size());
+    }
+  if (!any) return "";
+  std::string out = padded("where", where + 2) + padded("expected", expected + 2) + "actual";
+  for (const difference& d : differences)
+    if (!told_as_sentence(d))
+      out.append("\n")
+          .append(padded(d.what, where + 2))
+          .append(padded(d.expected, expected + 2))
+          .append(printable(d.actual));
+  return out;
+}
+
 }  // namespace
 
 std::string points_text(double points) {
@@ -125,17 +147,15 @@ std::string case_text(const submission_result& s, std::size_t case_index) {
   if (!s.error.empty()) return printable(s.error);
   const case_result& c = s.cases[case_index];
   if (c.passed) return "passed";
-  std::size_t where = 5, expected = 8;
-  for (const difference& d : c.differences) {
-    where = std::max(where, d.what.size());
-    expected = std::max(expected, d.expected.size());
-  }
-  std::string out = padded("where", where + 2) + padded("expected", expected + 2) + "actual";
+  std::vector<std::string> lines;
+  if (!c.input.empty()) lines.push_back("input: " + printable(c.input));
   for (const difference& d : c.differences)
-    out.append("\n")
-        .append(padded(d.what, where + 2))
-        .append(padded(d.expected, expected + 2))
-        .append(printable(d.actual));
+    if (told_as_sentence(d)) lines.push_back(printable(d.actual));
+  std::string table = value_table(c.differences);
+  if (!table.empty()) lines.push_back(table);
+  if (!c.replay.empty()) lines.push_back("replay: " + printable(c.replay));
+  std::string out;
+  for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
   return out;
 }
 
@@ -234,6 +254,8 @@ std::string json_report(const exercise& ex, const std::vector<submission_result>
       cj["differences"] = nlohmann::ordered_json::array();
       for (const difference& d : c.differences)
         cj["differences"].push_back({{"where", d.what}, {"expected", d.expected}, {"actual", printable(d.actual)}});
+      if (!c.input.empty()) cj["input"] = printable(c.input);
+      if (!c.replay.empty()) cj["replay"] = printable(c.replay);
       one["cases"].push_back(cj);
     }
     j["submissions"].push_back(one);
@@ -272,7 +294,8 @@ std::string junit_report(const exercise& ex, const std::vector<submission_result
       // The message is one line for the servers that show no more.
       std::string message = s.error.empty() ? "" : "the submission did not run";
       for (const difference& d : s.cases[k].differences)
-        message += (message.empty() ? "" : "; ") + d.what + " expected " + d.expected + ", actual " + d.actual;
+        message += (message.empty() ? "" : "; ") +
+                   (told_as_sentence(d) ? d.actual : d.what + " expected " + d.expected + ", actual " + d.actual);
       const char* element = s.error.empty() ? "failure" : "error";
       out += std::string(">\n      <") + element + " message=\"" + xml_escaped(message) + "\">" +
              xml_escaped(case_text(s, k)) + "</" + element + ">\n    </testcase>\n";

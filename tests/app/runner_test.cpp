@@ -278,6 +278,37 @@ TEST(Runner, ClockGivesTheTimeOfTheCountAtItsFrequency) {
   }
 }
 
+// The ends of the clock's range give finite times above 0.
+TEST(Runner, ClockRangeGivesFiniteTimes) {
+  const std::string halt = saved({{"HLT", "", {0x76}}});
+  const std::pair<std::string, std::string> rows[] = {
+      {"0.000001", "tstates 5  time 5.000 s at 1e-06 MHz"},
+      {"4000", "tstates 5  time 0.001 us at 4000 MHz"},
+  };
+  for (const auto& [clock, line] : rows) {
+    tool_outcome o = run("--clock " + clock + " " + halt);
+    EXPECT_EQ(o.status, 0) << clock << o.err;
+    EXPECT_EQ(o.out.substr(o.out.rfind("tstates")), line + "\n") << clock;
+  }
+}
+
+// A case of an exercise pasted as it is written there: its data bytes
+// parted by spaces, its registers and the flag byte as start values.
+TEST(Runner, StartValuesAndDataTakeAnExercisesForms) {
+  std::string source = scratch("add.asm");
+  cod_writer::write(source, " LDA 3000H\n MOV B,A\n LDA 3001H\n ADC B\n ADD C\n STA 3002H\n HLT\n");
+  const std::string commas = run("--data 3000=05,03 --registers C=10,F=01 " + source).out;
+  EXPECT_NE(commas.find("\n3002 19\n"), std::string::npos) << commas << "05 + 03 + 10 + the carry";
+  for (const std::string& args : {std::string("'--data=3000=05 03' --registers c=10 --registers F=01 "),
+                                  std::string("'--data=3000=\"05  03 \"' --registers=C=10,F=1 ")}) {
+    tool_outcome o = run(args + source);
+    EXPECT_EQ(o.status, 0) << args << o.err;
+    EXPECT_EQ(o.out, commas) << args;
+  }
+  tool_outcome all = run("--registers A=1,B=2,C=3,D=4,E=5,H=6,L=7,F=D5 " + saved({{"NOP", "", {0x00}}}));
+  EXPECT_NE(all.out.find("\nFlag D5  A 01  B 02  C 03  D 04  E 05  H 06  L 07\n"), std::string::npos) << all.out;
+}
+
 TEST(Runner, JsonReportHoldsTheSameFacts) {
   const program code = {{"MVI", "A,0AH", {0x3E, 0x0A}}, {"STA", "3000H", {0x32, 0x00, 0x30}}};
   tool_outcome o = run("--json --data 3FFF=12 " + saved(code));
@@ -294,6 +325,9 @@ TEST(Runner, JsonReportHoldsTheSameFacts) {
             "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0,\"tstates\":0,\"clock_mhz\":3.072,"
             "\"seconds\":0.0}\n");
 }
+
+const std::string CLOCK_RANGE =
+    "the clock is taken from 0.000001 MHz (1 Hz) to 4000 MHz, so that a run's time is neither endless nor 0";
 
 TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
   std::string good = saved({{"HLT", "", {0x76}}}, "good.cod");
@@ -339,6 +373,16 @@ TEST(Runner, BadFilesAndArgumentsGiveOneLineAndStatusOne) {
       {"--clock 1e3 " + good, "--clock 1e3: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--clock nan " + good, "--clock nan: expected a frequency in MHz, more than 0, such as 3.072"},
       {"--clock inf " + good, "--clock inf: expected a frequency in MHz, more than 0, such as 3.072"},
+      // Figures whose times would be endless or 0, however they are written.
+      {"--clock 0." + std::string(320, '0') + "1 " + good, "--clock 0." + std::string(38, '0') + "...: " + CLOCK_RANGE},
+      {"--clock 1" + std::string(309, '0') + " " + good, "--clock 1" + std::string(39, '0') + "...: " + CLOCK_RANGE},
+      {"--clock 0.0000009 " + good, "--clock 0.0000009: " + CLOCK_RANGE},
+      {"--clock 4000.001 " + good, "--clock 4000.001: " + CLOCK_RANGE},
+      {"--registers B " + good, "--registers B: expected R=BB[,R=BB...]"},
+      {"--registers SP=10 " + good, "--registers SP=10: a register is one of A B C D E H L, F for the flags"},
+      {"--registers A=100 " + good, "--registers A=100: each value takes one or two hexadecimal digits"},
+      {"--registers A=1,,B=2 " + good, "--registers A=1,,B=2: expected R=BB[,R=BB...]"},
+      {"'--data=3000=01 02,03' " + good, "--data 3000=01 02,03: each byte takes one or two hexadecimal digits"},
       {"--data 3000 " + good, "--data 3000: expected ADDR=BB[,BB...]"},
       {"--data 2FFF=01 " + good, "--data 2FFF=01: the address must lie in 3000-3FFF"},
       {"--data 4000=01 " + good, "--data 4000=01: the address must lie in 3000-3FFF"},

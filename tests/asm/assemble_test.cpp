@@ -92,36 +92,52 @@ TEST(Assemble, TextbookSyntaxGivesTheSameBytes) {
   const std::vector<row> rows = {
       {"labels backwards and forwards, label alone on a line",
        "START: MVI C,3\nLOOP:  DCR C\n JNZ LOOP\n JMP DONE\n NOP\nDONE:\n HLT\n",
-       {{0x0E, 0x03}, {0x0D}, {0xC2, 0x02, 0x20}, {0xC3, 0x0A, 0x20}, {0x00}, {0x76}}, 0x2000},
-      {"ORG moves the origin and the labels", "  ORG 3000H\nHERE: JMP HERE\n", {{0xC3, 0x00, 0x30}}, 0x3000},
+       {{0x0E, 0x03}, {0x0D}, {0xC2, 0x02, 0x20}, {0xC3, 0x0A, 0x20}, {0x00}, {0x76}},
+       0x2000},
+      {"ORG moves the origin and the labels", "  ORG 2F00H\nHERE: JMP HERE\n", {{0xC3, 0x00, 0x2F}}, 0x2F00},
       {"label on the ORG line", "BEGIN: ORG 2100H\n JMP BEGIN\n", {{0xC3, 0x00, 0x21}}, 0x2100},
       {"EQU with and without colon, used before and after",
        "COUNT EQU 10\nPORT: EQU 0FEH\n MVI B,COUNT\n OUT PORT\n LDA DATA\nDATA EQU 3000H\n",
-       {{0x06, 0x0A}, {0xD3, 0xFE}, {0x3A, 0x00, 0x30}}, 0x2000},
+       {{0x06, 0x0A}, {0xD3, 0xFE}, {0x3A, 0x00, 0x30}},
+       0x2000},
       {"EQU in ORG", "BASE EQU 2800H\n ORG BASE+10H\n NOP\n", {{0x00}}, 0x2810},
-      {"the last ORG before the code gives the origin", " ORG 2100H\n ORG 2200H\n NOP\n ORG 2300H\n",
-       {{0x00}}, 0x2200},
-      {"$ is the statement's address", " ORG 2100H\n NOP\n JMP $\n LXI H,$+3\nNEXT EQU $\n JMP NEXT\n",
-       {{0x00}, {0xC3, 0x01, 0x21}, {0x21, 0x07, 0x21}, {0xC3, 0x07, 0x21}}, 0x2100},
-      {"EQU at both ends of 16 bits", "LOW EQU -8000H\nHIGH EQU 0FFFFH\n LXI H,LOW\n LXI D,HIGH\n",
-       {{0x21, 0x00, 0x80}, {0x11, 0xFF, 0xFF}}, 0x2000},
+      {"the last ORG before the code gives the origin", " ORG 2100H\n ORG 2200H\n NOP\n ORG 2300H\n", {{0x00}}, 0x2200},
+      {"$ is the statement's address",
+       " ORG 2100H\n NOP\n JMP $\n LXI H,$+3\nNEXT EQU $\n JMP NEXT\n",
+       {{0x00}, {0xC3, 0x01, 0x21}, {0x21, 0x07, 0x21}, {0xC3, 0x07, 0x21}},
+       0x2100},
+      {"EQU at both ends of 16 bits",
+       "LOW EQU -8000H\nHIGH EQU 0FFFFH\n LXI H,LOW\n LXI D,HIGH\n",
+       {{0x21, 0x00, 0x80}, {0x11, 0xFF, 0xFF}},
+       0x2000},
       {"every way of writing a number",
        " MVI A,0FFH\n MVI B,255\n MVI C,11111111B\n MVI D,'A'\n MVI E,\"z\"\n MVI H,0ffh\n MVI L,0B\n"
        " LXI H,0\n",
-       {{0x3E, 0xFF}, {0x06, 0xFF}, {0x0E, 0xFF}, {0x16, 0x41}, {0x1E, 0x7A}, {0x26, 0xFF}, {0x2E, 0x00},
+       {{0x3E, 0xFF},
+        {0x06, 0xFF},
+        {0x0E, 0xFF},
+        {0x16, 0x41},
+        {0x1E, 0x7A},
+        {0x26, 0xFF},
+        {0x2E, 0x00},
         {0x21, 0x00, 0x00}},
        0x2000},
       {"sums, differences and signs",
        "TOP EQU 3010H\n LXI H,TOP-10H+2\n MVI A,-1\n MVI B,'0'+5\n LXI D,-2\n ADI +3\n SUI 1-1\n",
-       {{0x21, 0x02, 0x30}, {0x3E, 0xFF}, {0x06, 0x35}, {0x11, 0xFE, 0xFF}, {0xC6, 0x03}, {0xD6, 0x00}}, 0x2000},
+       {{0x21, 0x02, 0x30}, {0x3E, 0xFF}, {0x06, 0x35}, {0x11, 0xFE, 0xFF}, {0xC6, 0x03}, {0xD6, 0x00}},
+       0x2000},
       {"lower case, tabs, comments, CR LF line ends, a ';' in quotes, a quote twice, a comment not in ASCII",
        "; a comment line\r\n\r\nloop:\tmvi a,';' ; load caf\xC3\xA9\r\n\tjnz Loop\r\n MVI B,''''\n",
-       {{0x3E, 0x3B}, {0xC2, 0x00, 0x20}, {0x06, 0x27}}, 0x2000},
+       {{0x3E, 0x3B}, {0xC2, 0x00, 0x20}, {0x06, 0x27}},
+       0x2000},
       {"END ends the reading, label on its line",
        " JMP LAST\nLAST: END\n this line is not read ???\n",
-       {{0xC3, 0x03, 0x20}}, 0x2000},
-      {"bytes with the closing HLT fill the window to 3FFFH", " ORG 3FFCH\n LXI H,0\n",
-       {{0x21, 0x00, 0x00}}, 0x3FFC},
+       {{0xC3, 0x03, 0x20}},
+       0x2000},
+      {"bytes with the closing HLT fill the program area to 2FFFH",
+       " ORG 2FFCH\n LXI H,0\n",
+       {{0x21, 0x00, 0x00}},
+       0x2FFC},
       {"no line end at the end", " HLT", {{0x76}}, 0x2000},
   };
   for (const row& r : rows) EXPECT_EQ(listing(r.source), lines_of(keypad_program(r.bytes, r.origin))) << r.name;
@@ -130,6 +146,13 @@ TEST(Assemble, TextbookSyntaxGivesTheSameBytes) {
 // Each bad source with the errors it gives, line and column each.
 const std::string BLOCK =
     "the instructions form one block, which becomes the listing, so DB, DW, DS and ORG go before or after it";
+
+const std::string NEVER_RUN =
+    "a run starts at 2000H, and a jump out of 2000H-2FFFH is illegal; place it from 2000H (ORG 2000H) and the data "
+    "from 3000H on";
+const std::string HIGH_LOW =
+    "HIGH and LOW are not taken here: give the byte itself (HIGH 3050H is 30H, LOW 3050H is 50H), or load the whole "
+    "address into a pair with LXI";
 
 TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
   struct row {
@@ -159,18 +182,25 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {" MVI A,12B", {{1, 8, "'12B' is not a number (a hexadecimal number ends in H: 12BH)"}}},
       {" MVI A,'AB'", {{1, 8, "a character constant holds exactly one character (only DB takes a string)"}}},
       {" MVI A,''", {{1, 8, "a character constant holds exactly one character (only DB takes a string)"}}},
-      {" MVI A,'\xC3\xA9'", {{1, 9, "a character outside ASCII (a byte C3H of this file) cannot be quoted; give its code as a number"}}},
+      {" MVI A,'\xC3\xA9'",
+       {{1, 9, "a character outside ASCII (a byte C3H of this file) cannot be quoted; give its code as a number"}}},
       {" MVI A,'\t'", {{1, 9, "a control character cannot be quoted; give its code (09H) as a number"}}},
       {" MVI A,'A", {{1, 8, "the character constant has no closing quote"}}},
       {" MVI A,B+1", {{1, 8, "'B' is a register, not a value"}}},
       {" ADI 1 2", {{1, 8, "expected + or - before '2'"}}},
       {" ADI 1+", {{1, 7, "a value is missing after '+'"}}},
-      {" JMP $3000", {{1, 6, "'$3000' is not a number (a hexadecimal number ends in H: 3000H; $ alone is the current address)"}}},
-      {" MVI A,$ff", {{1, 8, "'$FF' is not a number (a hexadecimal number ends in H: 0FFH; $ alone is the current address)"}}},
+      {" JMP $3000",
+       {{1, 6, "'$3000' is not a number (a hexadecimal number ends in H: 3000H; $ alone is the current address)"}}},
+      {" MVI A,$ff",
+       {{1, 8, "'$FF' is not a number (a hexadecimal number ends in H: 0FFH; $ alone is the current address)"}}},
       // Address operands must lie in the memory; LXI's word is a value.
       {" LDA 4000H", {{1, 6, "the address 4000H lies outside the memory 2000H-3FFFH"}}},
-      {" LDA 3000", {{1, 6, "the address decimal 3000 = 0BB8H lies outside the memory 2000H-3FFFH; did you mean 3000H?"}}},
-      {" JMP 2050", {{1, 6, "the address decimal 2050 = 0802H lies outside the memory 2000H-3FFFH; did you mean 2050H?"}}},
+      // Outside the window read either way, so no hexadecimal is suggested.
+      {" LDA 4000", {{1, 6, "the address decimal 4000 = 0FA0H lies outside the memory 2000H-3FFFH"}}},
+      {" LDA 3000",
+       {{1, 6, "the address decimal 3000 = 0BB8H lies outside the memory 2000H-3FFFH; did you mean 3000H?"}}},
+      {" JMP 2050",
+       {{1, 6, "the address decimal 2050 = 0802H lies outside the memory 2000H-3FFFH; did you mean 2050H?"}}},
       {" CALL 0100H", {{1, 7, "the address 0100H lies outside the memory 2000H-3FFFH"}}},
       {" CALL 100", {{1, 7, "the address decimal 100 = 0064H lies outside the memory 2000H-3FFFH"}}},
       {" SHLD 3FFFH+1", {{1, 7, "the address 4000H lies outside the memory 2000H-3FFFH"}}},
@@ -195,17 +225,51 @@ TEST(Assemble, BadSourcesGiveTheirErrorsAtLineAndColumn) {
       {"X EQU 0FFFFH\nY EQU X+X+X+X\nZ EQU Y+Y+Y+Y\n NOP",
        {{2, 7, "the value 262140 (3FFFCH) is out of range for EQU (16 bits)"}}},
       {" NOP\n END 5", {{2, 6, "END takes no operand"}}},
-      {" ORG 3FFDH\n LXI H,0", {{2, 2, "the program with its closing HLT passes 3FFFH"}}},
+      {" ORG 2FFFH\n" +
+           [] {
+             std::string nops;
+             for (int k = 0; k < 4097; ++k) nops += " NOP\n";
+             return nops;
+           }(),
+       {{4098, 2, "the program with its closing HLT passes 3FFFH"}}},
+      // Code where Run never reaches it.
+      {" ORG 3FFDH\n LXI H,0", {{2, 2, "the program is placed at 3FFDH, where Run never reaches it: " + NEVER_RUN}}},
+      {" ORG 3000H\nX: NOP\n JMP X",
+       {{2, 4, "the program is placed at 3000H, where Run never reaches it: " + NEVER_RUN}}},
+      // Numbers and words as other books write them.
+      {" MVI A,377Q", {{1, 8, "'377Q' is not a number (octal numbers are not taken: 377Q is 255, written 0FFH)"}}},
+      {" MVI A,17o", {{1, 8, "'17o' is not a number (octal numbers are not taken: 17O is 15, written 0FH)"}}},
+      {" MVI A,7Q", {{1, 8, "'7Q' is not a number (octal numbers are not taken: 7Q is 7, written 7)"}}},
+      {" MVI A,0xFF", {{1, 8, "'0xFF' is not a number (a hexadecimal number ends in H: 0FFH)"}}},
+      {" LXI H,0x3000", {{1, 8, "'0x3000' is not a number (a hexadecimal number ends in H: 3000H)"}}},
+      {" MVI A,255D", {{1, 8, "'255D' is not a number (a decimal number takes no D: 255)"}}},
+      {" MVI A,0b1010", {{1, 8, "'0b1010' is not a number (a binary number ends in B: 1010B)"}}},
+      {" MVI A,HIGH 3050H", {{1, 8, HIGH_LOW}}},
+      {" MVI A,LOW(3050H)", {{1, 8, HIGH_LOW}}},
+      {"X EQU HIGH 3050H\n NOP", {{1, 7, HIGH_LOW}}},
+      {"COUNT SET 5\n NOP", {{1, 7, "SET is not taken: a name gets its value once, with EQU (COUNT EQU 5)"}}},
+      {"COUNT: SET 5\n NOP", {{1, 8, "SET is not taken: a name gets its value once, with EQU (COUNT EQU 5)"}}},
+      {" JMP *",
+       {{1, 6,
+         "unexpected character '*' (the address of the statement is written $, and values are only "
+         "added and subtracted)"}}},
+      {" MVI A,2*3",
+       {{1, 9,
+         "unexpected character '*' (the address of the statement is written $, and values are "
+         "only added and subtracted)"}}},
       {"; nothing\n", {{1, 1, "the source holds no instruction"}}},
       {" NOP\x01", {{1, 5, "unexpected control character 01H"}}},
-      {" NOP \xC3\xA9", {{1, 6, "unexpected byte C3H: outside comments and quotes the source takes ASCII characters only"}}},
+      {" NOP \xC3\xA9",
+       {{1, 6, "unexpected byte C3H: outside comments and quotes the source takes ASCII characters only"}}},
       // A token is shown cut, however long it was written.
       {" MVI A," + std::string(100, 'X'), {{1, 8, "undefined name '" + std::string(40, 'X') + "...'"}}},
-      {" ADI " + std::string(100, '1'), {{1, 6, "the number " + std::string(40, '1') + "... is out of range (the largest is FFFFH)"}}},
+      {" ADI " + std::string(100, '1'),
+       {{1, 6, "the number " + std::string(40, '1') + "... is out of range (the largest is FFFFH)"}}},
       // All of them in one run, in line order, whichever pass found them.
       {" JMP X\n MOV M,M\nX: NOP\nX: NOP\n FOO\n",
        {{2, 6, "MOV M,M is no instruction: its code 76H is HLT"},
-        {4, 1, "'X' is already defined on line 3"}, {5, 2, "unknown mnemonic 'FOO'"}}},
+        {4, 1, "'X' is already defined on line 3"},
+        {5, 2, "unknown mnemonic 'FOO'"}}},
   };
   for (const row& r : rows) {
     asm_result got = assemble(r.source);
@@ -246,24 +310,45 @@ TEST(Assemble, DataDirectivesPlaceTheirBytesBesideTheProgram) {
   const std::vector<row> rows = {
       {"code from 2000H, data with ORG 3000H, used before it is defined",
        " LDA FIRST\n MOV B,A\n LDA FIRST+1\n ADD B\n STA SUM\n HLT\n ORG 3000H\nFIRST: DB 05H, 03H\nSUM: DS 1\n",
-       {{0x3A, 0x00, 0x30}, {0x47}, {0x3A, 0x01, 0x30}, {0x80}, {0x32, 0x02, 0x30}, {0x76}}, 0x2000,
+       {{0x3A, 0x00, 0x30}, {0x47}, {0x3A, 0x01, 0x30}, {0x80}, {0x32, 0x02, 0x30}, {0x76}},
+       0x2000,
        "3000: 05 03\n"},
       {"strings, a quote twice, characters and values in one DB",
-       " NOP\n ORG 3000H\n DB 'IT''S', \"A;B\", 'A'+1, -1, 10B, 0\n", {{0x00}}, 0x2000,
+       " NOP\n ORG 3000H\n DB 'IT''S', \"A;B\", 'A'+1, -1, 10B, 0\n",
+       {{0x00}},
+       0x2000,
        "3000: 49 54 27 53 41 3B 42 42 FF 02 00\n"},
-      {"DW low byte first, labels and negative values", " NOP\n ORG 3100H\nW: DW 1234H, -1, W, $\n", {{0x00}},
-       0x2000, "3100: 34 12 FF FF 00 31 00 31\n"},
+      {"DW low byte first, labels and negative values",
+       " NOP\n ORG 3100H\nW: DW 1234H, -1, W, $\n",
+       {{0x00}},
+       0x2000,
+       "3100: 34 12 FF FF 00 31 00 31\n"},
       {"DS reserves without placing, its label and $ after it",
        " LXI H,BUF\n MVI C,LEN\n ORG 3000H\nBUF: DS 4\nLEN EQU $-BUF\n DB LEN\n",
-       {{0x21, 0x00, 0x30}, {0x0E, 0x04}}, 0x2000, "3004: 04\n"},
-      {"the length of a message with $", " MVI C,LEN\n ORG 3000H\nMSG: DB 'HELLO'\nLEN EQU $-MSG\n",
-       {{0x0E, 0x05}}, 0x2000, "3000: 48 45 4C 4C 4F\n"},
-      {"data before the code, blocks in address order", " ORG 3010H\n DB 2\n ORG 3000H\n DB 1\n ORG 2000H\n NOP\n",
-       {{0x00}}, 0x2000, "3000: 01\n3010: 02\n"},
-      {"code in the data area, data right after its closing HLT, DW up to 3FFFH",
-       " ORG 3000H\n NOP\n ORG 3002H\n DB 7\n ORG 3FFEH\n DW 0BEEFH\n", {{0x00}}, 0x3000,
-       "3002: 07\n3FFE: EF BE\n"},
-      {"data in the program area, behind the closing HLT", " NOP\n DS 1\nTABLE: DB 1,2,3\n", {{0x00}}, 0x2000,
+       {{0x21, 0x00, 0x30}, {0x0E, 0x04}},
+       0x2000,
+       "3004: 04\n"},
+      {"the length of a message with $",
+       " MVI C,LEN\n ORG 3000H\nMSG: DB 'HELLO'\nLEN EQU $-MSG\n",
+       {{0x0E, 0x05}},
+       0x2000,
+       "3000: 48 45 4C 4C 4F\n"},
+      {"data before the code, blocks in address order",
+       " ORG 3010H\n DB 2\n ORG 3000H\n DB 1\n ORG 2000H\n NOP\n",
+       {{0x00}},
+       0x2000,
+       "3000: 01\n3010: 02\n"},
+      {"code up to 2FFFH, data right after its closing HLT, DW up to 3FFFH",
+       " ORG 2FFEH\n NOP\n ORG 3000H\n DB 7\n ORG 3FFEH\n DW 0BEEFH\n",
+       {{0x00}},
+       0x2FFE,
+       "3000: 07\n3FFE: EF BE\n"},
+      {"DS up to the window's last byte", " NOP\n ORG 3FFEH\n DB 1\n DS 1\n", {{0x00}}, 0x2000, "3FFE: 01\n"},
+      {"DS of the last byte alone", " NOP\n ORG 3FFFH\n DS 1\n", {{0x00}}, 0x2000, ""},
+      {"data in the program area, behind the closing HLT",
+       " NOP\n DS 1\nTABLE: DB 1,2,3\n",
+       {{0x00}},
+       0x2000,
        "2002: 01 02 03\n"},
   };
   for (const row& r : rows) {
@@ -283,16 +368,21 @@ TEST(Assemble, DataThatCannotBePlacedIsAnError) {
       {" NOP\n ORG 3000H\n DB", {{3, 2, "DB takes at least one value"}}},
       {" NOP\n ORG 3000H\n DB ''", {{3, 5, "an empty string places no byte"}}},
       {" NOP\n ORG 3000H\n DW 'AB'", {{3, 5, "DW takes values; character strings go in DB"}}},
-      {" NOP\n ORG 3000H\n DB 'AB'+1", {{3, 5, "a character constant holds exactly one character (only DB takes a string)"}}},
-      {" NOP\n ORG 3000H\n DB 1,256,-129", {{3, 7, "the value 256 (0100H) is out of range for DB (8 bits)"},
-                               {3, 11, "the value -129 is out of range for DB (8 bits)"}}},
+      {" NOP\n ORG 3000H\n DB 'AB'+1",
+       {{3, 5, "a character constant holds exactly one character (only DB takes a string)"}}},
+      {" NOP\n ORG 3000H\n DB 1,256,-129",
+       {{3, 7, "the value 256 (0100H) is out of range for DB (8 bits)"},
+        {3, 11, "the value -129 is out of range for DB (8 bits)"}}},
       {" NOP\n ORG 3000H\n DW 0FFFFH+1", {{3, 5, "the value 65536 (10000H) is out of range for DW (16 bits)"}}},
       {" NOP\n ORG 3000H\n DB X", {{3, 5, "undefined name 'X'"}}},
       {" NOP\n ORG 3FFEH\n DB 1,2,3", {{3, 2, "DB places bytes past 3FFFH"}}},
       {" NOP\n ORG 3FFFH\n DW 1", {{3, 2, "DW places bytes past 3FFFH"}}},
       {" NOP\n ORG 3000H\n DB 1,2\n ORG 3001H\n DB 3", {{5, 2, "the byte at 3001H is placed already on line 3"}}},
       {" ORG 2001H\n DB 1\n ORG 2000H\n LXI H,0", {{4, 2, "the byte at 2001H is placed already on line 2"}}},
-      {" NOP\nX: DB 5", {{2, 4, "the byte at 2001H is where the HLT that Run adds behind the program goes"}}},
+      {" NOP\nX: DB 5",
+       {{2, 4,
+         "data belongs at 3000H or later (ORG 3000H): 2001H, right behind the program, is "
+         "where Run puts its closing HLT, and 2000H-2FFFH holds the instructions"}}},
       {" NOP\n DS -1", {{2, 5, "DS takes a count of bytes, not -1"}}},
       {" NOP\n ORG 3FFFH\n DS 2", {{3, 5, "DS 2 from 3FFFH passes 3FFFH"}}},
       {" NOP\n DS N\nN EQU 2", {{2, 5, "'N' is defined only below; ORG, EQU and DS take names defined above them"}}},
@@ -341,6 +431,28 @@ TEST(Assemble, ByteOrderMarkAndLoneCarriageReturnsAreReadWithAWarning) {
   EXPECT_EQ(bad.errors[0].line, 2);
   EXPECT_EQ(bad.errors[0].column, 2);
   EXPECT_EQ(assemble("\xEF\xBB\xBF FOO\n").errors.at(0).column, 2);
+}
+
+// The program above 2000H is reached through the bytes below it.
+TEST(Assemble, CodeAbove2000HWarnsOfTheSlideBelowIt) {
+  struct row {
+    std::string source, warnings;
+  };
+  const std::vector<row> rows = {
+      {" ORG 2100H\n NOP\n",
+       "2:2: the program starts at 2100H, but Run starts at 2000H and slides through the 256 "
+       "bytes below it (00H, NOP) to get there\n"},
+      {" ORG 3000H\n DB 1\n ORG 2001H\nGO: MVI A,1\n",
+       "4:5: the program starts at 2001H, but Run starts at 2000H and slides through the byte below it (00H, NOP) "
+       "to get there\n"},
+      {" ORG 2000H\n NOP\n", ""},
+      {" NOP\n ORG 2100H\n DB 1\n", ""},
+  };
+  for (const row& r : rows) {
+    asm_result got = assemble(r.source);
+    EXPECT_TRUE(got.ok) << r.source << errors_text(got.errors);
+    EXPECT_EQ(errors_text(got.warnings), r.warnings) << r.source;
+  }
 }
 
 TEST(Assemble, ProgramAreaDataIsNamedForTheListing) {

@@ -46,29 +46,29 @@ TEST(ListingToAsm, EveryInstructionComesBackAsTheSameListing) {
 TEST(ListingToAsm, JumpAndCallTargetsInsideTheProgramGetLabels) {
   const cod_program p = keypad_program(
       {
-          {0x0E, 0x03},        // 3000 MVI C,03H
-          {0x0D},              // 3002 DCR C
-          {0xC2, 0x02, 0x30},  // 3003 JNZ 3002: back to an instruction
-          {0xCD, 0x0F, 0x30},  // 3006 CALL 300F: forward
-          {0xDA, 0x16, 0x30},  // 3009 JC 3016: just behind the last byte
-          {0xC3, 0x04, 0x30},  // 300C JMP 3004: into an instruction, no label
-          {0xC9},              // 300F RET
-          {0x21, 0x02, 0x30},  // 3010 LXI H,3002: not a jump, no label
-          {0xCA, 0x00, 0x20},  // 3013 JZ 2000: outside the program
+          {0x0E, 0x03},        // 2800 MVI C,03H
+          {0x0D},              // 2802 DCR C
+          {0xC2, 0x02, 0x28},  // 2803 JNZ 2802: back to an instruction
+          {0xCD, 0x0F, 0x28},  // 2806 CALL 280F: forward
+          {0xDA, 0x16, 0x28},  // 2809 JC 2816: just behind the last byte
+          {0xC3, 0x04, 0x28},  // 280C JMP 2804: into an instruction, no label
+          {0xC9},              // 280F RET
+          {0x21, 0x02, 0x28},  // 2810 LXI H,2802: not a jump, no label
+          {0xCA, 0x00, 0x20},  // 2813 JZ 2000: outside the program
       },
-      0x3000);
+      0x2800);
   const std::string expected =
-      "        ORG  3000H\n"
+      "        ORG  2800H\n"
       "        MVI  C,03H\n"
-      "L3002:  DCR  C\n"
-      "        JNZ  L3002\n"
-      "        CALL L300F\n"
-      "        JC   L3016\n"
-      "        JMP  3004H\n"
-      "L300F:  RET\n"
-      "        LXI  H,3002H\n"
+      "L2802:  DCR  C\n"
+      "        JNZ  L2802\n"
+      "        CALL L280F\n"
+      "        JC   L2816\n"
+      "        JMP  2804H\n"
+      "L280F:  RET\n"
+      "        LXI  H,2802H\n"
       "        JZ   2000H\n"
-      "L3016:\n"
+      "L2816:\n"
       "        END\n";
   asm_listing text = listing_to_asm(p);
   ASSERT_TRUE(text.ok) << text.reason;

@@ -120,13 +120,13 @@ TEST(AsmTool, ErrorsAreListedLikeACompilersAndNothingIsWritten) {
 
 TEST(AsmTool, ListingBackToSourceAndAgainGivesTheSameFile) {
   std::string dir = folder();
-  put(dir + "LOOPS.COD", cod_write_text(keypad_program(
-                             {{0x0E, 0x03}, {0x0D}, {0xC2, 0x02, 0x30}, {0xCD, 0x09, 0x30}, {0xC9}}, 0x3000)));
+  put(dir + "LOOPS.COD",
+      cod_write_text(keypad_program({{0x0E, 0x03}, {0x0D}, {0xC2, 0x02, 0x28}, {0xCD, 0x09, 0x28}, {0xC9}}, 0x2800)));
   tool_outcome o = run(dir, "--to-asm LOOPS.COD");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
-            "        ORG  3000H\n        MVI  C,03H\nL3002:  DCR  C\n        JNZ  L3002\n        CALL L3009\n"
-            "L3009:  RET\n        END\n");
+            "        ORG  2800H\n        MVI  C,03H\nL2802:  DCR  C\n        JNZ  L2802\n        CALL L2809\n"
+            "L2809:  RET\n        END\n");
   put(dir + "loops.asm", o.out);
   EXPECT_EQ(run(dir, "loops.asm -o AGAIN.COD").status, 0);
   EXPECT_EQ(slurp(dir + "AGAIN.COD"), slurp(dir + "LOOPS.COD"));

@@ -399,7 +399,9 @@ TEST(GradeClass, ExerciseFormsGradeAsWritten) {
       {"expect_flags = { CY = false, Z = true }", xra, true, 1, "[]"},
       {"expect_flags = { Z = false }", xra, false, 0, R"([{"where":"Z","expected":"0","actual":"1"}])"},
       {"registers = { b = \"10\" }\nexpect_registers = { a = \"10\" }", " MOV A,B\n HLT\n", true, 1, "[]"},
-      {"", fault, false, 0, R"([{"where":"end","expected":"hlt","actual":"memory-fault at 1000H"}])"},
+      {"", fault, false, 0,
+       R"([{"where":"end","expected":"hlt","actual":"used the address 1000H, outside the memory 2000H-3FFFH )"
+       R"((a memory fault), at the instruction at 2003H"}])"},
       {"end = \"memory-fault\"", fault, true, 1, "[]"},
   };
   for (const row& r : rows) {

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "grade/grade_run.h"
+#include "support/cod_writer.h"
 
 namespace {
 
@@ -55,17 +57,25 @@ std::string text_of(const sheet& s) {
   return o.str();
 }
 
-// The table of differences as the tool writes it ("where expected actual"
-// and a row each), or the reason when the text is no such table.
+// A failed case as the tool writes it: its input, the sentences of how
+// the run ended and of the rules broken ("said"), the table of values that
+// differ ("where expected actual" and a row each), the replay; or the
+// reason when the text is no such block.
 void read_case_text(const std::vector<std::string>& lines, finding& f) {
-  if (lines.empty() || words(lines[0]) != std::vector<std::string>{"where", "expected", "actual"}) {
+  if (lines.empty() || lines[0].rfind("input: ", 0) != 0) {
     for (const std::string& l : lines) f.error += (f.error.empty() ? "" : "\n") + l.substr(l.find_first_not_of(' '));
     return;
   }
-  const std::size_t actual_at = lines[0].find("actual");
+  std::size_t actual_at = std::string::npos;
   for (std::size_t k = 1; k < lines.size(); ++k) {
-    std::vector<std::string> w = words(lines[k]);
-    f.differences.push_back({w.at(0), w.at(1), lines[k].substr(actual_at)});
+    const std::vector<std::string> w = words(lines[k]);
+    if (lines[k].rfind("replay: ", 0) == 0) continue;
+    if (w == std::vector<std::string>{"where", "expected", "actual"})
+      actual_at = lines[k].find("actual");
+    else if (actual_at == std::string::npos)
+      f.differences.push_back({"said", "", lines[k]});
+    else
+      f.differences.push_back({w.at(0), w.at(1), lines[k].substr(actual_at)});
   }
 }
 
@@ -125,7 +135,10 @@ sheet from_json(const nlohmann::json& j) {
     EXPECT_EQ(sub["passed"], passed) << sub["submission"];
     for (const auto& c : sub["cases"]) {
       finding f{c["passed"], c["points"], {}, sub.value("error", "")};
-      for (const auto& d : c["differences"]) f.differences.push_back({d["where"], d["expected"], d["actual"]});
+      for (const auto& d : c["differences"])
+        f.differences.push_back(d["where"] == "end" || d["where"] == "rule"
+                                    ? difference{"said", "", d["actual"]}
+                                    : difference{d["where"], d["expected"], d["actual"]});
       cases.push_back(f);
     }
   }
@@ -194,8 +207,8 @@ sheet class_truth(const std::string& broken_reason) {
   const finding pass1{true, 1, {}, ""}, pass2{true, 2, {}, ""};
   auto failed = [](std::vector<difference> d) { return finding{false, 0, std::move(d), ""}; };
   auto did_not_run = [](const std::string& why) { return std::vector<finding>(2, finding{false, 0, {}, why}); };
-  const difference jumped{"end", "hlt", "illegal-jump to 3000H"},
-      looped{"end", "hlt", "step-limit after 5000 instructions"};
+  const difference jumped{"said", "", "jumped to 3000H, outside the program area 2000H-2FFFH (an illegal jump)"},
+      looped{"said", "", "did not reach HLT within 5000 instructions (an endless loop?)"};
   return {
       {"class/BROKEN.COD", did_not_run(broken_reason)},
       {"class/RIGHT.COD", {pass1, pass2}},
@@ -281,24 +294,37 @@ TEST(GradeTool, EachCaseRunsOnAFreshMachine) {
 }
 
 // An exercise may carry its input in the source (DB in the data area); a
-// case's data is stored after it and so can change it.
-TEST(GradeTool, SourceDataIsStoredBeforeTheCasesData) {
+// case's data is stored after it and so can change it. The addresses a
+// case checks hold 00H again after the source's data, so that a program
+// cannot place the answer there itself.
+TEST(GradeTool, SourceDataIsStoredBeforeTheCasesDataButNeverAtACheckedAddress) {
   scratch_folder out;
   put(out.file("ex.toml"),
-      "[[case]]\nname = \"the source's bytes\"\nexpect = { 3000 = \"05 03 08\" }\n"
-      "[[case]]\nname = \"one changed\"\ndata = { 3001 = \"10\" }\nexpect = { 3000 = \"05 10 15\" }\n");
+      "[[case]]\nname = \"the source's bytes\"\nexpect = { 3002 = \"08\" }\n"
+      "[[case]]\nname = \"one changed\"\ndata = { 3001 = \"10\" }\nexpect = { 3002 = \"15\" }\n"
+      "[[case]]\nname = \"an input checked in place\"\ndata = { 3000 = \"07\" }\nexpect = { 3000 = \"07\", 3002 = \"0A\" }\n");
   put(out.file("db.asm"),
       "        LXI H,NUMS\n        MOV A,M\n        INX H\n        ADD M\n        STA SUM\n        HLT\n"
       "        ORG 3000H\nNUMS:   DB 5, 3\nSUM:    DS 1\n");
+  // Does nothing, with the answers of the cases as its own data.
+  put(out.file("prefill.asm"), "        HLT\n        ORG 3000H\n        DB 07H, 3, 08H\n");
   // With one submission the autograder's file is PATH itself.
   tool_outcome o = grade(out, "ex.toml db.asm --csv g.csv --gradescope results.json", out.path().string());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out.file("g.csv")),
-            "student,submission,points,max_points,the source's bytes,one changed\r\ndb,db.asm,2,2,1,1\r\n")
+            "student,submission,points,max_points,the source's bytes,one changed,an input checked in place\r\n"
+            "db,db.asm,3,3,1,1,1\r\n")
       << o.out;
   nlohmann::json results = nlohmann::json::parse(slurp(out.file("results.json")));
-  EXPECT_EQ(results["score"], 2);
+  EXPECT_EQ(results["score"], 3);
   EXPECT_EQ(results["tests"][1]["name"], "one changed");
+
+  tool_outcome trick = grade(out, "ex.toml prefill.asm --json g.json", out.path().string());
+  ASSERT_EQ(trick.status, 0) << trick.err;
+  nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
+  EXPECT_EQ(j["submissions"][0]["points"], 0) << trick.out;
+  // The replay clears what the grader cleared.
+  EXPECT_EQ(j["submissions"][0]["cases"][0]["replay"], "sim8085-run --data 3002=00 --trace prefill.asm");
 }
 
 // The delay exercise's count was worked out by hand (see delay.toml); a
@@ -361,6 +387,279 @@ TEST(GradeTool, SamplesPassTheirExercises) {
   }
 }
 
+// Each check an exercise can make, against a submission that meets it and
+// one that does not, and what the student is told of the one that does not.
+TEST(GradeTool, EachCheckTellsARightFromAWrongSubmission) {
+  struct row {
+    std::string name, exercise_keys, case_keys, right, wrong, told;
+  };
+  const std::string one = " MVI A,1\n HLT\n";
+  const std::vector<row> rows = {
+      {"SP after a subroutine", "", "expect_registers = { A = \"01\", SP = \"2FFF\" }\n",
+       " CALL S\n HLT\nS: MVI A,1\n RET\n", " CALL S\n HLT\nS: MVI A,1\n",  // no RET: it ends at the HLT that Run adds
+       "SP     2FFF      2FFD"},
+      {"PC where it stopped", "", "expect_registers = { A = \"01\", PC = \"2002\" }\n", one, " MVI A,1\n NOP\n HLT\n",
+       "PC     2002      2003"},
+      {"its own HLT", "require_hlt = true\n", "", one, " MVI A,1\n",
+       "the program has no HLT of its own: it ran into the HLT that Run adds behind it at 2002H"},
+      {"a forbidden mnemonic", "forbid = [\"dad\", \"LXI\"]\n", "", one, " MVI A,1\n DAD H\n DAD B\n HLT\n",
+       "line 2: DAD H: this exercise does not allow DAD\n"},
+      {"a required mnemonic", "require = [\"CALL\"]\n", "", " CALL S\n HLT\nS: MVI A,1\n RET\n", one,
+       "the program has no CALL, which this exercise requires"},
+      {"the program's size", "max_bytes = 3\n", "", one, " MVI A,1\n NOP\n HLT\n",
+       "the program is 4 bytes long, more than the 3 this exercise allows"},
+      {"no store into the program", "program_writes = false\n", "", " MVI A,1\n STA 3000H\n HLT\n",
+       " MVI A,1\n STA 2000H\n HLT\n",
+       "the run changed its own program's byte at 2000H (from 3EH to 01H), which this exercise does not allow"},
+      {"a T-state budget", "max_tstates = 100\n", "", one, " MVI A,1\nLOOP: JMP LOOP\n",
+       "did not reach HLT within 100 T-states (the exercise's max_tstates; an endless loop, or too slow?)"},
+      {"a time at a clock", "", "time_us = { max = 4, clock = 3.072 }\n", one, " MVI A,1\n NOP\n HLT\n",
+       "time   at most 4.000 us at 3.072 MHz  5.208 us"},
+  };
+  for (const row& r : rows) {
+    scratch_folder out;
+    const std::string a = r.case_keys.find("expect_registers") == std::string::npos
+                              ? "expect_registers = { A = \"01\" }\n"
+                              : "";
+    put(out.file("ex.toml"), r.exercise_keys + "[[case]]\nname = \"c\"\n" + a + r.case_keys);
+    put(out.file("right.asm"), r.right);
+    put(out.file("wrong.asm"), r.wrong);
+    tool_outcome o = grade(out, "ex.toml right.asm wrong.asm --csv g.csv", out.path().string());
+    ASSERT_EQ(o.status, 0) << r.name << o.err;
+    EXPECT_EQ(slurp(out.file("g.csv")),
+              "student,submission,points,max_points,c\r\nright,right.asm,1,1,1\r\nwrong,wrong.asm,0,1,0\r\n")
+        << r.name << "\n"
+        << o.out;
+    EXPECT_NE(o.out.find(r.told), std::string::npos) << r.name << "\n" << o.out;
+  }
+  // A listing has no lines: the instruction is named by its address.
+  scratch_folder out;
+  put(out.file("ex.toml"), "forbid = [\"DAD\"]\n[[case]]\nname = \"c\"\n");
+  put(out.file("DAD.COD"),
+      cod_writer::file_text({{"MVI", "A,01H", {0x3E, 0x01}}, {"DAD", "H", {0x29}}, {"HLT", "", {0x76}}}));
+  tool_outcome o = grade(out, "ex.toml DAD.COD", out.path().string());
+  EXPECT_NE(o.out.find("\n    2002H: DAD H: this exercise does not allow DAD\n"), std::string::npos) << o.out;
+}
+
+// How a run ended is told in plain words, with the address that matters.
+TEST(GradeTool, EndsAreToldInPlainWords) {
+  struct row {
+    std::string program, end, told;
+  };
+  const std::vector<row> rows = {
+      {" LXI H,3FFFH\n INX H\n MOV A,M\n HLT\n", "",
+       "used the address 4000H, outside the memory 2000H-3FFFH (a memory fault), at the instruction at 2004H"},
+      {" NOP\n JMP 3000H\n", "", "jumped to 3000H, outside the program area 2000H-2FFFH (an illegal jump)"},
+      {"LOOP: JMP LOOP\n", "", "did not reach HLT within 1000 instructions (an endless loop?)"},
+      {" NOP\n HLT\n", "end = \"memory-fault\"\n", "reached HLT at 2001H, where the case expects a memory fault"},
+      {" NOP\n HLT\n", "end = \"illegal-jump\"\n", "reached HLT at 2001H, where the case expects an illegal jump"},
+  };
+  for (const row& r : rows) {
+    scratch_folder out;
+    put(out.file("ex.toml"), "max_steps = 1000\n[[case]]\nname = \"c\"\n" + r.end);
+    put(out.file("p.asm"), r.program);
+    tool_outcome o = grade(out, "ex.toml p.asm", out.path().string());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\n    " + r.told + "\n"), std::string::npos) << r.program << o.out;
+  }
+}
+
+// The runner's final report: its end line, register line and data bytes.
+struct runner_report {
+  std::string end;
+  std::map<std::string, unsigned> values;  // "3002", "A", "F", "SP", "PC"
+};
+
+runner_report read_runner_report(const std::string& text) {
+  runner_report r;
+  for (const std::string& line : lines_of(text)) {
+    std::vector<std::string> w = words(line);
+    if (w.size() >= 6 && w[0] == "end") {
+      r.end = w[1];
+      r.values["PC"] = std::stoul(w[3], nullptr, 16);
+      r.values["SP"] = std::stoul(w[5], nullptr, 16);
+    } else if (w.size() == 16 && w[0] == "Flag") {
+      r.values["F"] = std::stoul(w[1], nullptr, 16);
+      for (std::size_t k = 2; k < 16; k += 2) r.values[w[k]] = std::stoul(w[k + 1], nullptr, 16);
+    } else if (w.size() == 2 && w[0].size() == 4 && w[0][0] == '3') {
+      r.values[w[0]] = std::stoul(w[1], nullptr, 16);
+    }
+  }
+  return r;
+}
+
+// The replay printed in a failure's feedback, run as printed from where the
+// grader ran, ends as the case's run did and shows the same actual values.
+TEST(GradeTool, TheReplayOfAFailedCaseShowsTheSameDifferences) {
+  scratch_folder out;
+  put(out.file("ex.toml"),
+      "max_steps = 300\n"
+      "[[case]]\nname = \"sum\"\ndata = { 3000 = \"05 03\" }\nregisters = { C = \"10\", F = \"01\" }\n"
+      "expect = { 3002 = \"08\" }\nexpect_registers = { A = \"08\", C = \"10\", SP = \"2FFF\" }\nexpect_flags = { CY = 0 }\n"
+      "[[case]]\nname = \"no data\"\nexpect = { 3002 = \"00\", 3003 = \"00\" }\n");
+  std::filesystem::create_directories(out.file("my class"));
+  // Adds C and the carry too, keeps a byte pushed, writes over its input,
+  // leaves its answer at 3003H in its own data.
+  put(out.file("my class/it's wrong.asm"),
+      " LDA 3000H\n MOV B,A\n LDA 3001H\n ADC B\n ADD C\n PUSH B\n STA 3002H\n STA 3000H\n HLT\n"
+      " ORG 3003H\n DB 77H\n");
+  put(out.file("loops.asm"), "LOOP: INR A\n STA 3002H\n JMP LOOP\n");
+  tool_outcome o = grade(out, "ex.toml 'my class' loops.asm --json g.json", out.path().string());
+  ASSERT_EQ(o.status, 0) << o.err;
+  nlohmann::json j = nlohmann::json::parse(slurp(out.file("g.json")));
+  int replays = 0;
+  for (const auto& sub : j["submissions"])
+    for (const auto& c : sub["cases"]) {
+      ASSERT_FALSE(c["passed"]) << sub["submission"];
+      const std::string replay = c["replay"];
+      EXPECT_NE(o.out.find("    replay: " + replay + "\n"), std::string::npos) << replay;
+      EXPECT_NE(o.out.find("    input: " + c["input"].get<std::string>() + "\n"), std::string::npos);
+      tool_outcome again = run_tool("cd '" + out.path().string() + "' && PATH=" + RUNNER_DIR + ":$PATH timeout 20 " +
+                                        replay,
+                                    out.file("r.out"), out.file("r.err"));
+      ASSERT_NE(again.status, 127) << replay << again.err;
+      const runner_report r = read_runner_report(again.out);
+      EXPECT_EQ(r.end, c["end"] == "hlt" ? "halt" : c["end"].get<std::string>()) << replay;
+      EXPECT_NE(again.out.find(" T "), std::string::npos) << "traced: " << replay;
+      for (const auto& d : c["differences"]) {
+        const std::string where = d["where"];
+        if (where == "end") continue;
+        unsigned actual = 0;
+        if (where == "CY")
+          actual = r.values.at("F") & 1;
+        else if (r.values.count(where))
+          actual = r.values.at(where);
+        EXPECT_EQ(actual, std::stoul(d["actual"].get<std::string>(), nullptr, 16)) << replay << " " << where;
+        ++replays;
+      }
+    }
+  EXPECT_EQ(replays, 8) << "every difference but the ends is compared" << o.out;
+  EXPECT_EQ(j["submissions"][0]["cases"][0]["input"], "data 3000=05,03; registers C=10,F=01") << "as the run began";
+  EXPECT_EQ(j["submissions"][0]["cases"][1]["replay"],
+            "sim8085-run --data 3003=00 --trace 'my class/it'\\''s wrong.asm'");
+  EXPECT_EQ(j["submissions"][1]["cases"][0]["replay"],
+            "sim8085-run --data 3000=05,03 --registers C=10,F=01 --max-steps 300 --trace loops.asm");
+}
+
+// --trace runs one submission on one case as the grader does, with the
+// runner's trace, and tells the finding; random cases are found by name.
+TEST(GradeTool, TraceRunsOneCaseWithTheRunnersTrace) {
+  scratch_folder out;
+  put(out.file("ex.toml"),
+      "[[case]]\nname = \"first\"\nexpect_registers = { A = \"01\" }\n"
+      "[[case]]\nname = \"second\"\ndata = { 3000 = \"07\" }\nregisters = { B = \"02\" }\n"
+      "expect_registers = { A = \"0F\" }\n");
+  put(out.file("a.asm"), " LDA 3000H\n ADD B\n ADD B\n ADD B\n ADD B\n HLT\n");
+  tool_outcome runner = run_tool(std::string(RUNNER_DIR) + "/sim8085-run --trace --data 3000=07 --registers B=02 " +
+                                     out.file("a.asm"),
+                                 out.file("r.out"), out.file("r.err"));
+  const std::string trace = runner.out.substr(0, runner.out.find("end "));
+  ASSERT_FALSE(trace.empty());
+  // With a T-state budget the run goes in stretches; the totals go on across them.
+  put(out.file("budget.toml"), "max_tstates = 40\n" + slurp(out.file("ex.toml")));
+  for (const char* args : {"--trace second ex.toml", "--trace 2 ex.toml", "--trace 2 budget.toml"}) {
+    tool_outcome o = grade(out, std::string(args) + " a.asm", out.path().string());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, trace + "case 2 \"second\": passed\n") << args;
+  }
+  tool_outcome failed = grade(out, "--trace first ex.toml a.asm", out.path().string());
+  EXPECT_NE(failed.out.find("case 1 \"first\": input: no data; registers FFH, flags 00H (as the simulator starts)\n"
+                            "where  expected  actual\nA      01        FC\n"
+                            "replay: sim8085-run --trace a.asm\n"),
+            std::string::npos)
+      << failed.out;
+  const std::pair<std::string, std::string> refused[] = {
+      {"--trace third ex.toml a.asm", "sim8085-grade: third: no case of the exercise has this name or number (1-2)\n"},
+      {"--trace 1 ex.toml a.asm a.asm", "sim8085-grade: --trace: traces one submission, and 2 are given\n"},
+  };
+  for (const auto& [args, message] : refused) {
+    tool_outcome o = grade(out, args, out.path().string());
+    EXPECT_EQ(o.status, 2) << args;
+    EXPECT_EQ(o.err, message) << args;
+  }
+}
+
+// The inputs drawn (as the failures show them), one a case, in order.
+std::vector<std::string> inputs_of(const nlohmann::json& j, std::size_t submission) {
+  std::vector<std::string> out;
+  for (const auto& c : j["submissions"][submission]["cases"]) out.push_back(c.value("input", "passed"));
+  return out;
+}
+
+// Random cases: the reference says what each expects; the seed gives the
+// same inputs every time, and a seed the grader drew is shown in the names.
+TEST(GradeTool, RandomCasesAreJudgedByTheReferenceAndRepeatWithTheSeed) {
+  scratch_folder out;
+  const std::string sum = " LDA 3000H\n MOV B,A\n LDA 3001H\n ADD B\n STA 3002H\n HLT\n";
+  put(out.file("solution.asm"), sum);
+  put(out.file("right.asm"), sum);
+  put(out.file("nocarry.asm"),
+      " LDA 3000H\n MOV B,A\n LDA 3001H\n ADD B\n STA 3002H\n JNC DONE\n MVI A,0\nDONE: HLT\n");
+  put(out.file("nothing.asm"), " HLT\n");
+  auto exercise = [&](const std::string& seed) {
+    put(out.file("ex.toml"),
+        "reference = \"solution.asm\"\n[[random]]\nname = \"pairs\"\ncount = 40\n" + seed +
+            "data = { 3000 = \"00-FF 80-FF\", 3010 = \"00-0F 05\" }\ncompare = [\"3002\", \"A\", \"CY\"]\n");
+  };
+  auto graded = [&] {
+    tool_outcome o = grade(out, "ex.toml right.asm nocarry.asm nothing.asm --json g.json", out.path().string());
+    EXPECT_EQ(o.status, 0) << o.err;
+    return nlohmann::json::parse(slurp(out.file("g.json")));
+  };
+  exercise("seed = 8085\n");
+  const nlohmann::json first = graded();
+  EXPECT_EQ(first["max_points"], 40);
+  EXPECT_EQ(first["cases"][0]["name"], "pairs, case 1 of 40 (seed 8085)");
+  EXPECT_EQ(first["submissions"][0]["points"], 40);
+  // 3001H from 80H on: a sum carries whenever 3000H is 80H or more, about half the time.
+  EXPECT_GT(first["submissions"][1]["points"].get<int>(), 5);
+  EXPECT_LT(first["submissions"][1]["points"].get<int>(), 35);
+  const std::vector<std::string> inputs = inputs_of(first, 2);
+  std::set<std::string> distinct(inputs.begin(), inputs.end());
+  EXPECT_GT(distinct.size(), 35u);
+  for (const std::string& in : inputs) {
+    // "data 3000=XX,YY 3010=ZZ,05; ...": YY from 80H, ZZ at most 0FH.
+    ASSERT_EQ(in.substr(0, 10), "data 3000=") << in;
+    EXPECT_GE(std::stoul(in.substr(13, 2), nullptr, 16), 0x80u) << in;
+    EXPECT_EQ(in.substr(16, 5), "3010=") << in;
+    EXPECT_EQ(in[21], '0') << in;
+    EXPECT_EQ(in.substr(24, 2), "05") << in;
+  }
+  EXPECT_EQ(inputs_of(graded(), 2), inputs) << "the same seed, the same inputs";
+  exercise("seed = 8086\n");
+  EXPECT_NE(inputs_of(graded(), 2), inputs);
+
+  exercise("");
+  const nlohmann::json drawn = graded();
+  const std::string name = drawn["cases"][0]["name"];
+  const std::string seed = name.substr(name.find("(seed ") + 6, name.size() - name.find("(seed ") - 7);
+  exercise("seed = " + seed + "\n");
+  EXPECT_EQ(inputs_of(graded(), 2), inputs_of(drawn, 2)) << "the seed shown repeats the run";
+}
+
+TEST(GradeTool, AReferenceThatCannotJudgeStopsTheGrading) {
+  scratch_folder out;
+  put(out.file("a.asm"), " HLT\n");
+  put(out.file("loops.asm"), "LOOP: JMP LOOP\n");
+  put(out.file("bad.asm"), " MOV A,Q\n");
+  const std::string block = "[[random]]\ncount = 3\nseed = 1\ndata = { 3000 = \"00-FF\" }\ncompare = [\"3001\"]\n";
+  const std::pair<std::string, std::string> rows[] = {
+      {"max_steps = 50\nreference = \"loops.asm\"\n",
+       "ex.toml: the reference did not reach HLT within 50 instructions (an endless loop?) on the input of "
+       "\"random 1, case 1 of 3 (seed 1)\""},
+      {"reference = \"gone.asm\"\n", "ex.toml: the reference gone.asm: the file cannot be opened (no such file)"},
+      {"reference = \"bad.asm\"\n",
+       "ex.toml: the reference does not assemble: bad.asm:1:8: error: MOV takes a register A, B, C, D, E, H, L or M here"},
+  };
+  for (const auto& [keys, message] : rows) {
+    put(out.file("ex.toml"), keys + block);
+    tool_outcome o = grade(out, "ex.toml a.asm --csv g.csv", out.path().string());
+    EXPECT_EQ(o.status, 1) << keys;
+    EXPECT_EQ(o.err, "sim8085-grade: " + message + "\n") << keys;
+    EXPECT_FALSE(exists(out.file("g.csv")));
+  }
+}
+
 TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
   struct row {
     std::string text;
@@ -370,11 +669,13 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
   const std::vector<row> rows = {
       {"name = \"x\"\n[[case]\n", "2:8: error: Error while parsing table header: expected ']', saw '\\n'"},
       {"name = \"x\"\n", "1:1: error: the exercise has no [[case]]"},
-      {"nmae = \"x\"\n" + c, "1:1: error: unknown key 'nmae' (known: name, max_steps, case)"},
+      {"nmae = \"x\"\n" + c,
+       "1:1: error: unknown key 'nmae' (known: name, max_steps, max_tstates, require_hlt, forbid, require, max_bytes, "
+       "program_writes, reference, random, case)"},
       {"max_steps = 0\n" + c, "1:13: error: max_steps is a whole number of instructions, 1 or more"},
       {c + "expcet = { 3000 = \"01\" }\n",
        "3:1: error: unknown key 'expcet' (known: name, points, data, registers, expect, expect_registers, "
-       "expect_flags, end, tstates, visibility)"},
+       "expect_flags, end, tstates, time_us, visibility)"},
       {c + "data = { 3000 = \"05 0G\" }\n", "3:17: error: '0G' is not a byte of 1 or 2 hexadecimal digits"},
       {c + "data = { 3000 = 5 }\n", "3:17: error: expected the bytes as hexadecimal text in quotes, \"05 03\""},
       {c + "data = { 2FFF = \"05\" }\n", "3:10: error: the address 2FFF lies outside 3000-3FFF"},
@@ -412,6 +713,29 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
        "1:64: error: keys or brackets nest more than 32 levels deep here"},
       {"x = " + std::string(50000, '[') + std::string(50000, ']') + "\n",
        "1:37: error: keys or brackets nest more than 32 levels deep here"},
+      {"forbid = [\"DAD\", \"FOO\"]\n" + c, "1:18: error: 'FOO' is not a mnemonic of the 8085, such as \"DAD\""},
+      {"require = \"CALL\"\n" + c, "1:11: error: expected a list of mnemonics, [\"DAD\", \"CALL\"]"},
+      {"require_hlt = 1\n" + c, "1:15: error: require_hlt is true or false"},
+      {"max_bytes = 0\n" + c, "1:13: error: max_bytes is a whole number of bytes, 1 or more"},
+      {"max_tstates = -5\n" + c, "1:15: error: max_tstates is a whole number of T-states, 1 or more"},
+      {c + "registers = { SP = \"2000\" }\n", "3:15: error: 'SP' is not a register (A B C D E H L, F for the flags)"},
+      {c + "expect_registers = { SP = \"12345\" }\n",
+       "3:27: error: expected the value as 1 to 4 hexadecimal digits in quotes, \"2FFF\""},
+      {c + "time_us = { max = 5 }\n", "3:11: error: time_us needs the clock it is taken at: clock = 3.072 (MHz)"},
+      {c + "time_us = { max = 5, clock = 0 }\n",
+       "3:30: error: time_us is { min = US, max = US, clock = MHZ }, the clock in 0.000001-4000 MHz"},
+      {"reference = \"s.txt\"\n" + c, "1:13: error: the reference is a .asm or .COD file"},
+      {"[[random]]\ncompare = [\"3000\"]\n",
+       "1:1: error: random cases are judged by a reference program: reference = \"solution.asm\""},
+      {"reference = \"s.asm\"\n[[random]]\ncount = 0\ndata = { 3000 = \"10-05 00\", 2000 = \"00\" }\n",
+       "2:1: error: the random block compares nothing: compare = [\"3002\", \"A\", \"CY\"]\n"
+       "ex.toml:3:9: error: count is a whole number of cases, 1 to 10000\n"
+       "ex.toml:4:17: error: '10-05' is not a byte range LO-HI of hexadecimal bytes, such as 00-7F\n"
+       "ex.toml:4:29: error: the address '2000' is not one in 3000-3FFF"},
+      {"reference = \"s.asm\"\n[[random]]\ncount = 10001\ncompare = [\"1000\", \"Q\"]\n",
+       "3:9: error: count is a whole number of cases, 1 to 10000\n"
+       "ex.toml:4:12: error: expected an address or range in 2000-3FFF (\"3002\", \"3010-301F\"), a register or a flag\n"
+       "ex.toml:4:20: error: expected an address or range in 2000-3FFF (\"3002\", \"3010-301F\"), a register or a flag"},
       // Every mistake at once, in the order of the file.
       {"max_steps = -1\n" + c + "end = 1\nexpect = { 3000 = \"\" }\n",
        "1:13: error: max_steps is a whole number of instructions, 1 or more\n"
@@ -513,9 +837,11 @@ TEST(GradeTool, HelpShowsACompleteExercise) {
     example += (line.size() > 2 ? line.substr(2) : "") + "\n";
   put(out.file("help.toml"), example);
   put(out.file("a.asm"), " HLT\n");
+  put(out.file("solution.asm"), " LDA 3000H\n MOV B,A\n LDA 3001H\n ADD B\n STA 3002H\n HLT\n");
   tool_outcome graded = grade(out, "help.toml a.asm", out.path().string());
   EXPECT_EQ(graded.status, 0) << example << graded.err;
-  for (const char* option : {"--csv FILE", "--json FILE", "--junit FILE", "--gradescope PATH", "--jobs N"})
+  for (const char* option :
+       {"--csv FILE", "--json FILE", "--junit FILE", "--gradescope PATH", "--jobs N", "--trace CASE"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
