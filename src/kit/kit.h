@@ -35,6 +35,7 @@ class kit {
  public:
   explicit kit(const kit_layout& layout = {}) : where(layout) {}
   const kit_layout& layout() const { return where; }
+  void show_board(kit_layout::board which) { where.shown = which; }
 
   // A new run: the 8255 reset, the outputs' record emptied, the shown
   // devices cleared. Switches keep their positions and inputs their values.
