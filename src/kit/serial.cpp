@@ -20,15 +20,13 @@ class line_levels {
   bool level = false;
 };
 
-// The shortest time the line stays low once it has idled high: a start
-// bit followed by a 1, or a lone 0 bit. High times are no measure, since a
-// program may send its first start bit at once after raising the line.
+// The shortest time the line stays low: a start bit followed by a 1, or a
+// lone 0 bit. High times are no measure, since a program may send its
+// first start bit at once after raising the line to idle.
 std::uint64_t shortest_bit(const std::vector<serial_edge>& edges) {
   std::uint64_t best = 0;
-  bool idled = false;
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-    idled = idled || edges[i].level;
-    if (!idled || edges[i].level) continue;
+    if (edges[i].level) continue;
     const std::uint64_t low = edges[i + 1].tstate - edges[i].tstate;
     if (low > 0 && (best == 0 || low < best)) best = low;
   }

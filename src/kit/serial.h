@@ -19,8 +19,8 @@ struct serial_text {
 };
 
 // The characters sent by the changes of the line up to now. bit_tstates is
-// the length of a bit, or 0 to take the shortest time the line stays low
-// after it first idled high.
+// the length of a bit, or 0 to take the shortest time the line stays low.
+// edges are the line's changes, the first one its rise to idle.
 serial_text decode_serial(const std::vector<serial_edge>& edges, std::uint64_t now, std::uint64_t bit_tstates);
 
 // SID's level at a T-state while text is sent from start on: high before

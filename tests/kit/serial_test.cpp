@@ -52,6 +52,8 @@ TEST(Serial, LevelsOfText) {
   for (int b = 0; b < 11; ++b) EXPECT_EQ(serial_level("A", 50, 10, 50 + 10 * b + 5), want[b]) << "bit " << b;
   EXPECT_TRUE(serial_level("A", 50, 10, 49)) << "idle before";
   EXPECT_TRUE(serial_level("A", 50, 10, 50 + 110)) << "idle after";
+  EXPECT_TRUE(serial_level("AB", 50, 10, 50 + 105)) << "the second stop bit";
+  EXPECT_FALSE(serial_level("AB", 50, 10, 50 + 115)) << "the next start bit";
 }
 
 }  // namespace
