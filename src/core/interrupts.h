@@ -8,6 +8,7 @@
 // The levels of the lines as the kit holds them now.
 struct interrupt_lines {
   bool trap = false, rst75 = false, rst65 = false, rst55 = false, intr = false;
+  bool operator==(const interrupt_lines&) const = default;
 };
 
 // In the order the 8085 takes them when several are due.
@@ -28,6 +29,7 @@ struct interrupt_state {
   // The first RIM after a TRAP shows the enable as it was before it.
   bool rim_after_trap = false, enabled_before_trap = false;
   interrupt_lines seen;  // the levels at the last look, for the edges
+  bool operator==(const interrupt_state&) const = default;
 };
 
 // The kit changed the lines: latches the rising edges of TRAP and RST 7.5.

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/interrupts.h"
 #include "core/memory.h"
+
+class kit_bus;
 
 // Everything but the memory: what the bench keeps for each instruction it
 // may undo. Registers read FFH and the flags 0 before anything has run.
@@ -22,6 +25,13 @@ struct machine : registers {
   // space: the browser build's translated code finds address a at
   // a + (&mem[0] - 2000H), an offset that WebAssembly needs to be positive.
   alignas(MEM_SIZE) std::uint8_t mem[MEM_SIZE] = {};
+
+  // The trainer kit's mode, when kit is set: IN, OUT and the interrupt
+  // lines reach it, the interrupt system works, and the 64 bytes of the
+  // restart vectors at 0000H-003FH are memory too.
+  kit_bus* kit = nullptr;
+  interrupt_state interrupts;
+  std::uint8_t vectors[VECTOR_BYTES] = {};
 
   std::uint8_t& at(unsigned addr) { return mem[addr - MEM_BASE]; }
   std::uint8_t at(unsigned addr) const { return mem[addr - MEM_BASE]; }

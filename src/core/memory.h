@@ -10,6 +10,7 @@ constexpr unsigned PROG_END = 0x2FFF;     // last address the program counter ma
 constexpr unsigned DATA_START = 0x3000;   // data area, shown by the Data Sheet
 constexpr unsigned DATA_END = 0x3FFF;
 constexpr unsigned STACK_START = 0x2FFF;  // SP at the start of every run
+constexpr unsigned VECTOR_BYTES = 0x40;   // the kit's memory at 0000H-003FH, where the restarts go
 // One past the window's last address. Signed, for the sums of an origin and
 // a length that are tested against it before anything is stored.
 constexpr long WINDOW_END = MEM_BASE + MEM_SIZE;

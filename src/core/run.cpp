@@ -3,6 +3,7 @@
 // build when a test turns the translator on), and between
 // two stretches looks at the host's events or takes a NOP's pause.
 #include "core/engine.h"
+#include "core/kit_run.h"
 #include "core/machine.h"
 #include "core/opcodes.h"
 #include "core/translate.h"
@@ -99,6 +100,7 @@ bool step_to_block(run_state& slow, stretch next_stretch, bool looks, const run_
 }  // namespace
 
 run_result run_program(machine& m, const run_options& o) {
+  if (m.kit) return run_kit(m, o);
   // The step limit shortens the last countdown, so it costs nothing per instruction.
   const unsigned first = o.max_steps < LOOK_INTERVAL ? static_cast<unsigned>(o.max_steps) : LOOK_INTERVAL;
   run_state slow{&m, &o, 0, 0, first, NO_KEY, o.start_pc - MEM_BASE, o.start_sp, first, false, {}};
