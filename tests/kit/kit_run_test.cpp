@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                     500 + 12 + 4 + 10 + 7 + 5},
         kit_program{"SOD follows SIM with its enable",
                     {0x3E, 0xC0, 0x30, 0x3E, 0x80, 0x30, 0x3E, 0x40, 0x30, 0x76}, {}, {"SOD 1 at 11", "SOD 0 at 33"},
-                    0x2009, 0x40, 7 + 4 + 7 + 4 + 7 + 4 + 5}),
+                    0x2009, 0x40, 7 + 4 + 7 + 4 + 7 + 4 + 5},
+        kit_program{"RIM reads SID and the masks SIM set", {0x3E, 0x0D, 0x30, 0x20, 0x76}, {}, {}, 0x2004, 0x85,
+                    7 + 4 + 4 + 5}),
     [](const testing::TestParamInfo<kit_program>& info) { return "case" + std::to_string(info.index); });
 
 TEST(KitRun, AHaltWithNothingToComeEndsTheRun) {
