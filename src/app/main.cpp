@@ -2,6 +2,11 @@
 #include <cstring>
 
 #include "app/SIM.h"
+#include "kit/kit.h"
+#ifndef __EMSCRIPTEN__
+#include "asm/inputfile.h"
+#include "kit/kit_file.h"
+#endif
 #include "labbench/bench.h"
 #include "platform/graphics.h"
 #include "sheets/codesheet.h"
@@ -10,12 +15,35 @@ namespace {
 
 constexpr const char* BENCH_OPTION = "--bench";  // start with the lab bench shown
 constexpr const char* CLOCK_OPTION = "--clock";  // MHz: the clock the bench tells times at
+constexpr const char* KIT_OPTION = "--kit";      // the trainer kit on, from a kit file if one follows
 constexpr int USAGE_STATUS = 2;
+
+// The kit file's layout, or a message on standard error and false. The
+// page has no command line, and no reader of kit files.
+bool read_kit(const char* path, kit_layout& layout) {
+#ifdef __EMSCRIPTEN__
+  (void)layout;
+  std::fprintf(stderr, "sim8085: %s: kit files are read by the desktop's simulator\n", path);
+  return false;
+#else
+  std::string text;
+  const outcome read = read_input(path, text);
+  if (!read.ok) {
+    std::fprintf(stderr, "sim8085: %s: %s\n", path, read.reason.c_str());
+    return false;
+  }
+  const kit_file_read k = read_kit_text(text);
+  for (const kit_file_error& e : k.errors) std::fprintf(stderr, "%s:%d:%d: %s\n", path, e.line, e.column, e.message.c_str());
+  layout = k.layout;
+  return k.errors.empty();
+#endif
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool bench = false;
+  bool bench = false, kit = false;
+  kit_layout layout;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], BENCH_OPTION) == 0) {
       bench = true;
@@ -30,10 +58,18 @@ int main(int argc, char** argv) {
       labbench::set_clock(hz);
       continue;
     }
-    std::fprintf(stderr, "sim8085: unknown option; the options are %s and %s MHZ\n", BENCH_OPTION, CLOCK_OPTION);
+    if (std::strcmp(argv[i], KIT_OPTION) == 0) {
+      kit = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && !read_kit(argv[++i], layout)) return USAGE_STATUS;
+      continue;
+    }
+    std::fprintf(stderr, "sim8085: unknown option; the options are %s, %s MHZ and %s [FILE.toml]\n", BENCH_OPTION,
+                 CLOCK_OPTION, KIT_OPTION);
     return USAGE_STATUS;
   }
-  labbench::start(bench, &sheet1);
+  // The kit's page is the bench's: the kit shows it.
+  labbench::start(bench || kit, &sheet1);
+  if (kit) labbench::start_kit(layout);
   initialise(&mptr, 0);
   main_loop();
   closegraph();

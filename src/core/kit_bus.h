@@ -34,6 +34,8 @@ class kit_bus {
   // Called every slice of a run and of a halted wait, with the count so far;
   // the window keeps the 8085's time and draws the kit here.
   virtual void slice(std::uint64_t tstate, bool halted) = 0;
+  // A run starts from 2000H: the devices as a reset leaves them.
+  virtual void run_starts() {}
 
  protected:
   ~kit_bus() = default;

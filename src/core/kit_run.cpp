@@ -327,7 +327,10 @@ run_result kit_cpu::run() {
   m.pc = o.start_pc;
   m.sp = o.start_sp;
   // A run from the start begins with the interrupt system as reset leaves it.
-  if (o.start_pc == PROG_START && o.start_sp == STACK_START) m.interrupts = interrupt_state{};
+  if (o.start_pc == PROG_START && o.start_sp == STACK_START) {
+    m.interrupts = interrupt_state{};
+    bus.run_starts();
+  }
   if (o.poll_keys && kbhit()) key = getch();
   const bool hooked = o.trace || o.step_wait;
   for (;;) {

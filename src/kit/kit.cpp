@@ -40,7 +40,7 @@ void kit::out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate) {
     const unsigned reg = port - where.ppi;
     std::string refused = chip.write(reg, value);
     if (reg == 3) note = std::move(refused);  // a port write never touches the mode
-    shaft.drive(chip.pins_c());
+    shaft.drive(chip.driven_c());
   }
 }
 

@@ -56,7 +56,7 @@ class kit {
   std::uint8_t segments(unsigned digit) const;
   const ppi8255& ppi() const { return chip; }
   const stepper& motor() const { return shaft; }
-  std::array<traffic_road, 4> lamps() const { return traffic_lamps(chip.pins_a(), chip.pins_b()); }
+  std::array<traffic_road, 4> lamps() const { return traffic_lamps(chip.driven_a(), chip.driven_b()); }
 
   // Every OUT of the run, in order (up to RECORD_LIMIT; counts stay exact).
   static constexpr std::size_t RECORD_LIMIT = 1'000'000;

@@ -12,7 +12,9 @@
 #include "core/regpanel.h"
 #include "core/runwatch.h"
 #include "core/screen_machine.h"
+#include "kit/kit.h"
 #include "labbench/journal.h"
+#include "labbench/kit_window.h"
 #include "labbench/machine_state.h"
 #include "labbench/reasons.h"
 #include "platform/backend.h"
@@ -54,7 +56,7 @@ constexpr msgbox_place BREAK_BOX = RUN_REFUSED_BOX;
 
 enum follows { FOLLOW_PC, FOLLOW_SP, FOLLOW_PAGE };
 
-enum actions { PAGE_PC, PAGE_SP, PAGE_DATA, PAGE_BACK, PAGE_ON, LIST_UP, LIST_DOWN, STEP_BACK, STEP, RUN_ON, STOP };
+enum actions { PAGE_PC, PAGE_SP, PAGE_DATA, PAGE_BACK, PAGE_ON, LIST_UP, LIST_DOWN, STEP_BACK, STEP, RUN_ON, STOP, KIT };
 
 struct control {
   button face;
@@ -68,7 +70,7 @@ control controls[] = {
     {{164, 162, 190, 176, ">", 0}, PAGE_ON},        {{290, 364, 310, 386, "^", 0}, LIST_UP},
     {{290, 416, 310, 438, "v", 0}, LIST_DOWN},      {{10, 452, 80, 470, "Back F6", 0}, STEP_BACK},
     {{86, 452, 156, 470, "Step F7", 0}, STEP},      {{162, 452, 232, 470, "Run F9", 0}, RUN_ON},
-    {{238, 452, 308, 470, "Stop Esc", 0}, STOP},
+    {{238, 452, 308, 470, "Stop Esc", 0}, STOP},      {{270, 6, 310, 20, "Kit", 0}, KIT},
 };
 
 // The flags' heading when no instruction is known to have set them, and why.
@@ -83,6 +85,7 @@ struct listed {
 
 struct bench_state {
   bool shown = false;
+  bool kit_page = false;  // the picture beside shows the trainer kit instead
   const codesheet* sheet = nullptr;
   std::bitset<PROG_END - PROG_START + 1> breaks;
   int follow = FOLLOW_PC;
@@ -159,7 +162,10 @@ void draw_machine() {
   char title[48];
   std::snprintf(title, sizeof title, "Lab Bench%s%s", b.status[0] ? ": " : "", b.status);
   title_box(MACHINE, title);
-  char s[64];
+  usual_text_style();
+  for (control& c : controls)
+    if (c.action == KIT) c.face.draw();
+  char s[96];
   int y = MACHINE.top + STRIP + 9;
   std::snprintf(s, sizeof s, "PC = %04XH     SP = %04XH", static_cast<unsigned>(b.pc), static_cast<unsigned>(b.sp));
   small_text(TEXT_LEFT, y, BLACK, s);
@@ -178,7 +184,8 @@ void draw_machine() {
   char t[24];
   time_text(t, sizeof t, b.run_tstates);
   y += LINE;
-  std::snprintf(s, sizeof s, "Time: %s at %u.%03u MHz", t, clock_hz / 1000000, clock_hz / 1000 % 1000);
+  std::snprintf(s, sizeof s, "Time: %s at %u.%03u MHz%s", t, clock_hz / 1000000, clock_hz / 1000 % 1000,
+                kit_window::on() ? kit_window::full_speed() ? ", full speed" : ", kit time" : "");
   small_text(TEXT_LEFT, y, BLACK, s);
 }
 
@@ -270,12 +277,16 @@ void draw_program() {
   if (count == 0) small_text(TEXT_LEFT, LIST_TOP + 4, DARKGRAY, "The Coding Sheet is empty");
   usual_text_style();
   for (control& c : controls)
-    if (c.action >= LIST_UP) c.face.draw();
+    if (c.action >= LIST_UP && c.action != KIT) c.face.draw();
 }
 
 void draw() {
   if (!b.shown) return;
   drawing_beside beside;
+  if (b.kit_page) {
+    kit_window::draw();
+    return;
+  }
   setfillstyle(SOLID_FILL, CYAN);
   bar(0, 0, side::WIDTH - 1, side::HEIGHT - 1);
   draw_machine();
@@ -351,11 +362,21 @@ void act(int action) {
     case STEP: push_key(SCAN_F7); return;
     case RUN_ON: push_key(RUN_ON_KEY); return;
     case STOP: backend_input::key_code(KEY_ESC); return;
+    case KIT:
+      // The kit's mode comes on at the first look at its page.
+      if (!kit_window::on()) kit_window::start({});
+      b.kit_page = true;
+      break;
   }
   draw();
 }
 
 void pressed(int x, int y) {
+  if (b.kit_page) {
+    if (kit_window::press(x, y) == kit_page::action::show_bench) b.kit_page = false;
+    draw();
+    return;
+  }
   for (const control& c : controls) {
     if (x >= c.face.left && x <= c.face.right && y >= c.face.top && y <= c.face.bottom) {
       act(c.action);
@@ -504,7 +525,9 @@ void starting(run_options* o, bool step) {
   b.start = screen_machine;
   b.start.pc = o->start_pc;
   b.start.sp = o->start_sp;
-  b.hooked = step || (b.shown && b.breaks.any());
+  // A kit's run cannot be run again for the flags' reasons (its devices
+  // would see it twice), so a shown bench follows it as it goes.
+  b.hooked = step || (b.shown && (b.breaks.any() || kit_window::on()));
   if (b.stepping) b.journal.start(screen_machine);
   b.journal_setter_known = false;
   if (b.hooked) {
@@ -563,6 +586,7 @@ bool stopped(const run_result& r, run_options* o) {
     return true;
   }
   b.running = false;
+  kit_window::run_over();
   // Stopped by a key, the instruction noted last never ran: neither its
   // changes nor its flags are the run's.
   const bool last_ran = r.end != run_end::user_break;
@@ -637,6 +661,15 @@ bool parse_clock_mhz(const char* text, unsigned& hz) {
 }
 
 void set_clock(unsigned hz) { clock_hz = hz; }
+unsigned clock() { return clock_hz; }
+
+void start_kit(const kit_layout& layout) {
+  kit_window::start(layout);
+  b.kit_page = true;
+  draw();
+}
+
+bool kit_shown() { return b.shown && b.kit_page; }
 
 shown_machine machine() { return {b.pc, b.sp, b.last_tstates, b.run_tstates}; }
 

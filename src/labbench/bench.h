@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 
 class codesheet;
+struct kit_layout;
 
 namespace labbench {
 
@@ -26,6 +27,12 @@ constexpr unsigned DEFAULT_CLOCK_HZ = 3072000;
 // plain number above 0 that names at least 1 Hz and fits.
 bool parse_clock_mhz(const char* text, unsigned& hz);
 void set_clock(unsigned hz);
+unsigned clock();
+
+// The trainer kit's mode on, its page shown beside the screen.
+void start_kit(const kit_layout& layout);
+// Whether the picture beside shows the kit's page now.
+bool kit_shown();
 
 // Once at start-up, before the window opens: watches the runs, takes the
 // presses on the picture beside and shows the bench when asked. The

@@ -165,7 +165,7 @@ void draw_stepper(const kit& k) {
   filled(cx - 4, cy - 4, cx + 4, cy + 4, WHITE);
   char s[48];
   const int y = BOARD.top + STRIP + 40;
-  std::snprintf(s, sizeof s, "Phases %XH", k.ppi().pins_c() & 0x0F);
+  std::snprintf(s, sizeof s, "Phases %XH", k.ppi().driven_c() & 0x0F);
   text(170, y, BLACK, s);
   std::snprintf(s, sizeof s, "Steps %d", m.steps_taken());
   text(170, y + LINE, BLACK, s);

@@ -127,6 +127,21 @@ TEST(Kit, DevicesAnswerAtTheirPorts) {
   EXPECT_EQ(k.last_write(0x02), nullptr);
 }
 
+TEST(Kit, BoardsSeeOnlyWhatTheOutputsDrive) {
+  kit k;
+  k.start_run();
+  for (const traffic_road& r : k.lamps()) EXPECT_FALSE(r.red || r.yellow || r.green) << "inputs after reset drive nothing";
+  k.out(0x83, 0x82, 10);  // A out, B in
+  k.out(0x80, 0x01, 20);
+  k.out(0x81, 0x3F, 30);
+  EXPECT_TRUE(k.lamps()[0].red);
+  EXPECT_FALSE(k.lamps()[2].red) << "port B is an input";
+  k.out(0x83, 0x81, 40);  // C high out, C low in: the motor's coils are on the low half
+  k.out(0x82, 0x01, 50);
+  k.out(0x82, 0x03, 60);
+  EXPECT_EQ(k.motor().steps_taken(), 0);
+}
+
 TEST(Kit, ARefusedModeIsShownUntilTheNextControlWord) {
   kit k;
   k.out(0x83, 0xB0, 10);
