@@ -307,15 +307,11 @@ done kit_cpu::interrupt(std::uint64_t& states) {
   return went == done::next ? done::taken : went;
 }
 
-// Run mode reads keys here, a slice at a time; step mode before each
-// instruction, as the engine does.
 void kit_cpu::pace(bool halted) {
   if (tstates < next_slice) return;
   next_slice = tstates + SLICE_TSTATES;
   bus.slice(tstates, halted);
-  if (!o.poll_keys || o.trace || o.step_wait) return;
-  if (kbhit()) key = getch();
-  if (o.between) o.between();
+  if (o.poll_keys && !o.trace && !o.step_wait && o.between) o.between();
 }
 
 run_result kit_cpu::result(run_end end, std::uint16_t pc) {
@@ -338,8 +334,9 @@ run_result kit_cpu::run() {
     const std::uint8_t op = *cell(pc);
     if (op != OP_HLT) {
       if (count >= o.max_steps) return result(run_end::step_limit, pc);
+      // Keys are read before each instruction, as the engine reads them.
+      if (o.poll_keys && kbhit()) key = getch();
       if (hooked) {
-        if (o.poll_keys && kbhit()) key = getch();
         if (o.trace) o.trace(o.trace_ctx, pc, m.sp, tstates);
         if (o.step_wait) key = o.step_wait(pc, key, tstates);
       }
@@ -359,6 +356,7 @@ run_result kit_cpu::run() {
         tstates += taken_states;
         if (d != done::next) break;
         const std::optional<std::uint64_t> until = bus.wait_until(tstates, m.interrupts);
+        if (o.poll_keys && kbhit()) key = getch();
         if (!until || key == KEY_ESC) return result(run_end::halt, pc);
         tstates = *until > tstates ? *until : tstates + HLT_WAIT_STEP;
         pace(true);

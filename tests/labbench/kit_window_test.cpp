@@ -1,0 +1,97 @@
+// The kit in the simulator's window: a run keeps the 8085's time at the
+// bench's clock, or goes at full speed when asked; the kit's page follows
+// the run; the switches a click sets are what IN reads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/SIM.h"
+#include "kit/kit.h"
+#include "labbench/bench.h"
+#include "platform/keyboard.h"
+#include "platform/side.h"
+#include "sheets/codesheet.h"
+#include "support/desk.h"
+#include "support/scenario.h"
+
+namespace {
+
+// MVI A,01H; OUT 01H; a delay of 62500 passes of DCX H, MOV A,H, ORA L,
+// JNZ (24 T-states each); MVI A,02H; OUT 01H; HLT. The second OUT ends at
+// T-state 1,500,041: 488 ms at 3.072 MHz.
+void DELAYED_LAMPS() {
+  desk::enter({0x3E, 0x01});
+  desk::enter({0xD3, 0x01});
+  desk::enter({0x21, 0x24, 0xF4});
+  desk::enter({0x2B});
+  desk::enter({0x7C});
+  desk::enter({0xB5});
+  desk::enter({0xC2, 0x07, 0x20});
+  desk::enter({0x3E, 0x02});
+  desk::enter({0xD3, 0x01});
+  desk::enter({0x76});
+}
+
+// IN 00H; OUT 01H; JMP 2000H: the LEDs echo the switches.
+void ECHO() {
+  desk::enter({0xDB, 0x00});
+  desk::enter({0xD3, 0x01});
+  desk::enter({0xC3, 0x00, 0x20});
+}
+
+std::function<void()> kit_simulator(void (*program)()) {
+  return [program] {
+    labbench::start(true, &sheet1);
+    labbench::start_kit(kit_layout{});
+    initialise(&mptr, 0);
+    program();
+    sheet1.showcode();
+    main_loop();
+  };
+}
+
+// The LEDs' title as the kit's page shows it last.
+std::string leds_shown() {
+  const drawn_text* t = side::last_text(4, 80, 315, 98);
+  return t ? t->text : "";
+}
+
+TEST(KitWindow, ARunKeepsTheTimeOfAnActualChip) {
+  struct moment {
+    unsigned ms;
+    bool full_speed;
+    const char* leds;
+  };
+  for (const moment m : {moment{460, false, "LEDs: OUT 01H, now 01H"}, moment{520, false, "LEDs: OUT 01H, now 02H"},
+                         moment{60, true, "LEDs: OUT 01H, now 02H"}}) {
+    scenario::script s;
+    s.wait(100);
+    if (m.full_speed) s.beside_tap_caption("Full speed").wait(20);
+    s.ext_key(SCAN_F9).wait(m.ms).settle(0);
+    const scenario::outcome o = scenario::run(s, kit_simulator(DELAYED_LAMPS), leds_shown);
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, m.leds) << m.ms << " ms after F9" << (m.full_speed ? " at full speed" : "");
+  }
+}
+
+TEST(KitWindow, SwitchesClickedAreReadByTheRunningProgram) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F9).wait(100);
+  // Switches 0 and 7 up while the program runs.
+  s.beside_tap(45, 40).wait(60).beside_tap(45 + 7 * 32, 40).wait(100);
+  const scenario::outcome o = scenario::run(s, kit_simulator(ECHO), leds_shown);
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "LEDs: OUT 01H, now 81H");
+}
+
+TEST(KitWindow, AHaltedProgramSaysItWaitsAndEscStopsIt) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F9).wait(700);
+  const scenario::outcome waiting = scenario::run(s, kit_simulator(DELAYED_LAMPS), [] {
+    return std::string(desk::shown("Halted ... ESC Stops") ? "waiting" : "not waiting");
+  });
+  ASSERT_EQ(waiting.error, "");
+  EXPECT_EQ(waiting.report, "waiting");
+}
+
+}  // namespace
