@@ -95,3 +95,19 @@ TEST(KitWindow, AHaltedProgramSaysItWaitsAndEscStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitWindow, EscStopsARunAtFullSpeed) {
+  scenario::script s;
+  s.wait(100).beside_tap_caption("Full speed").wait(20).ext_key(SCAN_F9).wait(100).key(KEY_ESC).wait(100);
+  s.beside_tap_caption("Bench").wait(50);
+  const scenario::outcome o = scenario::run(s, kit_simulator(ECHO), [] {
+    const drawn_text* t = side::last_text(4, 4, 260, 22);
+    return std::string(t ? t->text : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "Lab Bench: after the run");
+}
+
+}  // namespace
