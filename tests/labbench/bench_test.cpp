@@ -247,8 +247,9 @@ TEST(LabBench, HiddenItsBreakpointsStopNoRun) {
 }
 
 // The bench's line at y as last drawn.
+// The text of the bench's line at y, left of the title strip's Kit button.
 std::string bench_line(int y) {
-  const drawn_text* t = side::last_text(0, y - 6, side::WIDTH - 1, y + 6);
+  const drawn_text* t = side::last_text(0, y - 6, 260, y + 6);
   return t ? t->text : "";
 }
 
