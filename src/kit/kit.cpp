@@ -5,21 +5,21 @@ void kit::start_run() {
   digit_bytes = {};
   chip.reset();
   shaft.reset();
-  note.clear();
+  note = "";
   record.clear();
   count = {};
   total = 0;
 }
 
 void kit::feed(std::uint8_t port, std::vector<std::uint8_t> values) {
-  fed[port].assign(values.begin(), values.end());
-  is_fed[port] = !values.empty();
+  fed[port] = std::move(values);
+  next_fed[port] = 0;
 }
 
 std::uint8_t kit::in(std::uint8_t port) {
-  if (is_fed[port]) {
-    const std::uint8_t v = fed[port].front();
-    if (fed[port].size() > 1) fed[port].pop_front();
+  if (!fed[port].empty()) {
+    const std::uint8_t v = fed[port][next_fed[port]];
+    if (next_fed[port] + 1 < fed[port].size()) ++next_fed[port];
     return v;
   }
   if (port == where.switches) return switches;
@@ -38,8 +38,8 @@ void kit::out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate) {
     if (port == where.digits[i]) digit_bytes[i] = value;
   if (static_cast<std::uint8_t>(port - where.ppi) < 4) {
     const unsigned reg = port - where.ppi;
-    std::string refused = chip.write(reg, value);
-    if (reg == 3) note = std::move(refused);  // a port write never touches the mode
+    const char* refused = chip.write(reg, value);
+    if (reg == 3) note = refused;  // a port write never touches the mode
     shaft.drive(chip.driven_c());
   }
 }

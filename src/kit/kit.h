@@ -6,8 +6,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
 #include <vector>
 
 #include "kit/boards.h"
@@ -66,7 +64,7 @@ class kit {
   // The last OUT of a port, if the run wrote it.
   const port_write* last_write(std::uint8_t port) const { return count[port] ? &last[port] : nullptr; }
   // Why the last write to the 8255 was not carried out, or empty.
-  const std::string& message() const { return note; }
+  const char* message() const { return note; }
 
  private:
   kit_layout where;
@@ -74,11 +72,11 @@ class kit {
   std::array<std::uint8_t, 6> digit_bytes{};
   ppi8255 chip;
   stepper shaft;
-  std::string note;
+  const char* note = "";
   std::vector<port_write> record;
   std::array<port_write, 256> last{};
   std::array<std::uint64_t, 256> count{};
   std::uint64_t total = 0;
-  std::array<std::deque<std::uint8_t>, 256> fed{};
-  std::array<bool, 256> is_fed{};
+  std::array<std::vector<std::uint8_t>, 256> fed{};
+  std::array<std::size_t, 256> next_fed{};  // the next of fed[port] that IN takes
 };

@@ -24,22 +24,21 @@ std::uint8_t ppi8255::read(unsigned reg) const {
   }
 }
 
-std::string ppi8255::write(unsigned reg, std::uint8_t value) {
+const char* ppi8255::write(unsigned reg, std::uint8_t value) {
   switch (reg & 3) {
-    case 0: latch_a = value; return {};
-    case 1: latch_b = value; return {};
-    case 2: latch_c = value; return {};
+    case 0: latch_a = value; return "";
+    case 1: latch_b = value; return "";
+    case 2: latch_c = value; return "";
     default: break;
   }
   if (!(value & MODE_SET)) {  // bit set/reset of port C: bits 3-1 choose the bit
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << ((value >> 1) & 7));
     latch_c = static_cast<std::uint8_t>(value & 1 ? latch_c | bit : latch_c & ~bit);
-    return {};
+    return "";
   }
   const unsigned group_a_mode = (value >> 5) & 3, group_b_mode = (value >> 2) & 1;
   if (group_a_mode != 0 || group_b_mode != 0) {
-    const unsigned mode = group_a_mode >= 2 ? 2 : 1;
-    return "8255 mode " + std::to_string(mode) + " is not simulated";
+    return group_a_mode >= 2 ? "8255 mode 2 is not simulated" : "8255 mode 1 is not simulated";
   }
   word = value;
   a_out = !(value & A_IN);
@@ -48,5 +47,5 @@ std::string ppi8255::write(unsigned reg, std::uint8_t value) {
   c_low_out = !(value & C_LOW_IN);
   // A mode set clears every output latch.
   latch_a = latch_b = latch_c = 0;
-  return {};
+  return "";
 }

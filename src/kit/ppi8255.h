@@ -4,7 +4,6 @@
 // their last directions.
 #pragma once
 #include <cstdint>
-#include <string>
 
 class ppi8255 {
  public:
@@ -17,7 +16,7 @@ class ppi8255 {
   // Register 0-3: ports A, B, C and the control word.
   std::uint8_t read(unsigned reg) const;
   // Empty, or why the write was not carried out.
-  std::string write(unsigned reg, std::uint8_t value);
+  const char* write(unsigned reg, std::uint8_t value);
 
   // What the board wired to the ports sees: an output's latch, or FFH (the
   // pins pulled high) where the port, or half of port C, is an input.

@@ -1,6 +1,5 @@
 #include "labbench/kit_page.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "kit/kit.h"
@@ -153,10 +152,17 @@ void draw_stepper(const kit& k) {
   const int cx = 100, cy = BOARD.top + STRIP + 74, r = 50;
   filled(cx - r, cy - r, cx + r, cy + r, DARKGRAY);
   bevel(cx - r, cy - r, cx + r, cy + r, true);
-  // The shaft's mark at its angle, 0.9 degrees a half step, clockwise from the top.
-  const double angle = 2 * 3.141592653589793 * m.position() / stepper::HALF_STEPS_PER_TURN;
-  const int dx = static_cast<int>(std::lround((r - 6) * std::sin(angle)));
-  const int dy = -static_cast<int>(std::lround((r - 6) * std::cos(angle)));
+  // The shaft's mark, clockwise from the top, points at the edge of a
+  // square walked round in step with the turn: no trigonometry for it.
+  const int turn = ((m.position() % stepper::HALF_STEPS_PER_TURN) + stepper::HALF_STEPS_PER_TURN) %
+                   stepper::HALF_STEPS_PER_TURN;
+  const int R = r - 6, p = turn * 8 * R / stepper::HALF_STEPS_PER_TURN;
+  int dx, dy;
+  if (p < R) dx = p, dy = -R;
+  else if (p < 3 * R) dx = R, dy = p - 2 * R;
+  else if (p < 5 * R) dx = 4 * R - p, dy = R;
+  else if (p < 7 * R) dx = -R, dy = 6 * R - p;
+  else dx = p - 8 * R, dy = -R;
   setcolor(YELLOW);
   for (int w = -1; w <= 1; ++w) {
     line(cx + w, cy, cx + dx + w, cy + dy);
@@ -199,7 +205,7 @@ void draw_outs(const kit& k, bool full_speed) {
   usual_text_style();
   speed_button.draw();
   const int top = OUTS.top + STRIP + 8;
-  const int rows = (OUTS.bottom - 8 - top) / LINE + 1 - (k.message().empty() ? 0 : 1);
+  const int rows = (OUTS.bottom - 8 - top) / LINE + 1 - (*k.message() ? 1 : 0);
   int shown = 0;
   unsigned more = 0;
   for (int port = 0; port < 256; ++port) {
@@ -221,7 +227,7 @@ void draw_outs(const kit& k, bool full_speed) {
     ++shown;
   }
   if (shown == 0) text(TEXT_LEFT, top, DARKGRAY, "no OUT in this run");
-  if (!k.message().empty()) text(TEXT_LEFT, OUTS.bottom - 8, RED, k.message().c_str());
+  if (*k.message()) text(TEXT_LEFT, OUTS.bottom - 8, RED, k.message());
 }
 
 bool inside(const button& b, int x, int y) { return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom; }

@@ -145,11 +145,11 @@ TEST(Kit, BoardsSeeOnlyWhatTheOutputsDrive) {
 TEST(Kit, ARefusedModeIsShownUntilTheNextControlWord) {
   kit k;
   k.out(0x83, 0xB0, 10);
-  EXPECT_EQ(k.message(), "8255 mode 1 is not simulated");
+  EXPECT_EQ(std::string(k.message()), "8255 mode 1 is not simulated");
   k.out(0x80, 0x12, 20);
-  EXPECT_EQ(k.message(), "8255 mode 1 is not simulated") << "a port write is not a control word";
+  EXPECT_EQ(std::string(k.message()), "8255 mode 1 is not simulated") << "a port write is not a control word";
   k.out(0x83, 0x80, 30);
-  EXPECT_EQ(k.message(), "");
+  EXPECT_EQ(std::string(k.message()), "");
 }
 
 TEST(Kit, FedValuesAreReadInTurnAndTheLastRepeats) {
