@@ -33,6 +33,14 @@ struct machine : registers {
   interrupt_state interrupts;
   std::uint8_t vectors[VECTOR_BYTES] = {};
 
+  // The byte at any address, for whoever shows the machine: 00H where it
+  // has no memory (the vectors count only in the kit's mode).
+  std::uint8_t read(unsigned addr) const {
+    addr &= 0xFFFF;
+    if (in_window(addr)) return mem[addr - MEM_BASE];
+    return kit && addr < VECTOR_BYTES ? vectors[addr] : 0;
+  }
+
   std::uint8_t& at(unsigned addr) { return mem[addr - MEM_BASE]; }
   std::uint8_t at(unsigned addr) const { return mem[addr - MEM_BASE]; }
 

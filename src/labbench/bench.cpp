@@ -86,6 +86,7 @@ struct listed {
 struct bench_state {
   bool shown = false;
   bool kit_page = false;  // the picture beside shows the trainer kit instead
+  unsigned taken_seen = 0;  // the kit's interrupts taken in the run when the step view last looked
   const codesheet* sheet = nullptr;
   std::bitset<PROG_END - PROG_START + 1> breaks;
   int follow = FOLLOW_PC;
@@ -191,7 +192,7 @@ void draw_machine() {
 
 // The bytes of the instruction at PC.
 bool at_pc(unsigned a) {
-  const unsigned length = instruction_length(mem[b.pc - MEM_BASE]);
+  const unsigned length = instruction_length(screen_machine.read(b.pc));
   return a >= b.pc && a < b.pc + length;
 }
 
@@ -373,7 +374,7 @@ void act(int action) {
 
 void pressed(int x, int y) {
   if (b.kit_page) {
-    if (kit_window::press(x, y) == kit_page::action::show_bench) b.kit_page = false;
+    if (!kit_window::press(x, y)) b.kit_page = false;
     draw();
     return;
   }
@@ -396,13 +397,12 @@ void pressed(int x, int y) {
 
 instruction_state setter_at(const machine_state& s) {
   instruction_state f;
-  const unsigned at = s.pc - MEM_BASE;
-  f.op = mem[at];
-  f.low = at + 1 < MEM_SIZE ? mem[at + 1] : 0;
-  f.high = at + 2 < MEM_SIZE ? mem[at + 2] : 0;
+  f.op = screen_machine.read(s.pc);
+  f.low = screen_machine.read(s.pc + 1u);
+  f.high = screen_machine.read(s.pc + 2u);
   const unsigned hl = s.h * 256u + s.l;
-  f.m = in_window(hl) ? mem[hl - MEM_BASE] : 0;
-  f.stacked = in_window(s.sp) ? mem[s.sp - MEM_BASE] : 0;
+  f.m = screen_machine.read(hl);
+  f.stacked = screen_machine.read(s.sp);
   f.before = s;
   return f;
 }
@@ -483,7 +483,10 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
     b.journal_setter_known = b.setter_known;
     return key;
   }
-  show_step("step run");
+  // A step that took an interrupt says which and from where.
+  const unsigned taken = kit_window::taken_count();
+  show_step(taken != b.taken_seen ? kit_window::last_taken() : "step run");
+  b.taken_seen = taken;
   for (;;) {
     key = step_box(pc, key);
     if (key == SHOW_KEY) {
@@ -515,6 +518,7 @@ void starting(run_options* o, bool step) {
   forget_program();
   b.running = true;
   b.stepping = step;
+  b.taken_seen = 0;
   b.back_asked = false;
   b.tstates_before = 0;
   b.pending_known = false;

@@ -27,6 +27,7 @@ constexpr int STRIP = 18, LINE = 12, TEXT_LEFT = 10;
 constexpr int BIT_LEFT = 40, BIT_STEP = 32, BIT_WIDTH = 20;
 constexpr int SWITCH_TOP = SWITCHES.top + STRIP + 8, SWITCH_BOTTOM = SWITCH_TOP + 30;
 
+button lines_button{190, 6, 246, 20, "Lines", 0};
 button bench_button{250, 6, 310, 20, "Bench", 0};
 button board_button{250, BOARD.top + 2, 310, BOARD.top + 16, "", 0};
 button speed_button{220, OUTS.top + 2, 310, OUTS.top + 16, "", 0};
@@ -66,9 +67,10 @@ int bit_left(int bit) { return BIT_LEFT + (7 - bit) * BIT_STEP; }
 
 void draw_switches(const kit& k) {
   char title[48];
-  std::snprintf(title, sizeof title, "Switches: IN %02XH reads %02XH", k.layout().switches, k.switches);
+  std::snprintf(title, sizeof title, "Switches: IN %02XH = %02XH", k.layout().switches, k.switches);
   title_box(SWITCHES, title);
   usual_text_style();
+  lines_button.draw();
   bench_button.draw();
   for (int bit = 7; bit >= 0; --bit) {
     const int x = bit_left(bit);
@@ -246,6 +248,7 @@ void draw(const kit& k, bool full_speed) {
 
 action press(kit& k, int x, int y) {
   if (inside(bench_button, x, y)) return action::show_bench;
+  if (inside(lines_button, x, y)) return action::show_lines;
   if (inside(speed_button, x, y)) return action::speed;
   if (inside(board_button, x, y)) {
     const bool traffic = k.layout().shown == kit_layout::board::traffic;

@@ -7,7 +7,7 @@ class kit;
 
 namespace kit_page {
 
-enum class action { none, switch_flipped, show_bench, other_board, speed };
+enum class action { none, switch_flipped, show_bench, show_lines, other_board, speed };
 
 // Into the picture beside; the caller holds the drawing_beside.
 void draw(const kit& k, bool full_speed);

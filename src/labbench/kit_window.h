@@ -1,27 +1,31 @@
 // The trainer kit in the simulator's window: the screen's machine reaches
-// its devices through IN and OUT, a run keeps the 8085's time at the
-// bench's clock (or runs at full speed), and the kit's page beside the
-// screen shows the devices as the run goes and takes the clicks on them.
+// its devices through IN and OUT and its interrupt lines through the
+// buttons of the kit's pages; a run keeps the 8085's time at the bench's
+// clock (or runs at full speed), and the pages beside the screen show the
+// kit as the run goes and take the clicks on it.
 #pragma once
-
-#include "labbench/kit_page.h"
+#include <cstdint>
 
 struct kit_layout;
 
 namespace kit_window {
 
 // Turns the kit mode on for the screen's machine, with the devices where
-// the layout places them; on again it keeps the devices and takes the layout's board.
+// the layout places them.
 void start(const kit_layout& layout);
 bool on();
 // Whether runs go at the engine's speed rather than the 8085's time.
 bool full_speed();
 
-// The kit's page, into the picture beside (the caller draws beside).
+// The kit's page shown, into the picture beside (the caller draws beside).
 void draw();
-// A press on the page; the page is drawn again after it.
-kit_page::action press(int x, int y);
+// A press on the page: false when it asks for the bench instead.
+bool press(int x, int y);
 // A run has ended: the halted box goes, the page shows the end.
 void run_over();
+// Interrupts taken in this run so far, and the last one as the bench
+// tells it ("RST7.5 from 2006H"), empty when none was.
+unsigned taken_count();
+const char* last_taken();
 
 }  // namespace kit_window

@@ -3,7 +3,9 @@
 // the board shown.
 #include <gtest/gtest.h>
 
+#include "core/machine.h"
 #include "kit/kit.h"
+#include "labbench/kit_lines_page.h"
 #include "labbench/kit_page.h"
 #include "platform/graphics.h"
 #include "platform/side.h"
@@ -53,6 +55,31 @@ TEST(KitPage, Pictures) {
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(scenario::compare_beside_golden(o, c.name), "");
   }
+}
+
+// The lines page after a program that put JMPs at two vectors, took two
+// interrupts and sent "HELLO" on SOD at 110 baud.
+TEST(KitPage, LinesPicture) {
+  const scenario::outcome o = scenario::run(scenario::script().wait(10), [] {
+    machine m;
+    const std::uint8_t jumps[][4] = {{0x3C, 0xC3, 0x50, 0x20}, {0x24, 0xC3, 0x80, 0x20}};
+    for (const auto& j : jumps)
+      for (int i = 0; i < 3; ++i) m.vectors[j[0] + i] = j[i + 1];
+    ei(m.interrupts);
+    sim(m.interrupts, 0x0B);  // 7.5 unmasked
+    kit_lines_page::panel p;
+    p.held.rst65 = true;
+    p.taken = {{interrupt_line::rst75, 0x2006, 1213}, {interrupt_line::trap, 0x2009, 40021}};
+    const std::uint64_t bit = 27927;  // 110 baud at 3.072 MHz
+    bool level = false;
+    for (std::uint64_t t = 100; t < 100 + bit * 60; t += bit / 4)
+      if (serial_level("HELLO", 200, bit, t) != level) p.sod.push_back({t, level = !level});
+    side::show(true);
+    drawing_beside beside;
+    kit_lines_page::draw(p, m, 3072000, 100 + bit * 60);
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(scenario::compare_beside_golden(o, "kit_lines"), "");
 }
 
 TEST(KitPage, PressesFlipSwitchesAndChangeTheBoard) {

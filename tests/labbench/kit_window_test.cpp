@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/SIM.h"
 #include "kit/kit.h"
@@ -108,6 +109,57 @@ TEST(KitWindow, EscStopsARunAtFullSpeed) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Lab Bench: after the run");
+}
+
+}  // namespace
+
+namespace {
+
+// Puts JMP 2020H at RST 7.5's vector, unmasks it, enables interrupts and
+// waits in a loop; the handler at 2020H counts in C and shows the count
+// on the right-hand digit (port 15H).
+void COUNT_PRESSES() {
+  for (auto i : {std::vector<unsigned char>{0x3E, 0xC3}, {0x32, 0x3C, 0x00}, {0x3E, 0x20}, {0x32, 0x3D, 0x00},
+                 {0x32, 0x3E, 0x00}, {0x3E, 0x0B}, {0x30}, {0xFB}, {0x0E, 0x00}, {0xC3, 0x13, 0x20}, {0x00},
+                 {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x00}, {0x0C},
+                 {0x79}, {0xD3, 0x15}, {0xFB}, {0xC9}}) {
+    switch (i.size()) {
+      case 1: desk::enter({i[0]}); break;
+      case 2: desk::enter({i[0], i[1]}); break;
+      default: desk::enter({i[0], i[1], i[2]}); break;
+    }
+  }
+}
+
+TEST(KitWindow, EachPressOfRst75RunsTheHandlerOnce) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F9).wait(100).beside_tap_caption("Lines").wait(50);
+  for (int press = 0; press < 3; ++press) s.beside_tap_caption("RST 7.5").wait(80);
+  s.beside_tap_caption("Devices").wait(60);
+  const scenario::outcome o = scenario::run(s, kit_simulator(COUNT_PRESSES), [] {
+    const drawn_text* t = side::last_text(4, 406, 150, 418);  // the first line of the last OUTs
+    return std::string(t ? t->text : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report.substr(0, 9), "15H = 03H") << o.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KitWindow, TheStepThatTookAnInterruptSaysSo) {
+  scenario::script s;
+  s.wait(100);
+  for (int i = 0; i < 10; ++i) s.ext_key(SCAN_F7).wait(40);  // the set-up, then into the loop
+  s.beside_tap_caption("Lines").wait(20).beside_tap_caption("RST 7.5").wait(20).beside_tap_caption("Bench").wait(20);
+  s.ext_key(SCAN_F7).wait(60);
+  const scenario::outcome o = scenario::run(s, kit_simulator(COUNT_PRESSES), [] {
+    const drawn_text* t = side::last_text(4, 4, 260, 22);
+    return std::string(t ? t->text : "");
+  });
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "Lab Bench: RST7.5 from 2013H");
 }
 
 }  // namespace
