@@ -11,6 +11,9 @@
 
 #include "asm/inputfile.h"
 #include "core/screen_machine.h"
+#include "kit/kit.h"
+#include "labbench/bench.h"
+#include "labbench/kit_window.h"
 #include "sheets/codesheet.h"
 #include "sheets/codfile.h"
 #include "sheets/codwrite.h"
@@ -106,5 +109,15 @@ EMSCRIPTEN_KEEPALIVE int web_open_link(const char* text) {
   sheet2.showdata();
   return answered(true, "");
 }
+
+// The page's Kit button: the trainer kit's mode on, its page beside the
+// screen, or off again. Whether it is on, for the button to show.
+EMSCRIPTEN_KEEPALIVE void web_kit(int on) {
+  if (on)
+    labbench::start_kit(kit_layout{});
+  else
+    labbench::stop_kit();
+}
+EMSCRIPTEN_KEEPALIVE int web_kit_on() { return kit_window::on() ? 1 : 0; }
 
 }

@@ -670,6 +670,13 @@ unsigned clock() { return clock_hz; }
 void start_kit(const kit_layout& layout) {
   kit_window::start(layout);
   b.kit_page = true;
+  if (!b.shown) toggle();
+  draw();
+}
+
+void stop_kit() {
+  kit_window::stop();
+  b.kit_page = false;
   draw();
 }
 

@@ -31,6 +31,8 @@ unsigned clock();
 
 // The trainer kit's mode on, its page shown beside the screen.
 void start_kit(const kit_layout& layout);
+// The kit's mode off again: the screen's machine skips its ports as before.
+void stop_kit();
 // Whether the picture beside shows the kit's page now.
 bool kit_shown();
 

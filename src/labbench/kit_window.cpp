@@ -131,14 +131,23 @@ std::unique_ptr<window_bus> bus;
 
 }  // namespace
 
+// The bus outlives the mode: a run that started on it may still be going.
+bool mode_on = false;
+
 void start(const kit_layout& layout) {
   if (!bus) bus = std::make_unique<window_bus>();
   bus->devices = kit(layout);
   screen_machine.kit = bus.get();
+  mode_on = true;
 }
 
-bool on() { return bus != nullptr; }
-bool full_speed() { return bus && bus->full_speed; }
+void stop() {
+  screen_machine.kit = nullptr;
+  mode_on = false;
+}
+
+bool on() { return mode_on; }
+bool full_speed() { return mode_on && bus->full_speed; }
 
 void draw() {
   if (bus) bus->draw();

@@ -14,6 +14,8 @@ namespace kit_window {
 // the layout places them.
 void start(const kit_layout& layout);
 bool on();
+// The screen's machine off the kit; a run that has it goes on with it.
+void stop();
 // Whether runs go at the engine's speed rather than the 8085's time.
 bool full_speed();
 

@@ -10,16 +10,36 @@ var FILES = '/files';
 // at the end of the last visit. The Bench button is F8's key.
 var BENCH_KEY = 'sim8085-bench';
 
-function benchRemembered() {
+// The trainer kit's mode, as the Kit button left it on the last visit.
+var KIT_KEY = 'sim8085-kit';
+
+function remembered(key) {
   try {
-    return typeof localStorage != 'undefined' && localStorage.getItem(BENCH_KEY) == '1';
+    return typeof localStorage != 'undefined' && localStorage.getItem(key) == '1';
   } catch (e) {
-    return false;  // storage refused: start as specified, hidden
+    return false;  // storage refused: start as specified, without
   }
 }
 
-if (typeof document != 'undefined' && benchRemembered()) {
+function remember(key, on) {
+  try {
+    localStorage.setItem(key, on ? '1' : '0');
+  } catch (e) {
+    // not remembered; it still takes effect
+  }
+}
+
+if (typeof document != 'undefined' && remembered(BENCH_KEY)) {
   Module['arguments'] = (Module['arguments'] || []).concat(['--bench']);
+}
+if (typeof document != 'undefined' && remembered(KIT_KEY)) {
+  Module['arguments'] = (Module['arguments'] || []).concat(['--kit']);
+}
+
+// The Kit button says whether the mode is on, whichever control turned it on.
+function showKit() {
+  var button = document.getElementById('kit-toggle');
+  if (button && typeof _web_kit_on == 'function') button.setAttribute('aria-pressed', _web_kit_on() ? 'true' : 'false');
 }
 
 function setStatus(text) {
@@ -332,11 +352,8 @@ if (typeof document != 'undefined') {
   Module['onBenchShown'] = function(shown) {
     document.getElementById('bench').hidden = !shown;
     document.getElementById('bench-toggle').setAttribute('aria-pressed', shown ? 'true' : 'false');
-    try {
-      localStorage.setItem(BENCH_KEY, shown ? '1' : '0');
-    } catch (e) {
-      // not remembered; it still shows
-    }
+    remember(BENCH_KEY, shown);
+    showKit();
     fitCanvas();
   };
 
@@ -388,6 +405,20 @@ if (typeof document != 'undefined') {
     document.getElementById('bench-toggle').addEventListener('click', function() {
       Module['sim'].queue([4, 0, 'F8', 'F8']);
       document.getElementById('screen').focus();
+    });
+    document.getElementById('kit-toggle').addEventListener('click', function() {
+      var on = !_web_kit_on();
+      _web_kit(on ? 1 : 0);
+      remember(KIT_KEY, on);
+      showKit();
+      document.getElementById('screen').focus();
+    });
+    // The bench's own Kit button turns the mode on from inside the picture.
+    document.getElementById('bench').addEventListener('pointerup', function() {
+      setTimeout(function() {
+        showKit();
+        remember(KIT_KEY, _web_kit_on());
+      }, 0);
     });
     // After one visit the page starts without a network (sw.js).
     if ('serviceWorker' in navigator) {

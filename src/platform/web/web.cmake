@@ -15,6 +15,8 @@ target_link_options(platform_web INTERFACE
   # Allocation and the C library's formatted printing never wait, but their
   # calls through pointers (the new-handler, the stream's write) would have
   # every function that allocates or prints made ready to: 3 KB of the page.
+  # The kit's interpreter calls its kit through pointers for each IN, OUT and
+  # interrupt, and none of those waits either.
   -sASYNCIFY_REMOVE=@${web_dir}/asyncify_remove.json
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
