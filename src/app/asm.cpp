@@ -26,7 +26,7 @@ const char* const PROGRAM = "sim8085-asm";
 constexpr std::size_t DOS_NAME_CHARS = 8;
 
 const char* const HELP =
-    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] [--force] [--json] IN.asm\n"
+    "usage: sim8085-asm [-o OUT.COD] [--hex OUT.hex] [--kit] [--force] [--json] IN.asm\n"
     "       sim8085-asm --to-asm IN.COD\n"
     "       sim8085-asm --hex OUT.hex [--force] IN.COD\n"
     "\n"
@@ -52,6 +52,11 @@ const char* const HELP =
     "  --hex OUT.hex  write the program's bytes from its origin, the closing HLT\n"
     "                 included, and the data as Intel HEX; from IN.asm the\n"
     "                 listing is then written only when -o is given too\n"
+    "  --kit          assemble for the trainer kit: code and data may also lie\n"
+    "                 in its restart vectors 0000H-003FH (ORG 003CH, JMP ISR),\n"
+    "                 and addresses there may be named; a listing leaves those\n"
+    "                 bytes out with a warning, --hex writes them, and\n"
+    "                 sim8085-run --kit stores them before the run\n"
     "  --force        replace an output file that is read-only (the simulator\n"
     "                 leaves a listing read-only once it has closed it); it\n"
     "                 stays read-only\n"
@@ -75,6 +80,7 @@ struct arguments {
   bool to_asm = false;
   bool force = false;
   bool json = false;
+  bool kit = false;
 };
 
 // One tool for the whole run: its messages, its options and its flushing.
@@ -109,6 +115,7 @@ bool parse(int argc, char** argv, arguments& a) {
   assembler.flag("--to-asm", a.to_asm);
   assembler.flag("--force", a.force);
   assembler.flag("--json", a.json);
+  assembler.flag("--kit", a.kit);
   assembler.value("-o", "a file name", tool::file_name(a.cod_out));
   assembler.value("--hex", "a file name", tool::file_name(a.hex_out));
   assembler.files(a.files);
@@ -155,8 +162,8 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
 }
 
 // The input, its warnings and errors given as compilers give them.
-bool read_in(const char* path, bool listing, program_file& p) {
-  p = read_program(path, !listing, program_use::conversion);
+bool read_in(const char* path, bool listing, bool kit, program_file& p) {
+  p = read_program(path, !listing, program_use::conversion, kit);
   for (const asm_error& w : p.warnings) tell(path, w, false);
   for (const asm_error& e : p.errors) tell(path, e, true);
   if (!p.reason.empty()) refuse(path, p.reason);
@@ -186,6 +193,21 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
          false);
   }
   return true;
+}
+
+// The kit's vectors are memory a listing does not describe.
+void leaves_out_vectors(const char* path, const std::vector<asm_data>& vectors) {
+  std::size_t bytes = 0;
+  for (const asm_data& d : vectors) bytes += d.bytes.size();
+  const asm_data& first = *std::min_element(vectors.begin(), vectors.end(), [](const asm_data& a, const asm_data& b) {
+    return a.line < b.line;
+  });
+  tell(path,
+       {first.line, first.column,
+        "the listing leaves out the " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+            " placed in the restart vectors 0000H-003FH; sim8085-run --kit stores them before the run, and --hex "
+            "writes them"},
+       false);
 }
 
 // Whether two names of files that do not exist yet would be one file: the
@@ -269,8 +291,9 @@ int run(arguments& args) {
   if (!outputs_apart(args)) return 1;
 
   program_file p;
-  if (!read_in(args.input, listing, p)) return 1;
+  if (!read_in(args.input, listing, args.kit, p)) return 1;
   if (!args.cod_out.empty() && !listing_takes_data(args.input, p.data)) return 1;
+  if (!args.cod_out.empty() && !p.vectors.empty()) leaves_out_vectors(args.input, p.vectors);
 
   if (args.to_asm) {
     asm_listing text = listing_to_asm(p.program);
@@ -280,7 +303,9 @@ int run(arguments& args) {
   }
   std::vector<output> outs;
   if (!args.cod_out.empty()) outs.push_back({args.cod_out, cod_write_text(p.program), true});
-  if (!args.hex_out.empty()) outs.push_back({args.hex_out, intel_hex_text(p.program, p.data), false});
+  std::vector<asm_data> placed = p.vectors;  // below everything else
+  placed.insert(placed.end(), p.data.begin(), p.data.end());
+  if (!args.hex_out.empty()) outs.push_back({args.hex_out, intel_hex_text(p.program, placed), false});
   return write_outputs(outs, args.force) ? 0 : 1;
 }
 

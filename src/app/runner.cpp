@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runner_kit.h"
 #include "app/tool.h"
 #include "app/trace.h"
 #include "asm/hexdigits.h"
@@ -91,10 +92,12 @@ struct arguments {
   double clock_mhz = DEFAULT_CLOCK_MHZ;
   bool trace = false;
   bool json = false;
+  kit_arguments kit;
 };
 
 // One tool for the whole run: its messages, its options and its flushing.
-tool runner(PROGRAM, HELP, 1);
+const std::string FULL_HELP = std::string(HELP) + "\n" + KIT_HELP;
+tool runner(PROGRAM, FULL_HELP.c_str(), 1);
 
 struct end_kind {
   const char* name;
@@ -205,6 +208,7 @@ bool parse(int argc, char** argv, arguments& a) {
   runner.value("--clock", "a frequency in MHz", [&a](const std::string& text) {
     return parse_frequency(text, a.clock_mhz);
   });
+  kit_options(runner, a.kit, a.files);
   runner.files(a.files);
   return runner.parse(argc, argv);
 }
@@ -241,7 +245,7 @@ void report_text(const run_result& r, const machine& m, double clock_mhz) {
 }
 
 // Keys in the order the text report gives the facts.
-void report_json(const run_result& r, const machine& m, double clock_mhz) {
+void report_json(const run_result& r, const machine& m, double clock_mhz, const kit_report* kit) {
   nlohmann::ordered_json j;
   j["end"] = end_of(r.end).name;
   j["pc"] = r.pc;
@@ -263,6 +267,7 @@ void report_json(const run_result& r, const machine& m, double clock_mhz) {
   j["tstates"] = r.tstates;
   j["clock_mhz"] = clock_mhz;
   j["seconds"] = static_cast<double>(r.tstates) / (clock_mhz * 1e6);
+  if (kit) kit_report_json(j, *kit);
   std::printf("%s\n", j.dump().c_str());
 }
 
@@ -280,8 +285,8 @@ void report_json_errors(const std::string& path, const program_file& p) {
 
 // The program of a listing, or of a source as the assembler gives it; its
 // errors and warnings on standard error, and in the report with --json.
-bool load(const std::string& path, bool json, program_file& p) {
-  p = read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run);
+bool load(const std::string& path, bool json, bool kit, program_file& p) {
+  p = read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run, kit);
   for (const asm_error& w : p.warnings) std::fputs(asm_warning_text(path, w).c_str(), stderr);
   for (const asm_error& e : p.errors) std::fputs(asm_error_text(path, e).c_str(), stderr);
   if (!p.reason.empty()) runner.fail(shown_path(path), p.reason);
@@ -299,7 +304,9 @@ int main(int argc, char** argv) {
   const std::string& file = args.files[0];
 
   program_file p;
-  if (!load(file, args.json, p)) return runner.finish(1);
+  if (!load(file, args.json, args.kit.on, p)) return runner.finish(1);
+  scripted_kit bus;
+  if (!make_kit(runner, args.kit, args.clock_mhz, bus)) return runner.finish(1);
 
   // Data first, as it is entered on the Data Sheet before Run loads the
   // program; the command line's after the source's, so that it can change them.
@@ -314,6 +321,11 @@ int main(int argc, char** argv) {
     else
       *to[std::strchr("ABCDEHL", r.name) - "ABCDEHL"] = r.value;
   }
+  if (args.kit.on) {
+    load_vectors(m, p.vectors);
+    m.kit = &bus;
+    if (args.trace) bus.on_event = [](const std::string& event) { std::printf("      %s\n", event.c_str()); };
+  }
 
   run_options o;
   o.poll_keys = false;
@@ -325,10 +337,12 @@ int main(int argc, char** argv) {
   }
   run_result r = run_program(m, o);
 
+  const kit_report kit{args.kit, bus, m.interrupts, r.tstates, args.clock_mhz};
   if (args.json)
-    report_json(r, m, args.clock_mhz);
+    report_json(r, m, args.clock_mhz, args.kit.on ? &kit : nullptr);
   else
     report_text(r, m, args.clock_mhz);
+  if (args.kit.on && !args.json) kit_report_text(stdout, kit);
   // The report is the runner's result: failing to write it is a failure.
   return runner.finish(end_of(r.end).status);
 }

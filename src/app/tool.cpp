@@ -41,6 +41,12 @@ void tool::value(const char* name, const char* expects, taker take, bool repeata
   o->multi_option_policy(repeatable ? CLI::MultiOptionPolicy::TakeAll : CLI::MultiOptionPolicy::TakeLast);
 }
 
+void tool::optional_value(const char* name, taker take) {
+  values_.push_back(std::make_unique<valued>(valued{name, "", std::move(take), {}}));
+  valued& v = *values_.back();
+  v.option = app_.add_option(name, v.texts)->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
 void tool::files(std::vector<std::string>& into) { app_.add_option("files", into); }
 
 bool tool::parse(int argc, char** argv) {
@@ -73,14 +79,16 @@ bool tool::parse(int argc, char** argv) {
       status_ = usage(shown(arg), "unknown option (see --help)");
       return false;
     }
-  for (const auto& v : values_)
+  for (const auto& v : values_) {
+    if (v->option && v->option->count() > 0 && v->texts.empty()) v->texts.push_back("");
     for (const std::string& text : v->texts) {
       const outcome taken = v->take(text);
       if (!taken.ok) {
-        status_ = usage(v->name + " " + shown(text), taken.reason);
+        status_ = usage(text.empty() ? v->name : v->name + " " + shown(text), taken.reason);
         return false;
       }
     }
+  }
   if (help_asked_) {
     std::fputs(help_, stdout);
     status_ = finish(0);

@@ -30,6 +30,8 @@ class tool {
   using taker = std::function<outcome(const std::string&)>;
   void flag(const char* name, bool& set);
   void value(const char* name, const char* expects, taker take, bool repeatable = false);
+  // An option that may be given alone: take gets an empty text then.
+  void optional_value(const char* name, taker take);
   // The taker of an option that names a file: any text but an empty one.
   static taker file_name(std::string& into);
   // The arguments that are not options (after "--" every argument is one).
@@ -56,6 +58,7 @@ class tool {
     std::string name, expects;
     taker take;
     std::vector<std::string> texts;  // as given, in order
+    CLI::Option* option = nullptr;   // an optional value's, to see it given alone
   };
   const char* program_;
   const char* help_;

@@ -16,7 +16,10 @@ void print_registers(std::FILE* out, const machine& m) {
 void trace_line(const tool& t, const machine& m, std::uint16_t pc, std::uint64_t tstates_before) {
   unsigned char bytes[3] = {};
   for (unsigned k = 0; k < 3; ++k)
-    if (in_window(pc + k)) bytes[k] = m.at(pc + k);
+    if (in_window(pc + k))
+      bytes[k] = m.at(pc + k);
+    else if (m.kit && pc + k < VECTOR_BYTES)
+      bytes[k] = m.vectors[pc + k];
   int length = instruction_length(bytes[0]);
   instr_text text = instruction_text(bytes[0], bytes[1], bytes[2]);
   std::string byte_text;

@@ -327,6 +327,8 @@ std::string plain_text(std::string_view source, std::vector<asm_error>& warnings
 
 class assembler {
  public:
+  explicit assembler(bool kit) : kit_(kit) {}
+
   asm_result run(std::string_view source) {
     const std::string text = plain_text(source, warnings_);
     int line = 0;
@@ -346,6 +348,7 @@ class assembler {
     if (instructions_.empty() && errors_.empty()) errors_.push_back({1, 1, "the source holds no instruction"});
     if (!instructions_.empty()) closing_halt();
     for (const instruction& ins : instructions_) encode(ins);
+    for (const instruction& ins : vector_code_) encode(ins);
     for (const data_statement& d : data_) encode_data(d);
 
     auto by_place = [](const asm_error& a, const asm_error& b) {
@@ -360,9 +363,10 @@ class assembler {
     if (r.ok) {
       r.program = std::move(program_);
       for (const instruction& ins : instructions_) r.lines.push_back(ins.line);
-      r.data = std::move(bytes_);
-      std::stable_sort(r.data.begin(), r.data.end(),
-                       [](const asm_data& a, const asm_data& b) { return a.address < b.address; });
+      for (asm_data& d : bytes_) (d.address < static_cast<int>(VECTOR_BYTES) ? r.vectors : r.data).push_back(std::move(d));
+      for (std::vector<asm_data>* list : {&r.data, &r.vectors})
+        std::stable_sort(list->begin(), list->end(),
+                         [](const asm_data& a, const asm_data& b) { return a.address < b.address; });
     }
     return r;
   }
@@ -374,6 +378,11 @@ class assembler {
   std::vector<data_statement> data_;
   std::vector<early_use> early_;
   std::vector<placement> placed_ = std::vector<placement>(MEM_SIZE);
+  // The kit's restart vectors at 0000H-003FH: code and data there are
+  // bytes for that memory, apart from the program's block.
+  const bool kit_;
+  std::vector<placement> vector_placed_ = std::vector<placement>(VECTOR_BYTES);
+  std::vector<instruction> vector_code_;
   cod_program program_;
   std::vector<asm_data> bytes_;
   long address_ = PROG_START;
@@ -440,8 +449,8 @@ class assembler {
     } else if (head.text == "ORG") {
       if (one_operand(head, operands, err)) {
         if (auto v = early_value(operands[0], err)) {
-          if (*v < static_cast<long>(MEM_BASE) || *v >= WINDOW_END)
-            err.add(operands[0].column, "ORG " + hex(*v) + " lies outside 2000H-3FFFH");
+          if (!placeable(*v))
+            err.add(operands[0].column, "ORG " + hex(*v) + " lies outside " + memory_text());
           else
             address_ = *v;
         }
@@ -463,6 +472,15 @@ class assembler {
   }
 
   void place_label(const token& label, error_sink& err) { define(label.text, address_, label, err); }
+
+  // Where code and data may go: the window, and in the kit the vectors.
+  bool placeable(long a) const {
+    return (a >= static_cast<long>(MEM_BASE) && a < WINDOW_END) || (kit_ && a >= 0 && a < static_cast<long>(VECTOR_BYTES));
+  }
+  const char* memory_text() const { return kit_ ? "0000H-003FH and 2000H-3FFFH" : "2000H-3FFFH"; }
+  bool in_vectors() const { return address_ < static_cast<long>(VECTOR_BYTES); }
+  long area_end() const { return in_vectors() ? static_cast<long>(VECTOR_BYTES) : WINDOW_END; }
+  placement& slot(long a) { return a < static_cast<long>(VECTOR_BYTES) ? vector_placed_[a] : placed_[a - MEM_BASE]; }
 
   bool split_operands(const std::vector<token>& t, std::size_t from, error_sink& err, std::vector<operand>& out) {
     if (t[from].kind == tok::end) return true;
@@ -564,15 +582,24 @@ class assembler {
   // after the message when one was placed already.
   bool place(long count, int column, error_sink& err) {
     for (long a = address_; a < address_ + count; ++a) {
-      placement& p = placed_[a - MEM_BASE];
+      placement& p = slot(a);
       if (p.line) return err.add(column, "the byte at " + hex(a) + " is placed already on line " + std::to_string(p.line));
     }
-    for (long a = address_; a < address_ + count; ++a) placed_[a - MEM_BASE] = {err.line, column};
+    for (long a = address_; a < address_ + count; ++a) slot(a) = {err.line, column};
     return true;
   }
 
   void add_instruction(const token& head, const op_form& shape, std::vector<operand> operands, error_sink& err) {
     long size = instruction_length(shape.base);
+    if (in_vectors()) {
+      if (address_ + size > static_cast<long>(VECTOR_BYTES))
+        err.add(head.column, "the instruction passes 003FH, the end of the restart vectors");
+      else
+        place(size, head.column, err);
+      vector_code_.push_back({err.line, head.text, head.column, shape, std::move(operands), address_});
+      address_ += size;
+      return;
+    }
     bool apart = false;  // reported: its bytes are not placed, so that they add no error of their own
     if (instructions_.empty()) {
       program_.origin = static_cast<int>(address_);
@@ -640,8 +667,8 @@ class assembler {
       }
       size += words ? 2 : text ? static_cast<long>(text->text.size()) : 1;
     }
-    if (address_ + size > WINDOW_END) {
-      err.add(head.column, head.text + " places bytes past 3FFFH");
+    if (address_ + size > area_end()) {
+      err.add(head.column, head.text + " places bytes past " + hex(area_end() - 1));
       return;
     }
     if (place(size, head.column, err)) data_.push_back({err.line, head.column, words, std::move(operands), address_});
@@ -654,8 +681,8 @@ class assembler {
     if (!n) return;
     if (*n < 0) {
       err.add(operands[0].column, "DS takes a count of bytes, not " + shown_value(*n));
-    } else if (address_ + *n > WINDOW_END) {
-      err.add(operands[0].column, "DS " + shown_value(*n) + " from " + hex(address_) + " passes 3FFFH");
+    } else if (address_ + *n > area_end()) {
+      err.add(operands[0].column, "DS " + shown_value(*n) + " from " + hex(address_) + " passes " + hex(area_end() - 1));
     } else {
       address_ += *n;
     }
@@ -704,7 +731,7 @@ class assembler {
   // Every word operand but LXI's is an address, which must lie in the window.
   std::optional<long> address_operand(const instruction& ins, const operand& o, error_sink& err) {
     auto v = word_operand(ins, o, err);
-    if (!v || (*v >= static_cast<long>(MEM_BASE) && *v < WINDOW_END)) return v;
+    if (!v || placeable(*v)) return v;
     std::string written = hex(*v), hint;
     const token& first = o.tokens[0];
     if (o.tokens.size() == 1 && first.kind == tok::number &&
@@ -715,7 +742,7 @@ class assembler {
       if (as_hex >= static_cast<long>(MEM_BASE) && as_hex < WINDOW_END)
         hint = "; did you mean " + first.text + "H?";
     }
-    err.add(o.column, "the address " + written + " lies outside the memory 2000H-3FFFH" + hint);
+    err.add(o.column, "the address " + written + " lies outside the memory " + memory_text() + hint);
     return std::nullopt;
   }
 
@@ -823,8 +850,17 @@ class assembler {
         break;
       }
     }
+    const unsigned word = static_cast<unsigned>(value.value_or(0));
+    if (ins.address < static_cast<long>(VECTOR_BYTES)) {
+      const unsigned char all[3] = {static_cast<unsigned char>(opcode), static_cast<unsigned char>(word & 0xFF),
+                                    static_cast<unsigned char>((word >> 8) & 0xFF)};
+      bytes_.push_back({static_cast<int>(ins.address),
+                        std::vector<unsigned char>(all, all + instruction_length(static_cast<unsigned char>(opcode))),
+                        ins.line, ins.mnemonic_column});
+      return;
+    }
     if (too_long_) return;
-    emit(static_cast<unsigned char>(opcode), static_cast<unsigned>(value.value_or(0)));
+    emit(static_cast<unsigned char>(opcode), word);
   }
 
   void emit(unsigned char opcode, unsigned value) {
@@ -835,7 +871,7 @@ class assembler {
 
 }  // namespace
 
-asm_result assemble(std::string_view source) { return assembler{}.run(source); }
+asm_result assemble(std::string_view source, bool kit) { return assembler{kit}.run(source); }
 
 std::vector<asm_error> program_area_data(const std::vector<asm_data>& data) {
   std::vector<asm_error> errors;

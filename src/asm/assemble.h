@@ -17,7 +17,9 @@
 // names, mnemonics and directives are reserved. In a string a quote is
 // written twice ('IT''S').
 //
-// Everything lies in 2000H-3FFFH. The instructions form one block from the
+// Everything lies in 2000H-3FFFH; for the trainer kit (kit set) also in the
+// restart vectors 0000H-003FH, where instructions, DB, DW and DS place bytes
+// of that memory (vectors), apart from the program's block. The instructions form one block from the
 // address of the first one (2000H without ORG), which becomes the listing
 // with the closing HLT that Run adds behind it; DB, DW and DS go before or
 // after that block, and no byte is placed twice.
@@ -46,11 +48,12 @@ struct asm_result {
   cod_program program;              // the instructions; empty unless ok
   std::vector<int> lines;           // the source line of each instruction, in order; empty unless ok
   std::vector<asm_data> data;       // by address; empty unless ok
+  std::vector<asm_data> vectors;    // the kit's bytes at 0000H-003FH, by address; empty unless ok
   std::vector<asm_error> errors;    // every error found, by line and column
   std::vector<asm_error> warnings;  // what was read in a way worth saying, by line
 };
 
-asm_result assemble(std::string_view source);
+asm_result assemble(std::string_view source, bool kit = false);
 
 // The data that a .COD listing cannot carry and a run could not load: DB and
 // DW below 3000H, where the program area holds only instructions. One error

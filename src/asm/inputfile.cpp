@@ -38,7 +38,7 @@ bool has_suffix(std::string_view path, std::string_view suffix) {
   return true;
 }
 
-program_file read_program(const char* path, bool source, program_use use) {
+program_file read_program(const char* path, bool source, program_use use, bool kit) {
   program_file out;
   if (!source) {
     cod_read r = cod_read_file(path);
@@ -52,7 +52,7 @@ program_file read_program(const char* path, bool source, program_use use) {
     out.reason = read.reason;
     return out;
   }
-  asm_result r = assemble(text);
+  asm_result r = assemble(text, kit);
   out.errors = std::move(r.errors);
   out.warnings = std::move(r.warnings);
   if (r.ok && use == program_use::run) out.errors = program_area_data(r.data);
@@ -61,10 +61,15 @@ program_file read_program(const char* path, bool source, program_use use) {
     out.program = std::move(r.program);
     out.lines = std::move(r.lines);
     out.data = std::move(r.data);
+    out.vectors = std::move(r.vectors);
   }
   return out;
 }
 
 void load_data(machine& m, const std::vector<asm_data>& data) {
   for (const asm_data& d : data) std::copy(d.bytes.begin(), d.bytes.end(), &m.at(d.address));
+}
+
+void load_vectors(machine& m, const std::vector<asm_data>& vectors) {
+  for (const asm_data& d : vectors) std::copy(d.bytes.begin(), d.bytes.end(), &m.vectors[d.address]);
 }

@@ -26,6 +26,7 @@ struct program_file {
   cod_program program;              // the instructions, when ok
   std::vector<int> lines;           // a source's line of each instruction, when ok; empty for a listing
   std::vector<asm_data> data;       // a source's DB and DW bytes, by address, when ok
+  std::vector<asm_data> vectors;    // a kit source's bytes at 0000H-003FH, when ok
   std::string reason;               // why the file could not be read or the listing was refused
   std::vector<asm_error> errors;    // why a source does not assemble (reason is then empty)
   std::vector<asm_error> warnings;  // a source's, even when ok
@@ -37,8 +38,11 @@ struct program_file {
 enum class program_use { run, conversion };
 
 // The program in path: the source assembled when source is set, else the
-// .COD listing read.
-program_file read_program(const char* path, bool source, program_use use);
+// .COD listing read; kit assembles for the trainer kit, whose restart
+// vectors take code and data too.
+program_file read_program(const char* path, bool source, program_use use, bool kit = false);
 
 // Copies the bytes into m's memory window, as the Data Sheet would.
 void load_data(machine& m, const std::vector<asm_data>& data);
+// Copies the bytes into m's restart vectors (the kit's 0000H-003FH).
+void load_vectors(machine& m, const std::vector<asm_data>& vectors);

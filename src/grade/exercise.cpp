@@ -93,18 +93,24 @@ class reader {
         count(node, 1, out_.ex.max_steps, "max_steps is a whole number of instructions, 1 or more");
       else if (key == "case")
         cases(node);
+      else if (key == "kit")
+        kit(node);
       else if (!checks(key, node))
         unknown(key,
                 "name, max_steps, max_tstates, require_hlt, forbid, require, max_bytes, program_writes, "
-                "reference, random, case");
+                "reference, random, kit, case");
     }
     if (!top.contains("case") && !top.contains("random")) at(top, "the exercise has no [[case]]");
     if (top.contains("random") && !top.contains("reference"))
       at(*top.get("random"), "random cases are judged by a reference program: reference = \"solution.asm\"");
+    // The keys are read in their order, and kit comes after case.
+    if (!out_.ex.kit)
+      for (const toml::source_region& where : kit_only_) at(where, "this works on the trainer kit: put kit = true at the top");
   }
 
  private:
   exercise_read& out_;
+  std::vector<toml::source_region> kit_only_;  // where a case gives what only the kit has
 
   void at(const toml::source_region& where, const std::string& message) {
     out_.errors.push_back({static_cast<int>(where.begin.line), static_cast<int>(where.begin.column), message});
@@ -307,11 +313,18 @@ class reader {
         visibility_of(node, c.visibility);
       } else if (key == "time_us") {
         time_us(node, c.time_us);
+      } else if (key == "inputs") {
+        port_lists(node, c.inputs);
+      } else if (key == "expect_outputs") {
+        port_lists(node, c.expect_outputs);
+      } else if (key == "interrupts") {
+        interrupts(node, c.interrupts);
       } else {
         unknown(key,
                 "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, time_us, "
-                "visibility");
+                "visibility, inputs, expect_outputs, interrupts");
       }
+      if (key == "inputs" || key == "expect_outputs" || key == "interrupts") kit_only_.push_back(key.source());
     }
     if (!t.contains("name")) at(t, "the case has no name");
   }
@@ -486,6 +499,73 @@ class reader {
         return;
       }
     at(node, "end is one of \"hlt\", \"illegal-jump\", \"memory-fault\", \"step-limit\"");
+  }
+
+  void kit(const toml::node& node) {
+    if (auto v = node.value_exact<bool>())
+      out_.ex.kit = *v;
+    else
+      at(node, "kit is true or false");
+  }
+
+  // { PP = "VV VV ..." }: a port of 1 or 2 hexadecimal digits and its values.
+  void port_lists(const toml::node& node, std::vector<port_values>& into) {
+    const toml::table* t = node.as_table();
+    if (!t) return at(node, "expected a table of ports, { 01 = \"05 0A\" }");
+    for (auto&& [key, value] : *t) {
+      unsigned port = 0;
+      port_values p;
+      if (!parse_hex_digits(key.str(), 2, port))
+        at(key.source(), "the port '" + shown(std::string(key.str())) + "' is not 1 or 2 hexadecimal digits");
+      else if (outcome listed = list_of_bytes(value, p.values); !listed.ok)
+        at(value, listed.reason);
+      else if (std::any_of(into.begin(), into.end(), [port](const port_values& q) { return q.port == port; }))
+        at(key.source(), "port " + upper(key.str()) + " is given twice");
+      else
+        into.push_back({static_cast<std::uint8_t>(port), std::move(p.values)});
+    }
+  }
+
+  // [{ line = "RST7.5", at = 1200 }, { line = "RST6.5", at = 100, until = 5000 }]
+  void interrupts(const toml::node& node, std::vector<line_event>& into) {
+    const toml::array* list = node.as_array();
+    if (!list) return at(node, "interrupts is a list, [{ line = \"RST7.5\", at = 1200 }]");
+    for (const toml::node& entry : *list) {
+      const toml::table* t = entry.as_table();
+      if (!t) {
+        at(entry, "each interrupt is a table, { line = \"RST7.5\", at = 1200 }");
+        continue;
+      }
+      line_event e;
+      std::uint64_t until = 0;
+      bool good = true, held = false;
+      for (auto&& [key, value] : *t) {
+        const std::size_t before = out_.errors.size();
+        if (key == "line") {
+          const auto name = value.value<std::string>();
+          e.line = name ? line_named(*name) : interrupt_line::none;
+          if (e.line == interrupt_line::none) at(value, "the line is one of TRAP, RST7.5, RST6.5, RST5.5, INTR");
+        } else if (key == "at") {
+          count(value, 0, e.from, "at is a T-state, a whole number");
+        } else if (key == "until") {
+          count(value, 0, until, "until is a T-state, a whole number");
+          held = true;
+        } else {
+          unknown(key, "line, at, until");
+        }
+        good = good && out_.errors.size() == before;
+      }
+      if (!t->contains("line") || !t->contains("at")) {
+        at(entry, "an interrupt gives its line and at, the T-state it is raised at");
+        good = false;
+      }
+      if (good && held && until <= e.from) {
+        at(*t->get("until"), "a held line ends after it begins");
+        good = false;
+      }
+      if (held) e.until = until;
+      if (good) into.push_back(e);
+    }
   }
 
   void tstates(const toml::node& node, std::optional<tstate_range>& into) {

@@ -20,6 +20,12 @@
 // and the checks of the whole exercise, for every case: require_hlt,
 // forbid, require, max_bytes, program_writes, max_tstates; and cases made
 // from random inputs, judged by a reference program ([[random]]).
+//
+// On the trainer kit (kit = true at the top), a case may also give:
+//   inputs = { 00 = "05 07" }           # what each IN of a port reads in turn
+//   expect_outputs = { 01 = "05 0A" }   # every value OUT wrote there, in order
+//   interrupts = [{ line = "RST7.5", at = 1200 },
+//                 { line = "RST6.5", at = 100, until = 5000 }]
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "core/execute.h"
+#include "kit/scripted.h"
 
 // Instructions a case may run before it counts as a runaway loop: far more
 // than any classroom program needs, few enough to stop one in milliseconds.
@@ -60,6 +67,11 @@ const char* visibility_name(case_visibility v);
 
 // The most points a case may carry: a sum over any class stays exact.
 constexpr double MAX_CASE_POINTS = 1e6;
+// A port and values read from it or written to it, in order.
+struct port_values {
+  std::uint8_t port;
+  std::vector<unsigned char> values;
+};
 
 struct tstate_range {
   std::uint64_t min, max;  // equal for an exact count
@@ -83,6 +95,9 @@ struct test_case {
   std::optional<tstate_range> tstates;
   case_visibility visibility = case_visibility::visible;
   std::optional<time_range> time_us;
+  // The kit's.
+  std::vector<port_values> inputs, expect_outputs;
+  std::vector<line_event> interrupts;
 };
 
 // The bytes a random case draws for one address, low to high alike.
@@ -116,6 +131,7 @@ struct exercise {
   bool program_writes = true;                // false: a run may not change its own program's bytes
   std::string reference;                     // the reference program, as written (from the exercise's folder)
   std::vector<random_block> random;
+  bool kit = false;  // the cases run on the trainer kit
   std::vector<test_case> cases;
   int decimals = 0;  // the most decimals any case's points are written with
   double max_points() const;

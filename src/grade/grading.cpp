@@ -97,6 +97,40 @@ std::string time_text(const time_range& t) {
   return us_text(t.min_us) + " to " + us_text(t.max_us) + clock;
 }
 
+// The case's inputs and line events on a kit of the usual layout, and the
+// submission's vectors in its memory.
+void on_the_kit(machine& m, const test_case& c, const program_file& program, scripted_kit& bus) {
+  load_vectors(m, program.vectors);
+  for (const port_values& p : c.inputs) bus.devices.feed(p.port, {p.values.begin(), p.values.end()});
+  bus.schedule(c.interrupts);
+  m.kit = &bus;
+}
+
+// Up to a screenful of values; the count of the rest.
+std::string byte_list(const std::vector<unsigned char>& values) {
+  constexpr std::size_t SHOWN = 32;
+  std::string text;
+  for (std::size_t i = 0; i < values.size() && i < SHOWN; ++i) text += (i ? " " : "") + hex2(values[i]);
+  if (values.size() > SHOWN) text += " ... (" + std::to_string(values.size()) + " in all)";
+  return text.empty() ? "nothing" : text;
+}
+
+// All the values written to each port the case names, in order, against
+// the list it expects.
+void compare_outputs(const test_case& c, const kit& devices, std::vector<difference>& into) {
+  for (const port_values& want : c.expect_outputs) {
+    std::vector<unsigned char> written;
+    for (const port_write& w : devices.outputs())
+      if (w.port == want.port) written.push_back(w.value);
+    const std::uint64_t all = devices.writes_to(want.port);
+    const std::string where = "OUT " + hex2(want.port) + "H";
+    if (all > written.size())  // more than the record holds: not the few a case lists
+      into.push_back({where, byte_list(want.values), std::to_string(all) + " values"});
+    else if (written != want.values)
+      into.push_back({where, byte_list(want.values), byte_list(written)});
+  }
+}
+
 // The run, stopped at the step limit and at the T-state budget. With a
 // budget it goes in stretches that cannot pass what is left of it, each
 // going on where the last stopped; the last instruction may pass it. The
@@ -122,6 +156,14 @@ run_outcome run_within(const exercise& ex, machine& m, const case_trace* trace) 
   }
   o.max_steps = ex.max_steps;
   if (!ex.max_tstates) return {run_program(m, o)};
+  // The kit's line events are set by the run's T-state count, which a
+  // stretch would begin again: its run goes whole, the budget checked after.
+  if (ex.kit) {
+    run_result r = run_program(m, o);
+    const bool over = r.tstates > *ex.max_tstates;
+    if (over) r.end = run_end::step_limit;
+    return {r, over};
+  }
   const std::uint64_t budget = *ex.max_tstates;
   std::uint64_t steps = 0, tstates = 0;
   for (;;) {
@@ -195,10 +237,23 @@ std::vector<std::string> runs_text(const machine& m, const std::set<unsigned>& a
   return out;
 }
 
+// The runner's options that give a kit case's inputs and line events.
+std::string kit_options(const test_case& c) {
+  std::string out = " --kit";
+  for (const port_values& p : c.inputs) {
+    out += " --in " + hex2(p.port) + "=";
+    for (std::size_t k = 0; k < p.values.size(); ++k) out += (k ? "," : "") + hex2(p.values[k]);
+  }
+  for (const line_event& e : c.interrupts)
+    out += std::string(" --interrupt ") + line_name(e.line) + "@" + std::to_string(e.from) +
+           (e.until ? "-" + std::to_string(*e.until) : "");
+  return out;
+}
+
 // What a failed case is told to replay it: its input, and the runner's
 // command that starts the same run. The data is what the case's run
 // started with at the addresses it set or cleared.
-void tell_input(const test_case& c, const std::vector<std::string>& data, const run_outcome& run,
+void tell_input(const exercise& ex, const test_case& c, const std::vector<std::string>& data, const run_outcome& run,
                 const std::string& path, case_result& out) {
   std::string registers;
   for (const register_value& r : c.registers)
@@ -211,6 +266,7 @@ void tell_input(const test_case& c, const std::vector<std::string>& data, const 
   out.replay = "sim8085-run";
   for (const std::string& d : data) out.replay += " --data " + d;
   if (!registers.empty()) out.replay += " --registers " + registers;
+  if (ex.kit) out.replay += kit_options(c);
   // The runner's own limit is another; a stopped run stops at the same instruction.
   if (run.r.end == run_end::step_limit) out.replay += " --max-steps " + std::to_string(run.r.instructions);
   out.replay += " --trace " + shell_word(path);
@@ -254,6 +310,8 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
   const program_span span = span_of(program.program);
   const std::vector<unsigned char> before(&m.at(span.from), &m.at(span.from) + (span.to - span.from));
 
+  scripted_kit bus;
+  if (ex.kit) on_the_kit(m, c, program, bus);
   const run_outcome run = run_within(ex, m, trace);
   const run_result& r = run.r;
 
@@ -300,9 +358,10 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
     if (us < c.time_us->min_us || us > c.time_us->max_us)
       out.differences.push_back({"time", time_text(*c.time_us), us_text(us)});
   }
+  if (ex.kit) compare_outputs(c, bus.devices, out.differences);
   out.passed = out.differences.empty();
   out.points = out.passed ? c.points : 0;
-  tell_input(c, input_data, run, path, out);
+  tell_input(ex, c, input_data, run, path, out);
   return out;
 }
 
@@ -350,8 +409,8 @@ std::string why_not(const std::string& path, const program_file& p) {
   return why;
 }
 
-program_file read_submission(const std::string& path) {
-  return read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run);
+program_file read_submission(const exercise& ex, const std::string& path) {
+  return read_program(path.c_str(), has_suffix(path, ".asm"), program_use::run, ex.kit);
 }
 
 // The case's run for a submission that could be read: the rules it breaks
@@ -379,7 +438,7 @@ bool is_submission(const std::string& path) { return has_suffix(path, ".COD") ||
 submission_result grade_submission(const exercise& ex, const std::string& path) {
   submission_result out;
   out.submission = escaped_name(path);
-  const program_file program = read_submission(path);
+  const program_file program = read_submission(ex, path);
   if (!program.ok) out.error = why_not(out.submission, program);
   const std::vector<difference> rules = program.ok ? broken_rules(ex, program) : std::vector<difference>{};
   for (const test_case& c : ex.cases) {
@@ -396,7 +455,7 @@ submission_result trace_submission(const exercise& ex, std::size_t case_index, c
                                    const case_trace& trace) {
   submission_result out;
   out.submission = escaped_name(path);
-  const program_file program = read_submission(path);
+  const program_file program = read_submission(ex, path);
   if (!program.ok) out.error = why_not(out.submission, program);
   out.cases.push_back(program.ok
                           ? graded_case(ex, ex.cases[case_index], program, broken_rules(ex, program), path, &trace)
@@ -408,7 +467,7 @@ submission_result trace_submission(const exercise& ex, std::size_t case_index, c
 outcome add_random_cases(exercise& ex, const std::string& exercise_path) {
   if (ex.random.empty()) return {};
   const std::string path = (std::filesystem::path(exercise_path).parent_path() / ex.reference).string();
-  const program_file reference = read_submission(path);
+  const program_file reference = read_submission(ex, path);
   if (!reference.ok)
     return failed(reference.reason.empty() ? "the reference does not assemble: " + why_not(path, reference)
                                            : "the reference " + shown_path(path) + ": " + reference.reason);

@@ -1,5 +1,8 @@
 #include "kit/kit_file.h"
 
+#include <cctype>
+#include <charconv>
+#include <sstream>
 #include <toml++/toml.h>
 
 namespace {
@@ -25,8 +28,13 @@ class reader {
         segments(node);
       else if (key == "board")
         board(node);
+      else if (key == "intr")
+        intr(node);
+      else if (key == "baud")
+        baud(node);
       else
-        at(key.source(), "unknown key '" + std::string(key.str()) + "' (known: switches, leds, digits, segments, ppi, board)");
+        at(key.source(), "unknown key '" + std::string(key.str()) +
+                             "' (known: switches, leds, digits, segments, ppi, board, intr, baud)");
     }
   }
 
@@ -87,6 +95,40 @@ class reader {
       out_.layout.shown = kit_layout::board::stepper;
     else
       at(node.source(), "board is \"traffic\" or \"stepper\"");
+  }
+
+  // "RST n" or "CALL ADDR" (hexadecimal, with or without H), either case.
+  void intr(const toml::node& node) {
+    const auto text = node.value<std::string>();
+    std::string word, operand;
+    if (text) {
+      std::istringstream words(*text);
+      std::string extra;
+      words >> word >> operand >> extra;
+      if (!extra.empty()) word.clear();
+      for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (char& ch : operand) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    unsigned value = 0;
+    if (word == "RST" && operand.size() == 1 && operand[0] >= '0' && operand[0] <= '7') {
+      out_.intr = {static_cast<std::uint8_t>(0xC7 | (operand[0] - '0') << 3), 0};
+      return;
+    }
+    if (!operand.empty() && operand.back() == 'H') operand.pop_back();
+    const char* end = operand.data() + operand.size();
+    const bool hex = !operand.empty() && operand.size() <= 4 &&
+                     std::from_chars(operand.data(), end, value, 16).ptr == end;
+    if (word == "CALL" && hex) {
+      out_.intr = {0xCD, static_cast<std::uint16_t>(value)};
+      return;
+    }
+    at(node.source(), "intr is \"RST n\" (n from 0 to 7) or \"CALL ADDR\" (hexadecimal), such as \"RST 7\"");
+  }
+
+  void baud(const toml::node& node) {
+    auto v = node.as_integer();
+    if (!v || v->get() < 1 || v->get() > 1'000'000) return at(node.source(), "baud is a rate from 1 to 1000000");
+    out_.baud = static_cast<unsigned>(v->get());
   }
 };
 
