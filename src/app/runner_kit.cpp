@@ -81,7 +81,7 @@ const char* const KIT_HELP =
     "  --sod                   print the text sent on SOD (the kit file's baud,\n"
     "                          else the rate measured from the line's changes)\n"
     "  --sid TEXT              send TEXT on SID, after one bit of idle, at the kit\n"
-    "                          file's baud (default 110)\n";
+    "                          file's baud (default 110); without it SID reads 0\n";
 
 outcome parse_port_feed(const std::string& text, port_feed& into) {
   const std::size_t eq = text.find('=');

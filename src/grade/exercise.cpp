@@ -319,12 +319,16 @@ class reader {
         port_lists(node, c.expect_outputs);
       } else if (key == "interrupts") {
         interrupts(node, c.interrupts);
+      } else if (key == "expect_sod") {
+        c.expect_sod.emplace();
+        text(node, *c.expect_sod);
       } else {
         unknown(key,
                 "name, points, data, registers, expect, expect_registers, expect_flags, end, tstates, time_us, "
-                "visibility, inputs, expect_outputs, interrupts");
+                "visibility, inputs, expect_outputs, interrupts, expect_sod");
       }
-      if (key == "inputs" || key == "expect_outputs" || key == "interrupts") kit_only_.push_back(key.source());
+      if (key == "inputs" || key == "expect_outputs" || key == "interrupts" || key == "expect_sod")
+        kit_only_.push_back(key.source());
     }
     if (!t.contains("name")) at(t, "the case has no name");
   }

@@ -26,6 +26,7 @@
 //   expect_outputs = { 01 = "05 0A" }   # every value OUT wrote there, in order
 //   interrupts = [{ line = "RST7.5", at = 1200 },
 //                 { line = "RST6.5", at = 100, until = 5000 }]
+//   expect_sod = "HELLO"                # the text sent on SOD
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -98,6 +99,7 @@ struct test_case {
   // The kit's.
   std::vector<port_values> inputs, expect_outputs;
   std::vector<line_event> interrupts;
+  std::optional<std::string> expect_sod;
 };
 
 // The bytes a random case draws for one address, low to high alike.

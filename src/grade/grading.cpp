@@ -16,6 +16,7 @@
 #include "core/machine.h"
 #include "core/opcodes.h"
 #include "grade/names.h"
+#include "kit/serial.h"
 #include "sheets/mnemonics.h"
 #include "sheets/progload.h"
 
@@ -359,6 +360,10 @@ case_result run_case(const exercise& ex, const test_case& c, const program_file&
       out.differences.push_back({"time", time_text(*c.time_us), us_text(us)});
   }
   if (ex.kit) compare_outputs(c, bus.devices, out.differences);
+  if (c.expect_sod) {
+    const std::string sent = decode_serial(bus.sod_edges(), r.tstates, 0).text;
+    if (sent != *c.expect_sod) out.differences.push_back({"SOD", "\"" + *c.expect_sod + "\"", "\"" + sent + "\""});
+  }
   out.passed = out.differences.empty();
   out.points = out.passed ? c.points : 0;
   tell_input(ex, c, input_data, run, path, out);

@@ -68,6 +68,7 @@ void scripted_kit::schedule(std::vector<line_event> list) {
 void scripted_kit::send_sid(std::string text, std::uint64_t bit_tstates) {
   sid_text = std::move(text);
   sid_bit = bit_tstates;
+  sid_sent = true;
 }
 
 std::uint8_t scripted_kit::in(std::uint8_t port, std::uint64_t tstate) {
@@ -101,7 +102,9 @@ interrupt_lines scripted_kit::lines(std::uint64_t tstate) {
   return l;
 }
 
-bool scripted_kit::sid(std::uint64_t tstate) { return serial_level(sid_text, sid_bit, sid_bit, tstate); }
+bool scripted_kit::sid(std::uint64_t tstate) {
+  return sid_sent && serial_level(sid_text, sid_bit, sid_bit, tstate);
+}
 
 void scripted_kit::sod(bool level, std::uint64_t tstate) { sod_changes.push_back({tstate, level}); }
 

@@ -48,7 +48,8 @@ class scripted_kit : public kit_bus {
   unsigned baud = 0;  // the serial rate a kit file gives; 0 when SOD's is to be measured
   // Everything but the devices is set before the run.
   void schedule(std::vector<line_event> events);
-  // SID sends text from one bit's idle on, bit_tstates a bit.
+  // SID sends text from one bit's idle on, bit_tstates a bit. Without it
+  // nothing drives SID and it reads 0.
   void send_sid(std::string text, std::uint64_t bit_tstates);
   // Called for each IN, OUT and interrupt taken, as it happens (a trace).
   std::function<void(const std::string&)> on_event;
@@ -77,6 +78,7 @@ class scripted_kit : public kit_bus {
   std::vector<serial_edge> sod_changes;
   std::string sid_text;
   std::uint64_t sid_bit = 0;
+  bool sid_sent = false;
 
   bool high(scheduled& e, std::uint64_t tstate);
   void tell(const std::string& text) {

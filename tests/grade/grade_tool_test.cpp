@@ -671,11 +671,11 @@ TEST(GradeTool, MistakenExerciseNamesItsPlaceAndGradesNothing) {
       {"name = \"x\"\n", "1:1: error: the exercise has no [[case]]"},
       {"nmae = \"x\"\n" + c,
        "1:1: error: unknown key 'nmae' (known: name, max_steps, max_tstates, require_hlt, forbid, require, max_bytes, "
-       "program_writes, reference, random, case)"},
+       "program_writes, reference, random, kit, case)"},
       {"max_steps = 0\n" + c, "1:13: error: max_steps is a whole number of instructions, 1 or more"},
       {c + "expcet = { 3000 = \"01\" }\n",
        "3:1: error: unknown key 'expcet' (known: name, points, data, registers, expect, expect_registers, "
-       "expect_flags, end, tstates, time_us, visibility)"},
+       "expect_flags, end, tstates, time_us, visibility, inputs, expect_outputs, interrupts, expect_sod)"},
       {c + "data = { 3000 = \"05 0G\" }\n", "3:17: error: '0G' is not a byte of 1 or 2 hexadecimal digits"},
       {c + "data = { 3000 = 5 }\n", "3:17: error: expected the bytes as hexadecimal text in quotes, \"05 03\""},
       {c + "data = { 2FFF = \"05\" }\n", "3:10: error: the address 2FFF lies outside 3000-3FFF"},
