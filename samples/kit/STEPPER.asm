@@ -1,5 +1,6 @@
-; A stepper motor on the 8255's port C, bits 0-3: eight full steps forward
-; (one phase on at a time), then four back, 20 ms a step.
+; A stepper motor on the 8255's port C, bits 0-3: the four phases twice over,
+; one on at a time (seven full steps: the first phase only holds the shaft),
+; then four steps back, 20 ms a step.
 PC      EQU  82H
 CTRL    EQU  83H
         MVI  A,80H      ; mode 0, every port an output

@@ -59,6 +59,15 @@ std::string as_utf8(const std::string& bytes) {
   return out;
 }
 
+// The lamps lit on each road of the traffic light: R, Y, G, or none.
+std::string lamps_of(const traffic_road& road) {
+  std::string lit;
+  if (road.red) lit += 'R';
+  if (road.yellow) lit += 'Y';
+  if (road.green) lit += 'G';
+  return lit.empty() ? "-" : lit;
+}
+
 serial_text sod_text(const scripted_kit& kit, std::uint64_t tstates, unsigned baud, double clock_mhz) {
   return decode_serial(kit.sod_edges(), tstates, baud ? bit_tstates(clock_mhz, baud) : 0);
 }
@@ -177,6 +186,14 @@ void kit_report_text(std::FILE* out, const kit_report& r) {
   for (const taken_interrupt& i : kit.interrupts())
     std::fprintf(out, "interrupt %s raised at T %" PRIu64 ", taken at T %" PRIu64 ", from %04XH\n", line_name(i.line),
                  i.raised, i.taken, i.from);
+  std::fprintf(out, "leds %02X  digits", devices.leds());
+  for (std::uint8_t d : devices.digits()) std::fprintf(out, " %02X", d);
+  const ppi8255& ppi = devices.ppi();
+  std::fprintf(out, "  8255 A %02X B %02X C %02X control %02X\nlamps", ppi.pins_a(), ppi.pins_b(), ppi.pins_c(),
+               ppi.control());
+  for (const traffic_road& road : devices.lamps()) std::fprintf(out, " %s", lamps_of(road).c_str());
+  std::fprintf(out, "  stepper at %d half steps, %d steps taken\n", devices.motor().position(),
+               devices.motor().steps_taken());
   std::fprintf(out, "interrupts %s  masks %X  rst7.5 pending %d  sod %d\n", r.s.enabled ? "enabled" : "disabled",
                r.s.masks, r.s.rst75_pending, r.s.sod);
   if (r.args.sod) {
@@ -199,6 +216,15 @@ void kit_report_json(nlohmann::ordered_json& j, const kit_report& r) {
     interrupts.push_back({{"line", line_name(i.line)}, {"raised", i.raised}, {"taken", i.taken}, {"from", i.from}});
   j["interrupts"] = interrupts;
   if (!kit.devices.message().empty()) j["kit_message"] = kit.devices.message();
+  const ::kit& devices = kit.devices;
+  const ppi8255& ppi = devices.ppi();
+  nlohmann::ordered_json lamps = nlohmann::ordered_json::array();
+  for (const traffic_road& road : devices.lamps()) lamps.push_back(lamps_of(road));
+  j["devices"] = {{"leds", devices.leds()},
+                  {"digits", devices.digits()},
+                  {"ppi", {{"a", ppi.pins_a()}, {"b", ppi.pins_b()}, {"c", ppi.pins_c()}, {"control", ppi.control()}}},
+                  {"lamps", lamps},
+                  {"stepper", {{"half_steps", devices.motor().position()}, {"steps", devices.motor().steps_taken()}}}};
   j["interrupt_state"] = {{"enabled", r.s.enabled}, {"masks", r.s.masks}, {"rst75_pending", r.s.rst75_pending},
                           {"sod", r.s.sod ? 1 : 0}};
   if (r.args.sod) {
