@@ -160,8 +160,12 @@ TEST(KitTools, TheInterruptRulesOneRowEach) {
     EXPECT_EQ(outputs_of(got.j), r.outputs) << r.what;
     EXPECT_EQ(interrupts_of(got.j), r.interrupts) << r.what;
     EXPECT_EQ(state_of(got.j), r.state) << r.what;
-    if (r.first_taken >= 0) EXPECT_EQ(got.j["interrupts"][0]["taken"], r.first_taken) << r.what;
-    if (r.tstates >= 0) EXPECT_EQ(got.j["tstates"], r.tstates) << r.what;
+    if (r.first_taken >= 0) {
+      EXPECT_EQ(got.j["interrupts"][0]["taken"], r.first_taken) << r.what;
+    }
+    if (r.tstates >= 0) {
+      EXPECT_EQ(got.j["tstates"], r.tstates) << r.what;
+    }
   }
 }
 
