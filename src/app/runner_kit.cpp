@@ -75,6 +75,13 @@ serial_text sod_text(const scripted_kit& kit, std::uint64_t tstates, unsigned ba
 }  // namespace
 
 const char* const KIT_HELP =
+    "The trainer kit: with --kit the report adds every OUT (port, value and the\n"
+    "T-state at its end; beyond 20, a count for each port), each interrupt taken\n"
+    "(the line, the T-states it was raised and taken at, the address pushed), the\n"
+    "devices and the interrupt system as the run left them; --json gives them as\n"
+    "\"outputs\", \"interrupts\", \"devices\" and \"interrupt_state\", and --trace\n"
+    "shows each IN, OUT and interrupt taken under its instruction.\n"
+    "\n"
     "  --kit [FILE.toml]       run on the trainer kit: IN and OUT reach its ports,\n"
     "                          the interrupts work, 0000H-003FH is memory (a\n"
     "                          source may place code there: ORG 003CH, JMP ISR),\n"

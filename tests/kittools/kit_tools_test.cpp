@@ -42,7 +42,7 @@ kit_run run_kit(const scratch_folder& dir, const std::string& source, const std:
     put(dir.file("kit.toml"), kit_file);
     kit_option += " " + dir.file("kit.toml");
   }
-  const tool_outcome o = run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + kit_option + " --json " + args + " " +
+  const tool_outcome o = run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + kit_option + " --json --max-steps 10000000 " + args + " " +
                                       dir.file("prog.asm"),
                                   dir.file("out"), dir.file("err"));
   kit_run r{o.status, nlohmann::json::parse(o.out, nullptr, false), o.err};
