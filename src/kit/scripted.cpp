@@ -1,5 +1,6 @@
 #include "kit/scripted.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -61,8 +62,11 @@ outcome parse_line_event(const std::string& text, line_event& into) {
 }
 
 void scripted_kit::schedule(std::vector<line_event> list) {
+  std::stable_sort(list.begin(), list.end(), [](const line_event& a, const line_event& b) { return a.from < b.from; });
   events.clear();
   for (line_event& e : list) events.push_back({e, std::nullopt, false});
+  next = 0;
+  live.clear();
 }
 
 void scripted_kit::send_sid(std::string text, std::uint64_t bit_tstates) {
@@ -95,10 +99,19 @@ bool scripted_kit::high(scheduled& e, std::uint64_t tstate) {
   return *e.seen_at == tstate;
 }
 
+// Never high again from tstate on.
+bool scripted_kit::over(const scheduled& e, std::uint64_t tstate) {
+  if (e.event.until) return tstate >= *e.event.until;
+  if (edge_triggered(e.event.line)) return e.seen_at && tstate > *e.seen_at;
+  return e.answered;
+}
+
 interrupt_lines scripted_kit::lines(std::uint64_t tstate) {
+  while (next < events.size() && events[next].event.from <= tstate) live.push_back(next++);
+  std::erase_if(live, [&](std::size_t i) { return over(events[i], tstate); });
   interrupt_lines l;
-  for (scheduled& e : events)
-    if (high(e, tstate)) line_in(l, e.event.line) = true;
+  for (std::size_t i : live)
+    if (high(events[i], tstate)) line_in(l, events[i].event.line) = true;
   return l;
 }
 
@@ -130,8 +143,8 @@ void scripted_kit::taken(interrupt_line line, std::uint16_t from, std::uint64_t 
 }
 
 std::optional<std::uint64_t> scripted_kit::wait_until(std::uint64_t tstate, const interrupt_state& s) {
-  std::optional<std::uint64_t> next;
+  // In order of their first T-state: the first that could be taken.
   for (const scheduled& e : events)
-    if (e.event.from > tstate && could_take(s, e.event.line) && (!next || e.event.from < *next)) next = e.event.from;
-  return next;
+    if (e.event.from > tstate && could_take(s, e.event.line)) return e.event.from;
+  return std::nullopt;
 }

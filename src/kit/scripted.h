@@ -73,7 +73,11 @@ class scripted_kit : public kit_bus {
     std::optional<std::uint64_t> seen_at;  // a pulse: the sample point that saw it
     bool answered = false;                 // a request: taken
   };
-  std::vector<scheduled> events;
+  std::vector<scheduled> events;  // by their first T-state
+  // The lines are looked at after every instruction: only the events begun
+  // and not over are, and the count only grows within a run.
+  std::size_t next = 0;           // the first event not begun
+  std::vector<std::size_t> live;  // begun, and perhaps still high
   std::vector<taken_interrupt> took;
   std::vector<serial_edge> sod_changes;
   std::string sid_text;
@@ -81,6 +85,7 @@ class scripted_kit : public kit_bus {
   bool sid_sent = false;
 
   bool high(scheduled& e, std::uint64_t tstate);
+  static bool over(const scheduled& e, std::uint64_t tstate);
   void tell(const std::string& text) {
     if (on_event) on_event(text);
   }

@@ -55,9 +55,10 @@ TEST(ScriptedKit, APulseIsSeenAtOneSamplePointOnly) {
 TEST(ScriptedKit, ARequestOnALevelLineStaysUntilTakenAndAHeldLevelUntilItsEnd) {
   scripted_kit k;
   k.schedule({{interrupt_line::rst65, 100, std::nullopt}, {interrupt_line::rst55, 100, 300}});
-  EXPECT_TRUE(k.lines(5000).rst65);
+  // The count only grows within a run.
   EXPECT_TRUE(k.lines(299).rst55);
   EXPECT_FALSE(k.lines(300).rst55);
+  EXPECT_TRUE(k.lines(5000).rst65);
   k.taken(interrupt_line::rst65, 0x2005, 5000);
   EXPECT_FALSE(k.lines(5001).rst65);
   ASSERT_EQ(k.interrupts().size(), 1u);
