@@ -150,6 +150,9 @@ TEST(KitTools, TheInterruptRulesOneRowEach) {
       {"INTR: a kit file's CALL (18 T-states)", " EI\n" + wait40 + " HLT\n", "--interrupt INTR@100", "EE=07",
        "INTR 100 2003", "ie 1 masks 7 7.5 0 sod 0", TRAP_HANDLER, "intr = \"call 0038H\"\n", 109,
        LOOP_AND_HLT + 18 + JMP_AND_HANDLER},
+      {"RIM's bit 7 is SID: idle high for a bit, then the start bit of --sid's text",
+       " RIM\n OUT 01H\n MVI B,25\nW: DCR B\n JNZ W\n RIM\n OUT 01H\n HLT\n", "--sid A", "01=87 01=07", "",
+       "ie 0 masks 7 7.5 0 sod 0", TRAP_HANDLER, "baud = 10000\n"},  // a bit of 307 T-states
       {"RST n is a one-byte call to 8 x n", " RST 5\n HLT\n", "", "EE=05", "", "ie 1 masks 7 7.5 0 sod 0",
        TRAP_HANDLER, "", -1, 12 + JMP_AND_HANDLER + 5},
   };
