@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
   program_file p;
   if (!load(file, args.json, args.kit.on, p)) return runner.finish(1);
   scripted_kit bus;
-  if (!make_kit(runner, args.kit, args.clock_mhz, bus)) return runner.finish(1);
+  if (!make_kit(runner, args.kit, args.clock_mhz, args.json, bus)) return runner.finish(1);
 
   // Data first, as it is entered on the Data Sheet before Run loads the
   // program; the command line's after the source's, so that it can change them.

@@ -147,7 +147,7 @@ void kit_options(tool& t, kit_arguments& a, std::vector<std::string>& files) {
   });
 }
 
-bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, scripted_kit& kit) {
+bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, bool json, scripted_kit& kit) {
   const char* needs = !a.inputs.empty() ? "--in" : !a.events.empty() ? "--interrupt" : a.sod ? "--sod"
                       : a.sid_given ? "--sid" : nullptr;
   if (!a.on) {
@@ -157,14 +157,25 @@ bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, scripted_
   kit_file_read settings;
   if (!a.file.empty()) {
     std::string text;
+    nlohmann::ordered_json errors = nlohmann::ordered_json::array();
     if (outcome read = read_input(a.file.c_str(), text); !read.ok) {
       t.fail(shown_path(a.file), read.reason);
+      errors.push_back({{"file", a.file}, {"message", read.reason}});
+    } else {
+      settings = read_kit_text(text);
+      for (const kit_file_error& e : settings.errors) {
+        std::fprintf(stderr, "%s:%d:%d: error: %s\n", shown_path(a.file).c_str(), e.line, e.column, e.message.c_str());
+        errors.push_back({{"file", a.file}, {"line", e.line}, {"column", e.column}, {"message", e.message}});
+      }
+    }
+    if (!errors.empty()) {
+      if (json) {
+        nlohmann::ordered_json j;
+        j["errors"] = errors;
+        std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+      }
       return false;
     }
-    settings = read_kit_text(text);
-    for (const kit_file_error& e : settings.errors)
-      std::fprintf(stderr, "%s:%d:%d: error: %s\n", shown_path(a.file).c_str(), e.line, e.column, e.message.c_str());
-    if (!settings.errors.empty()) return false;
   }
   kit = scripted_kit(settings.layout);
   kit.intr = settings.intr;

@@ -37,8 +37,9 @@ void kit_options(tool& t, kit_arguments& a, std::vector<std::string>& files);
 outcome parse_port_feed(const std::string& text, port_feed& into);
 
 // The kit as the options set it up: false after the message (a kit option
-// without --kit, a kit file that cannot be read or is wrong).
-bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, scripted_kit& kit);
+// without --kit, a kit file that cannot be read or is wrong; with json its
+// mistakes are also given as the report, {"errors": [...]}).
+bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, bool json, scripted_kit& kit);
 
 // What the report adds for the kit, after the rest: s is the interrupt
 // system as the run left it.

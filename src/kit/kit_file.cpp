@@ -1,5 +1,6 @@
 #include "kit/kit_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -143,5 +144,9 @@ kit_file_read read_kit_text(const std::string& text) {
     out.errors.push_back({static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),
                           std::string(e.description())});
   }
+  // The table gives its keys in their order, not the file's.
+  std::stable_sort(out.errors.begin(), out.errors.end(), [](const kit_file_error& a, const kit_file_error& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
   return out;
 }

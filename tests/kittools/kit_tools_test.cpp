@@ -264,6 +264,9 @@ TEST(KitTools, AKitFileMovesTheDevicesAndItsMistakesAreNamed) {
   EXPECT_EQ(wrong.status, 1);
   EXPECT_NE(wrong.err.find("kit.toml:1:8: error: a port is a number from 0 to 255"), std::string::npos) << wrong.err;
   EXPECT_NE(wrong.err.find("kit.toml:2:8: error: intr is \"RST n\""), std::string::npos) << wrong.err;
+  ASSERT_EQ(wrong.j["errors"].size(), 2u) << wrong.j;
+  EXPECT_EQ(wrong.j["errors"][1]["line"], 2);
+  EXPECT_EQ(wrong.j["errors"][1]["file"], dir.file("kit.toml"));
 }
 
 // The runner's text report, the trace and sim8085-asm --kit on the same
