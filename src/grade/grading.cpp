@@ -267,7 +267,13 @@ void tell_input(const exercise& ex, const test_case& c, const std::vector<std::s
   out.replay = "sim8085-run";
   for (const std::string& d : data) out.replay += " --data " + d;
   if (!registers.empty()) out.replay += " --registers " + registers;
-  if (ex.kit) out.replay += kit_options(c);
+  if (ex.kit) {
+    const std::string kit = kit_options(c);
+    out.replay += kit;
+    // The kit's part of the input, as the runner's options give it.
+    if (kit.size() > std::string(" --kit").size()) out.input += ";" + kit.substr(std::string(" --kit").size());
+    if (c.expect_sod) out.replay += " --sod";
+  }
   // The runner's own limit is another; a stopped run stops at the same instruction.
   if (run.r.end == run_end::step_limit) out.replay += " --max-steps " + std::to_string(run.r.instructions);
   out.replay += " --trace " + shell_word(path);

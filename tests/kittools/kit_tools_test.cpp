@@ -364,7 +364,12 @@ TEST(KitTools, TheSamplesRunAndTheirExercisesGradeThem) {
     const auto& bad = g["submissions"][1];
     EXPECT_EQ(right["points"], g["max_points"]) << s.name << "\n" << o.out;
     EXPECT_LT(bad["points"].get<double>(), g["max_points"].get<double>()) << s.name;
-    std::string differences;
+    std::string differences, replay;
+    for (const auto& c : bad["cases"])
+      if (replay.empty() && !c["passed"].get<bool>()) replay = c["replay"].get<std::string>();
+    // The runner's command that replays it runs on the kit with the case's inputs and line events.
+    EXPECT_EQ(replay.substr(0, 17), "sim8085-run --kit") << s.name;
+    EXPECT_NE(replay.find(s.args.substr(0, s.args.find(' '))), std::string::npos) << s.name << ": " << replay;
     for (const auto& c : bad["cases"])
       for (const auto& d : c["differences"])
         differences += d["where"].get<std::string>() + ": " + d["expected"].get<std::string>() + " / " +
