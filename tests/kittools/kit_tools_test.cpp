@@ -378,6 +378,23 @@ TEST(KitTools, TheSamplesRunAndTheirExercisesGradeThem) {
   }
 }
 
+TEST(KitTools, AKitCaseKeepsItsLineEventsUnderATStateBudget) {
+  scratch_folder dir;
+  const std::string cases =
+      "[[case]]\nname = \"three presses\"\n"
+      "interrupts = [{ line = \"RST7.5\", at = 100000 }, { line = \"RST7.5\", at = 200000 }, "
+      "{ line = \"RST7.5\", at = 300000 }]\nexpect_outputs = { 15 = \"3F 06 5B 4F\" }\n";
+  for (const auto& [budget, end] : {std::pair{"400000", "hlt"}, std::pair{"250000", "tstate-limit"}}) {
+    put(dir.file("ex.toml"), std::string("kit = true\nmax_tstates = ") + budget + "\n" + cases);
+    const tool_outcome o = run_tool(std::string(GRADE_PATH) + " " + dir.file("ex.toml") + " " + SAMPLES +
+                                        "RST75.asm --json " + dir.file("g.json"),
+                                    dir.file("out"), dir.file("err"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const nlohmann::json g = nlohmann::json::parse(slurp(dir.file("g.json")));
+    EXPECT_EQ(g["submissions"][0]["cases"][0]["end"], end) << budget;
+  }
+}
+
 TEST(KitTools, ExerciseFilesNameTheirKitMistakes) {
   scratch_folder dir;
   put(dir.file("a.asm"), " HLT\n");
