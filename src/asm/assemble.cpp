@@ -450,7 +450,11 @@ class assembler {
       if (one_operand(head, operands, err)) {
         if (auto v = early_value(operands[0], err)) {
           if (!placeable(*v))
-            err.add(operands[0].column, "ORG " + hex(*v) + " lies outside " + memory_text());
+            err.add(operands[0].column, "ORG " + hex(*v) + " lies outside " + memory_text() +
+                                            (!kit_ && *v >= 0 && *v < static_cast<long>(VECTOR_BYTES)
+                                                 ? " (the restart vectors 0000H-003FH take code only in the "
+                                                   "trainer kit's mode)"
+                                                 : ""));
           else
             address_ = *v;
         }

@@ -62,7 +62,7 @@ TEST(AssembleKit, WhatLiesOutsideIsStillRefused) {
     const char* error;
   };
   const row rows[] = {
-      {"without the kit, no vectors", " ORG 003CH\n JMP 2000H\n", false, "1:6: ORG 003CH lies outside 2000H-3FFFH"},
+      {"without the kit, no vectors", " ORG 003CH\n JMP 2000H\n", false, "1:6: ORG 003CH lies outside 2000H-3FFFH (the restart vectors 0000H-003FH take code only in the trainer kit's mode)"},
       {"without the kit, no jump there", " JMP 0038H\n", false,
        "1:6: the address 0038H lies outside the memory 2000H-3FFFH"},
       {"between the vectors and the window", " ORG 0040H\n NOP\n", true,
