@@ -145,6 +145,11 @@ void scripted_kit::taken(interrupt_line line, std::uint16_t from, std::uint64_t 
 std::optional<std::uint64_t> scripted_kit::wait_until(std::uint64_t tstate, const interrupt_state& s) {
   // In order of their first T-state: the first that could be taken.
   for (const scheduled& e : events)
-    if (e.event.from > tstate && could_take(s, e.event.line)) return e.event.from;
+    if (e.event.from > tstate && could_take(s, e.event.line)) {
+      tell("HLT waits from T " + std::to_string(tstate) + " to T " + std::to_string(e.event.from) + " for " +
+           line_name(e.event.line));
+      return e.event.from;
+    }
+  tell("HLT at T " + std::to_string(tstate) + ": no interrupt can come that could be taken");
   return std::nullopt;
 }

@@ -283,7 +283,11 @@ TEST(KitTools, TextReportTraceAndTheAssemblersKitMode) {
       << text.out;
   tool_outcome trace = run_tool(run + "--trace " + dir.file("p.asm"), dir.file("o"), dir.file("e"));
   ASSERT_EQ(trace.status, 0) << trace.err;
-  EXPECT_NE(trace.out.find("      interrupt RST7.5 taken at T 1200, from 2005H\n003C  C3 06 20  JMP"), std::string::npos)
+  EXPECT_NE(trace.out.find("      HLT waits from T 20 to T 1200 for RST7.5\n"
+                           "      interrupt RST7.5 taken at T 1200, from 2005H\n003C  C3 06 20  JMP"),
+            std::string::npos)
+      << trace.out;
+  EXPECT_NE(trace.out.find("      HLT at T 1261: no interrupt can come that could be taken\nend halt"), std::string::npos)
       << trace.out;
   EXPECT_NE(trace.out.find("      IN 00H = 05H at T 1232\n"), std::string::npos) << trace.out;
   EXPECT_NE(trace.out.find("      OUT 01H = 05H at T 1242\n"), std::string::npos) << trace.out;
