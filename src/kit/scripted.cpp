@@ -136,6 +136,11 @@ void scripted_kit::taken(interrupt_line line, std::uint16_t from, std::uint64_t 
     for (scheduled& e : events)
       if (e.event.line == line && e.event.from <= tstate) cause = &e;
   if (cause && !cause->event.until) cause->answered = true;
+  // Pulses on an edge-triggered line before it was taken set one latch:
+  // this interrupt answers them all.
+  if (edge_triggered(line))
+    for (scheduled& e : events)
+      if (e.event.line == line && e.event.from <= tstate && !e.event.until) e.answered = true;
   const std::uint64_t raised = cause ? cause->event.from : tstate;
   took.push_back({line, raised, tstate, from});
   tell(std::string("interrupt ") + line_name(line) + " taken at T " + std::to_string(tstate) + ", from " +

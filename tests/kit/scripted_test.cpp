@@ -69,15 +69,15 @@ TEST(ScriptedKit, ARequestOnALevelLineStaysUntilTakenAndAHeldLevelUntilItsEnd) {
 
 TEST(ScriptedKit, EachTakenInterruptAnswersTheFirstRequestStillOpen) {
   scripted_kit k;
-  k.schedule({{interrupt_line::rst75, 100, std::nullopt}, {interrupt_line::rst75, 900, std::nullopt},
-              {interrupt_line::rst65, 50, 2000}});
-  k.taken(interrupt_line::rst75, 0x2000, 950);  // the first pulse, latched while masked
-  k.taken(interrupt_line::rst75, 0x2000, 960);
-  k.taken(interrupt_line::rst65, 0x2000, 970);
+  k.schedule({{interrupt_line::rst75, 100, std::nullopt}, {interrupt_line::rst75, 150, std::nullopt},
+              {interrupt_line::rst75, 1000, std::nullopt}, {interrupt_line::rst65, 50, 2000}});
+  k.taken(interrupt_line::rst75, 0x2000, 200);  // both pulses set the one latch while masked
+  k.taken(interrupt_line::rst75, 0x2000, 1000);
+  k.taken(interrupt_line::rst65, 0x2000, 1010);
   k.taken(interrupt_line::rst65, 0x2000, 1500);  // still held: the same level again
   std::vector<std::uint64_t> raised;
   for (const taken_interrupt& t : k.interrupts()) raised.push_back(t.raised);
-  EXPECT_EQ(raised, (std::vector<std::uint64_t>{100, 900, 50, 50}));
+  EXPECT_EQ(raised, (std::vector<std::uint64_t>{100, 1000, 50, 50}));
 }
 
 TEST(ScriptedKit, AHaltedProgramWaitsOnlyForWhatItCouldTake) {
