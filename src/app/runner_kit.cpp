@@ -201,7 +201,7 @@ void kit_report_text(std::FILE* out, const kit_report& r) {
         std::fprintf(out, "OUT %02XH %" PRIu64 " times, the last %02XH at T %" PRIu64 "\n", port,
                      devices.writes_to(static_cast<std::uint8_t>(port)), last->value, last->tstate);
   }
-  if (!devices.message().empty()) std::fprintf(out, "%s\n", devices.message().c_str());
+  if (*devices.message()) std::fprintf(out, "%s\n", devices.message());
   for (const taken_interrupt& i : kit.interrupts())
     std::fprintf(out, "interrupt %s raised at T %" PRIu64 ", taken at T %" PRIu64 ", from %04XH\n", line_name(i.line),
                  i.raised, i.taken, i.from);
@@ -234,7 +234,7 @@ void kit_report_json(nlohmann::ordered_json& j, const kit_report& r) {
   for (const taken_interrupt& i : kit.interrupts())
     interrupts.push_back({{"line", line_name(i.line)}, {"raised", i.raised}, {"taken", i.taken}, {"from", i.from}});
   j["interrupts"] = interrupts;
-  if (!kit.devices.message().empty()) j["kit_message"] = kit.devices.message();
+  if (*kit.devices.message()) j["kit_message"] = kit.devices.message();
   const ::kit& devices = kit.devices;
   const ppi8255& ppi = devices.ppi();
   nlohmann::ordered_json lamps = nlohmann::ordered_json::array();

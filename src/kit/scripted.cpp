@@ -84,7 +84,7 @@ std::uint8_t scripted_kit::in(std::uint8_t port, std::uint64_t tstate) {
 void scripted_kit::out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate) {
   devices.out(port, value, tstate);
   tell("OUT " + hex(port, 2) + " = " + hex(value, 2) + " at T " + std::to_string(tstate));
-  if (!devices.message().empty() && static_cast<std::uint8_t>(port - devices.layout().ppi) == 3)
+  if (*devices.message() && static_cast<std::uint8_t>(port - devices.layout().ppi) == 3)
     tell(devices.message());
 }
 
