@@ -3,6 +3,7 @@
 #include "core/translate_writer.h"
 
 #include "core/alu.h"
+#include "core/opcodes.h"
 
 namespace translation {
 
@@ -119,7 +120,7 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
 // the interpreter must take them.
 void writer::write_direct(const insn& i) {
   const unsigned at = i.word(), at1 = (at + 1) & 0xFFFF;
-  const bool word = i.op == 0x22 || i.op == 0x2A, stores = i.op == 0x22 || i.op == 0x32;
+  const bool word = i.op == 0x22 || i.op == 0x2A, stores = OPCODES[i.op].writes_memory;
   const bool fine = stores ? writable[at] && (!word || writable[at1]) : in_window(at) && (!word || in_window(at1));
   if (!fine) return stop();
   switch (i.op) {
