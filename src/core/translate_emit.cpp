@@ -96,7 +96,7 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
     case 0x27:  // DAA
       w_.get(A), w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
       w_.get(F), w_.c(alu::FAC), w_.op(OP_AND), w_.c(5), w_.op(OP_SHL), w_.op(OP_OR);
-      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(daa_of.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(alu::daa_table.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
       w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(F);
       return;
     case 0x2F:  // CMA
