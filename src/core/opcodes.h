@@ -21,7 +21,10 @@
 //   SP      1 when it moves the stack pointer (a pair form also moves it
 //           when it writes the pair SP).
 //   writes  the registers it writes (see reg_write).
-// Each T column that does not apply repeats T. A conditional call or
+//   cycles  its machine cycles for T, T(M) and T(yes), in the letters of
+//           Intel's instruction summary (see cycle_letter); each adds up
+//           to its T column, or the build stops.
+// Each T or cycles column that does not apply repeats T's. A conditional call or
 // return does what its mem and SP say only when its condition holds. The 8085 leaves ten codes
 // undefined (UNDEFINED below); the simulator steps over
 // them as one-byte instructions that do nothing, and counts them as a NOP.
@@ -100,6 +103,37 @@ enum reg_write : std::uint8_t {
   W_DE_HL,  // both (XCHG)
 };
 
+// Machine cycles: what the bus does, one cycle after another. Intel's letters:
+//   F  opcode fetch, 4 T-states       S  opcode fetch, 6 T-states
+//   R  memory read                    W  memory write
+//   I  I/O read                       O  I/O write
+//   B  bus idle                       (R to B: 3 T-states each)
+//   H  the halt state after HLT's fetch, counted as 1 T-state
+// and M for MOV's access to M: a read when M is its source, a write when
+// it is its destination.
+enum class cycle_kind : std::uint8_t { fetch4, fetch6, read, write, io_read, io_write, idle, halt };
+constexpr int cycle_tstates(cycle_kind k) {
+  switch (k) {
+    case cycle_kind::fetch4: return 4;
+    case cycle_kind::fetch6: return 6;
+    case cycle_kind::halt: return 1;
+    default: return 3;
+  }
+}
+constexpr char cycle_letter(cycle_kind k) { return "FSRWIOBH"[static_cast<int>(k)]; }
+
+// An instruction's machine cycles in order; CALL and XTHL have the most.
+constexpr int MAX_CYCLES = 5;
+struct machine_cycles {
+  std::uint8_t count = 1;
+  std::array<cycle_kind, MAX_CYCLES> kind{};  // a fetch first
+  constexpr int tstates() const {
+    int n = 0;
+    for (int k = 0; k < count; ++k) n += cycle_tstates(kind[k]);
+    return n;
+  }
+};
+
 struct instruction_family {
   const char* name;
   std::uint8_t base;
@@ -111,74 +145,77 @@ struct instruction_family {
   memory_use mem;
   bool moves_sp;
   reg_write writes;
+  const char* cycles;
+  const char* cycles_m;
+  const char* cycles_taken;
 };
 
 // clang-format off
 inline constexpr instruction_family FAMILIES[] = {
-//   name    base  form                           len flow               T  T(M) T(yes) flags    mem     SP writes
-    {"MOV",  0x40, operand_form::reg_reg,         1, flow_kind::plain,   4,  7,  4, F_NONE,  MEM_RW, 0, W_DEST},
-    {"MVI",  0x06, operand_form::reg_byte,        2, flow_kind::plain,   7, 10,  7, F_NONE,  MEM_WR, 0, W_DEST},
-    {"LDA",  0x3A, operand_form::word,            3, flow_kind::plain,  13, 13, 13, F_NONE,  MEM_RD, 0, W_A},
-    {"STA",  0x32, operand_form::word,            3, flow_kind::plain,  13, 13, 13, F_NONE,  MEM_WR, 0, W_NONE},
-    {"LHLD", 0x2A, operand_form::word,            3, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_RD, 0, W_HL},
-    {"SHLD", 0x22, operand_form::word,            3, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_WR, 0, W_NONE},
-    {"LDAX", 0x0A, operand_form::pair_bd,         1, flow_kind::plain,   7,  7,  7, F_NONE,  MEM_RD, 0, W_A},
-    {"STAX", 0x02, operand_form::pair_bd,         1, flow_kind::plain,   7,  7,  7, F_NONE,  MEM_WR, 0, W_NONE},
-    {"LXI",  0x01, operand_form::pair_word,       3, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_PAIR},
-    {"XCHG", 0xEB, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_DE_HL},
-    {"HLT",  0x76, operand_form::none,            1, flow_kind::stop,    5,  5,  5, F_NONE,  MEM_NO, 0, W_NONE},
-    {"NOP",  0x00, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE},
-    {"ADD",  0x80, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_ADD,   MEM_RD, 0, W_A},
-    {"ADI",  0xC6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_ADD,   MEM_NO, 0, W_A},
-    {"ADC",  0x88, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_ADD,   MEM_RD, 0, W_A},
-    {"ACI",  0xCE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_ADD,   MEM_NO, 0, W_A},
-    {"SUB",  0x90, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_A},
-    {"SUI",  0xD6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_A},
-    {"SBB",  0x98, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_A},
-    {"SBI",  0xDE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_A},
-    {"INR",  0x04, operand_form::reg_dest,        1, flow_kind::plain,   4, 10,  4, F_INR,   MEM_RW, 0, W_DEST},
-    {"DCR",  0x05, operand_form::reg_dest,        1, flow_kind::plain,   4, 10,  4, F_DCR,   MEM_RW, 0, W_DEST},
-    {"INX",  0x03, operand_form::pair,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 0, W_PAIR},
-    {"DCX",  0x0B, operand_form::pair,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 0, W_PAIR},
-    {"DAD",  0x09, operand_form::pair,            1, flow_kind::plain,  10, 10, 10, F_DAD,   MEM_NO, 0, W_HL},
-    {"DAA",  0x27, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_DAA,   MEM_NO, 0, W_A},
-    {"ANA",  0xA0, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_AND,   MEM_RD, 0, W_A},
-    {"ANI",  0xE6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_AND,   MEM_NO, 0, W_A},
-    {"XRA",  0xA8, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_LOGIC, MEM_RD, 0, W_A},
-    {"XRI",  0xEE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_LOGIC, MEM_NO, 0, W_A},
-    {"ORA",  0xB0, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_LOGIC, MEM_RD, 0, W_A},
-    {"ORI",  0xF6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_LOGIC, MEM_NO, 0, W_A},
-    {"RLC",  0x07, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RL,    MEM_NO, 0, W_A},
-    {"RRC",  0x0F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RR,    MEM_NO, 0, W_A},
-    {"RAL",  0x17, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RL,    MEM_NO, 0, W_A},
-    {"RAR",  0x1F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RR,    MEM_NO, 0, W_A},
-    {"CMP",  0xB8, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_NONE},
-    {"CPI",  0xFE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_NONE},
-    {"CMC",  0x3F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_CMC,   MEM_NO, 0, W_NONE},
-    {"STC",  0x37, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_STC,   MEM_NO, 0, W_NONE},
-    {"JMP",  0xC3, operand_form::word,            3, flow_kind::jump,   10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE},
-    {"Jc",   0xC2, operand_form::condition_word,  3, flow_kind::jump,    7,  7, 10, F_NONE,  MEM_NO, 0, W_NONE},
-    {"CALL", 0xCD, operand_form::word,            3, flow_kind::call,   18, 18, 18, F_NONE,  MEM_WR, 1, W_NONE},
-    {"Cc",   0xC4, operand_form::condition_word,  3, flow_kind::call,    9,  9, 18, F_NONE,  MEM_WR, 1, W_NONE},
-    {"RET",  0xC9, operand_form::none,            1, flow_kind::ret,    10, 10, 10, F_NONE,  MEM_RD, 1, W_NONE},
-    {"Rc",   0xC0, operand_form::condition,       1, flow_kind::ret,     6,  6, 12, F_NONE,  MEM_RD, 1, W_NONE},
+//   name    base  form                           len flow               T  T(M) T(yes) flags    mem     SP writes   cycles:T  T(M)     T(yes)
+    {"MOV",  0x40, operand_form::reg_reg,         1, flow_kind::plain,   4,  7,  4, F_NONE,  MEM_RW, 0, W_DEST,  "F",     "FM",    "F"},
+    {"MVI",  0x06, operand_form::reg_byte,        2, flow_kind::plain,   7, 10,  7, F_NONE,  MEM_WR, 0, W_DEST,  "FR",    "FRW",   "FR"},
+    {"LDA",  0x3A, operand_form::word,            3, flow_kind::plain,  13, 13, 13, F_NONE,  MEM_RD, 0, W_A,     "FRRR",  "FRRR",  "FRRR"},
+    {"STA",  0x32, operand_form::word,            3, flow_kind::plain,  13, 13, 13, F_NONE,  MEM_WR, 0, W_NONE,  "FRRW",  "FRRW",  "FRRW"},
+    {"LHLD", 0x2A, operand_form::word,            3, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_RD, 0, W_HL,    "FRRRR", "FRRRR", "FRRRR"},
+    {"SHLD", 0x22, operand_form::word,            3, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_WR, 0, W_NONE,  "FRRWW", "FRRWW", "FRRWW"},
+    {"LDAX", 0x0A, operand_form::pair_bd,         1, flow_kind::plain,   7,  7,  7, F_NONE,  MEM_RD, 0, W_A,     "FR",    "FR",    "FR"},
+    {"STAX", 0x02, operand_form::pair_bd,         1, flow_kind::plain,   7,  7,  7, F_NONE,  MEM_WR, 0, W_NONE,  "FW",    "FW",    "FW"},
+    {"LXI",  0x01, operand_form::pair_word,       3, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_PAIR,  "FRR",   "FRR",   "FRR"},
+    {"XCHG", 0xEB, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_DE_HL, "F",     "F",     "F"},
+    {"HLT",  0x76, operand_form::none,            1, flow_kind::stop,    5,  5,  5, F_NONE,  MEM_NO, 0, W_NONE,  "FH",    "FH",    "FH"},
+    {"NOP",  0x00, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"ADD",  0x80, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_ADD,   MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"ADI",  0xC6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_ADD,   MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"ADC",  0x88, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_ADD,   MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"ACI",  0xCE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_ADD,   MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"SUB",  0x90, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"SUI",  0xD6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"SBB",  0x98, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"SBI",  0xDE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"INR",  0x04, operand_form::reg_dest,        1, flow_kind::plain,   4, 10,  4, F_INR,   MEM_RW, 0, W_DEST,  "F",     "FRW",   "F"},
+    {"DCR",  0x05, operand_form::reg_dest,        1, flow_kind::plain,   4, 10,  4, F_DCR,   MEM_RW, 0, W_DEST,  "F",     "FRW",   "F"},
+    {"INX",  0x03, operand_form::pair,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 0, W_PAIR,  "S",     "S",     "S"},
+    {"DCX",  0x0B, operand_form::pair,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 0, W_PAIR,  "S",     "S",     "S"},
+    {"DAD",  0x09, operand_form::pair,            1, flow_kind::plain,  10, 10, 10, F_DAD,   MEM_NO, 0, W_HL,    "FBB",   "FBB",   "FBB"},
+    {"DAA",  0x27, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_DAA,   MEM_NO, 0, W_A,     "F",     "F",     "F"},
+    {"ANA",  0xA0, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_AND,   MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"ANI",  0xE6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_AND,   MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"XRA",  0xA8, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_LOGIC, MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"XRI",  0xEE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_LOGIC, MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"ORA",  0xB0, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_LOGIC, MEM_RD, 0, W_A,     "F",     "FR",    "F"},
+    {"ORI",  0xF6, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_LOGIC, MEM_NO, 0, W_A,     "FR",    "FR",    "FR"},
+    {"RLC",  0x07, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RL,    MEM_NO, 0, W_A,     "F",     "F",     "F"},
+    {"RRC",  0x0F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RR,    MEM_NO, 0, W_A,     "F",     "F",     "F"},
+    {"RAL",  0x17, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RL,    MEM_NO, 0, W_A,     "F",     "F",     "F"},
+    {"RAR",  0x1F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_RR,    MEM_NO, 0, W_A,     "F",     "F",     "F"},
+    {"CMP",  0xB8, operand_form::reg,             1, flow_kind::plain,   4,  7,  4, F_SUB,   MEM_RD, 0, W_NONE,  "F",     "FR",    "F"},
+    {"CPI",  0xFE, operand_form::byte,            2, flow_kind::plain,   7,  7,  7, F_SUB,   MEM_NO, 0, W_NONE,  "FR",    "FR",    "FR"},
+    {"CMC",  0x3F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_CMC,   MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"STC",  0x37, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_STC,   MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"JMP",  0xC3, operand_form::word,            3, flow_kind::jump,   10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE,  "FRR",   "FRR",   "FRR"},
+    {"Jc",   0xC2, operand_form::condition_word,  3, flow_kind::jump,    7,  7, 10, F_NONE,  MEM_NO, 0, W_NONE,  "FR",    "FR",    "FRR"},
+    {"CALL", 0xCD, operand_form::word,            3, flow_kind::call,   18, 18, 18, F_NONE,  MEM_WR, 1, W_NONE,  "SRRWW", "SRRWW", "SRRWW"},
+    {"Cc",   0xC4, operand_form::condition_word,  3, flow_kind::call,    9,  9, 18, F_NONE,  MEM_WR, 1, W_NONE,  "SR",    "SR",    "SRRWW"},
+    {"RET",  0xC9, operand_form::none,            1, flow_kind::ret,    10, 10, 10, F_NONE,  MEM_RD, 1, W_NONE,  "FRR",   "FRR",   "FRR"},
+    {"Rc",   0xC0, operand_form::condition,       1, flow_kind::ret,     6,  6, 12, F_NONE,  MEM_RD, 1, W_NONE,  "S",     "S",     "SRR"},
     // RST n changes nothing here: the simulator has no interrupt vectors.
-    {"RST",  0xC7, operand_form::rst,             1, flow_kind::plain,  12, 12, 12, F_NONE,  MEM_NO, 0, W_NONE},
-    {"PCHL", 0xE9, operand_form::none,            1, flow_kind::jump,    6,  6,  6, F_NONE,  MEM_NO, 0, W_NONE},
-    {"PUSH", 0xC5, operand_form::pair_psw,        1, flow_kind::plain,  12, 12, 12, F_NONE,  MEM_WR, 1, W_NONE},
-    {"POP",  0xC1, operand_form::pair_psw,        1, flow_kind::plain,  10, 10, 10, F_PSW,   MEM_RD, 1, W_PAIR},
-    {"XTHL", 0xE3, operand_form::none,            1, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_RW, 0, W_HL},
-    {"SPHL", 0xF9, operand_form::none,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 1, W_NONE},
+    {"RST",  0xC7, operand_form::rst,             1, flow_kind::plain,  12, 12, 12, F_NONE,  MEM_NO, 0, W_NONE,  "SWW",   "SWW",   "SWW"},
+    {"PCHL", 0xE9, operand_form::none,            1, flow_kind::jump,    6,  6,  6, F_NONE,  MEM_NO, 0, W_NONE,  "S",     "S",     "S"},
+    {"PUSH", 0xC5, operand_form::pair_psw,        1, flow_kind::plain,  12, 12, 12, F_NONE,  MEM_WR, 1, W_NONE,  "SWW",   "SWW",   "SWW"},
+    {"POP",  0xC1, operand_form::pair_psw,        1, flow_kind::plain,  10, 10, 10, F_PSW,   MEM_RD, 1, W_PAIR,  "FRR",   "FRR",   "FRR"},
+    {"XTHL", 0xE3, operand_form::none,            1, flow_kind::plain,  16, 16, 16, F_NONE,  MEM_RW, 0, W_HL,    "FRRWW", "FRRWW", "FRRWW"},
+    {"SPHL", 0xF9, operand_form::none,            1, flow_kind::plain,   6,  6,  6, F_NONE,  MEM_NO, 1, W_NONE,  "S",     "S",     "S"},
     // IN and OUT skip their port byte: the simulator has no ports.
-    {"IN",   0xDB, operand_form::byte,            2, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE},
-    {"OUT",  0xD3, operand_form::byte,            2, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE},
+    {"IN",   0xDB, operand_form::byte,            2, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE,  "FRI",   "FRI",   "FRI"},
+    {"OUT",  0xD3, operand_form::byte,            2, flow_kind::plain,  10, 10, 10, F_NONE,  MEM_NO, 0, W_NONE,  "FRO",   "FRO",   "FRO"},
     // EI, DI, RIM and SIM change nothing: the simulator has no interrupts
     // or serial lines.
-    {"EI",   0xFB, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE},
-    {"DI",   0xF3, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE},
-    {"RIM",  0x20, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE},
-    {"SIM",  0x30, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE},
-    {"CMA",  0x2F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_A},
+    {"EI",   0xFB, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"DI",   0xF3, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"RIM",  0x20, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"SIM",  0x30, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_NONE,  "F",     "F",     "F"},
+    {"CMA",  0x2F, operand_form::none,            1, flow_kind::plain,   4,  4,  4, F_NONE,  MEM_NO, 0, W_A,     "F",     "F",     "F"},
 };
 // clang-format on
 
@@ -224,6 +261,7 @@ struct opcode_info {
   std::uint8_t flags = 0;  // flags_set(rule)
   bool reads_memory = false, writes_memory = false, moves_sp = false;
   std::uint8_t writes = 0;  // reg_bit of each register it writes
+  machine_cycles cycles, cycles_taken;  // cycles_taken: the condition holds (cycles otherwise)
 };
 
 namespace opcode_detail {
@@ -300,6 +338,30 @@ constexpr void add_effects(const instruction_family& fam, std::uint8_t op, opcod
     throw "a call that pushes nothing or a return that pops nothing";
 }
 
+// Intel's letters as cycles; M as op's access to M.
+constexpr machine_cycles parse_cycles(const char* letters, std::uint8_t op) {
+  machine_cycles c{0, {}};
+  for (const char* l = letters; *l; ++l) {
+    if (c.count == MAX_CYCLES) throw "more machine cycles than MAX_CYCLES";
+    cycle_kind k{};
+    switch (*l) {
+      case 'F': k = cycle_kind::fetch4; break;
+      case 'S': k = cycle_kind::fetch6; break;
+      case 'R': k = cycle_kind::read; break;
+      case 'W': k = cycle_kind::write; break;
+      case 'I': k = cycle_kind::io_read; break;
+      case 'O': k = cycle_kind::io_write; break;
+      case 'B': k = cycle_kind::idle; break;
+      case 'H': k = cycle_kind::halt; break;
+      case 'M': k = ((op >> SOURCE_SHIFT) & 7) == M_CODE ? cycle_kind::read : cycle_kind::write; break;
+      default: throw "a machine cycle letter that Intel's summary does not use";
+    }
+    if ((c.count == 0) != (k == cycle_kind::fetch4 || k == cycle_kind::fetch6)) throw "cycles that do not start with one fetch";
+    c.kind[c.count++] = k;
+  }
+  return c;
+}
+
 constexpr bool names_m(operand_form f, std::uint8_t op) {
   switch (f) {
     case operand_form::reg: return (op & 7) == M_CODE;
@@ -322,9 +384,18 @@ constexpr std::array<opcode_info, 256> make_index() {
       if (fam.form == operand_form::reg_reg && op == OP_HLT) continue;  // MOV M,M
       if (t[op].family != NO_FAMILY) throw "two families share an opcode";
       const bool m = names_m(fam.form, op);
-      t[op] = {static_cast<std::uint8_t>(k), fam.length, fam.flow, is_conditional(fam.form), m ? fam.t_m : fam.t,
-               m ? fam.t_m : fam.t_taken};
-      add_effects(fam, op, t[op]);
+      opcode_info& i = t[op];
+      i.family = static_cast<std::uint8_t>(k);
+      i.length = fam.length;
+      i.flow = fam.flow;
+      i.conditional = is_conditional(fam.form);
+      i.t = m ? fam.t_m : fam.t;
+      i.t_taken = m ? fam.t_m : fam.t_taken;
+      add_effects(fam, op, i);
+      i.cycles = parse_cycles(m ? fam.cycles_m : fam.cycles, op);
+      i.cycles_taken = parse_cycles(m ? fam.cycles_m : fam.cycles_taken, op);
+      if (i.cycles.tstates() != i.t || i.cycles_taken.tstates() != i.t_taken)
+        throw "a row's machine cycles do not add up to its T-states";
     }
   }
   for (std::uint8_t op : UNDEFINED)
@@ -358,6 +429,11 @@ constexpr const instruction_family* family_named(std::string_view name) {
 // Clock states of op: taken says whether a conditional jump, call or
 // return finds its condition true (it does not matter for the others).
 constexpr int tstates(std::uint8_t op, bool taken) { return taken ? OPCODES[op].t_taken : OPCODES[op].t; }
+
+// The machine cycles of op: taken as for tstates.
+constexpr const machine_cycles& cycles_of(std::uint8_t op, bool taken) {
+  return taken ? OPCODES[op].cycles_taken : OPCODES[op].cycles;
+}
 
 // Whether the condition in op's bits 3-5 holds with this flag byte
 // (S 80H, Z 40H, P 04H, CY 01H); true for an opcode with no condition.
