@@ -13,8 +13,11 @@ namespace {
 constexpr unsigned MAX_INLINED = 8;
 
 // After an instruction that may write memory or move SP, a subroutine's
-// return address may not be where its call put it.
-bool may_move_return(std::uint8_t op) { return OPCODES[op].writes_memory || OPCODES[op].moves_sp; }
+// return address may not be where its call put it. A conditional return
+// moves SP only when it leaves the subroutine, so it never does.
+bool may_move_return(std::uint8_t op) {
+  return OPCODES[op].flow == flow_kind::plain && (OPCODES[op].writes_memory || OPCODES[op].moves_sp);
+}
 
 }  // namespace
 
