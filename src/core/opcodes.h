@@ -1,6 +1,6 @@
 // The 8085's instructions, written down once: the keypad's builders, the
 // assembler, the Coding Sheet's texts, the listing converter, the
-// translator and the T-state count all read this table. Header-only and
+// translator, the bench's reasons and the T-state count all read this table. Header-only and
 // constexpr, so that every reader gets it without linking the machine.
 //
 // How to read a row of FAMILIES: one row an instruction family, that is a
@@ -24,10 +24,12 @@
 //   cycles  its machine cycles for T, T(M) and T(yes), in the letters of
 //           Intel's instruction summary (see cycle_letter); each adds up
 //           to its T column, or the build stops.
-// Each T or cycles column that does not apply repeats T's. A conditional call or
-// return does what its mem and SP say only when its condition holds. The 8085 leaves ten codes
-// undefined (UNDEFINED below); the simulator steps over
-// them as one-byte instructions that do nothing, and counts them as a NOP.
+// A T(M) or T(yes) column, or its cycles, that does not apply repeats T's.
+// A conditional call or return does what its mem and SP say only when its
+// condition holds. The cycles are the 8085's bus even where the simulator
+// does less (RST, IN, OUT). The 8085 leaves ten codes undefined (UNDEFINED
+// below); the simulator steps over them as one-byte instructions that do
+// nothing, and counts them as a NOP.
 #pragma once
 #include <array>
 #include <cstdint>
