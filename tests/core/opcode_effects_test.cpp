@@ -103,12 +103,14 @@ seen observe(std::uint8_t op, std::mt19937& rng) {
 struct unseen {
   std::uint8_t op, flags, regs;
 };
+// clang-format off
 constexpr unseen SAME_VALUE[] = {
     {0x40, 0, reg_bit(0)}, {0x49, 0, reg_bit(1)}, {0x52, 0, reg_bit(2)}, {0x5B, 0, reg_bit(3)},  // MOV r,r
     {0x64, 0, reg_bit(4)}, {0x6D, 0, reg_bit(5)}, {0x7F, 0, reg_bit(7)},
     {0xA7, 0, reg_bit(7)}, {0xB7, 0, reg_bit(7)},  // ANA A, ORA A
     {0x9F, alu::FCY, 0},                           // SBB A: A - A - CY borrows exactly when CY was set
 };
+// clang-format on
 
 TEST(OpcodeEffects, EveryColumnIsWhatTheInterpreterDoes) {
   std::mt19937 rng(8085);
