@@ -263,7 +263,6 @@ struct opcode_info {
   std::uint8_t flags = 0;  // flags_set(rule)
   bool reads_memory = false, writes_memory = false, moves_sp = false;
   std::uint8_t writes = 0;  // reg_bit of each register it writes
-  machine_cycles cycles, cycles_taken;  // cycles_taken: the condition holds (cycles otherwise)
 };
 
 namespace opcode_detail {
@@ -394,10 +393,6 @@ constexpr std::array<opcode_info, 256> make_index() {
       i.t = m ? fam.t_m : fam.t;
       i.t_taken = m ? fam.t_m : fam.t_taken;
       add_effects(fam, op, i);
-      i.cycles = parse_cycles(m ? fam.cycles_m : fam.cycles, op);
-      i.cycles_taken = parse_cycles(m ? fam.cycles_m : fam.cycles_taken, op);
-      if (i.cycles.tstates() != i.t || i.cycles_taken.tstates() != i.t_taken)
-        throw "a row's machine cycles do not add up to its T-states";
     }
   }
   for (std::uint8_t op : UNDEFINED)
@@ -412,6 +407,30 @@ constexpr std::array<opcode_info, 256> make_index() {
 
 // Every opcode, indexed by its byte.
 inline constexpr std::array<opcode_info, 256> OPCODES = opcode_detail::make_index();
+
+namespace opcode_detail {
+
+// By opcode, its machine cycles as conditions fail and as they hold: a
+// table of its own, which only readers of the bus link.
+constexpr std::array<std::array<machine_cycles, 2>, 256> make_cycles() {
+  std::array<std::array<machine_cycles, 2>, 256> t{};
+  for (int code = 0; code < 256; ++code) {
+    const std::uint8_t op = static_cast<std::uint8_t>(code);
+    const opcode_info& i = OPCODES[op];
+    if (i.family == NO_FAMILY) continue;  // a NOP's fetch
+    const instruction_family& fam = FAMILIES[i.family];
+    const bool m = names_m(fam.form, op);
+    t[op][0] = parse_cycles(m ? fam.cycles_m : fam.cycles, op);
+    t[op][1] = parse_cycles(m ? fam.cycles_m : fam.cycles_taken, op);
+    if (t[op][0].tstates() != i.t || t[op][1].tstates() != i.t_taken)
+      throw "a row's machine cycles do not add up to its T-states";
+  }
+  return t;
+}
+
+}  // namespace opcode_detail
+
+inline constexpr std::array<std::array<machine_cycles, 2>, 256> OPCODE_CYCLES = opcode_detail::make_cycles();
 
 // Bytes in the instruction that starts with op: 1, 2 or 3.
 constexpr int instruction_length(std::uint8_t op) { return OPCODES[op].length; }
@@ -433,9 +452,7 @@ constexpr const instruction_family* family_named(std::string_view name) {
 constexpr int tstates(std::uint8_t op, bool taken) { return taken ? OPCODES[op].t_taken : OPCODES[op].t; }
 
 // The machine cycles of op: taken as for tstates.
-constexpr const machine_cycles& cycles_of(std::uint8_t op, bool taken) {
-  return taken ? OPCODES[op].cycles_taken : OPCODES[op].cycles;
-}
+constexpr const machine_cycles& cycles_of(std::uint8_t op, bool taken) { return OPCODE_CYCLES[op][taken]; }
 
 // Whether the condition in op's bits 3-5 holds with this flag byte
 // (S 80H, Z 40H, P 04H, CY 01H); true for an opcode with no condition.
