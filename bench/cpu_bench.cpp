@@ -1,5 +1,5 @@
-// Run-mode speed of the execution engine on two standard workloads and
-// five where translation pays least, with
+// Run-mode speed of the execution engine on two standard workloads, five
+// where translation pays least and one of decimal arithmetic, with
 // the options compile(0) uses (key poll per instruction, NOP pause on, the
 // clock read between two stretches).
 // Prints one line per workload for scripts to read: the fastest of a few
@@ -159,6 +159,41 @@ workload chain(const char* name, unsigned back, std::initializer_list<unsigned c
 workload pchl_targets() { return chain("e_pchl_targets", 0x2200, {0xE9}); }
 workload return_targets() { return chain("f_return_targets", 0x2300, {0xE5, 0xC9}); }
 
+// (h) 32-digit decimal additions, a digit pair a byte (ADC M, DAA), of the
+// number at 3010H into the one at 3000H: 65,535 additions 6 times over, about
+// 54 million instructions. The sum's digits soon look random to DAA.
+workload bcd_additions() {
+  std::vector<unsigned char> code = {
+      0x06, 0x06,        // 2000 MVI B,6
+      0x21, 0xFF, 0xFF,  // 2002 LXI H,FFFFH
+      0x22, 0x00, 0x31,  // 2005 SHLD 3100H (the additions left)
+      0x21, 0x00, 0x30,  // 2008 LXI H,3000H
+      0x11, 0x10, 0x30,  // 200B LXI D,3010H
+      0x0E, 0x10,        // 200E MVI C,16
+      0xA7,              // 2010 ANA A (no carry in)
+      0x1A,              // 2011 LDAX D
+      0x8E,              // 2012 ADC M
+      0x27,              // 2013 DAA
+      0x77,              // 2014 MOV M,A
+      0x23,              // 2015 INX H
+      0x13,              // 2016 INX D
+      0x0D,              // 2017 DCR C
+      0xC2, 0x11, 0x20,  // 2018 JNZ 2011H
+      0x2A, 0x00, 0x31,  // 201B LHLD 3100H
+      0x2B,              // 201E DCX H
+      0x22, 0x00, 0x31,  // 201F SHLD 3100H
+      0x7C,              // 2022 MOV A,H
+      0xB5,              // 2023 ORA L
+      0xC2, 0x08, 0x20,  // 2024 JNZ 2008H
+      0x05,              // 2027 DCR B
+      0xC2, 0x02, 0x20,  // 2028 JNZ 2002H
+      0x76,              // 202B HLT
+  };
+  code.resize(0x3010 - PROG_START);
+  put(code, {0x98, 0x76, 0x54, 0x32, 0x10, 0x89, 0x67, 0x45, 0x23, 0x01, 0x97, 0x53, 0x19, 0x75, 0x31, 0x86});
+  return {"h_bcd_additions", code, 0};
+}
+
 constexpr int RUNS = 5;
 
 bool bench(const workload& w) {
@@ -200,5 +235,6 @@ int main() {
   bench(pchl_targets());
   bench(return_targets());
   bench(early_returns());
+  bench(bcd_additions());
   return counted && mixed ? 0 : 1;
 }

@@ -45,7 +45,7 @@ const browser = await chromium.launch({executablePath, args: ['--disable-gpu', '
 const tab = await browser.newPage();
 await tab.goto(`http://127.0.0.1:${server.address().port}/`);
 console.log('host=chromium ' + browser.version());
-await tab.waitForFunction(() => (document.getElementById('out').textContent.match(/workload=/g) || []).length >= 7,
+await tab.waitForFunction(() => (document.getElementById('out').textContent.match(/workload=/g) || []).length >= 8,
                           null, {timeout: 300000});
 process.stdout.write(await tab.locator('#out').textContent());
 await browser.close();

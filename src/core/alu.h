@@ -75,6 +75,25 @@ constexpr std::uint8_t daa(std::uint8_t a, std::uint8_t& f) {
   f = static_cast<std::uint8_t>(szp[r] | (ac ? FAC : 0) | (t2 >= 16 ? FCY : (f & FCY)));
   return r;
 }
+// DAA's result | its flags << 8 by A | CY << 8 | AC << 9, made from daa's own
+// rule (no other flag counts): the rule branches on digits that a decimal
+// sum makes as good as random, and one lookup does not.
+constexpr std::array<std::uint16_t, 1024> make_daa_table() {
+  std::array<std::uint16_t, 1024> t{};
+  for (unsigned k = 0; k < t.size(); ++k) {
+    std::uint8_t f = static_cast<std::uint8_t>((k & 0x100 ? FCY : 0) | (k & 0x200 ? FAC : 0));
+    const std::uint8_t r = daa(static_cast<std::uint8_t>(k), f);
+    t[k] = static_cast<std::uint16_t>(r | f << 8);
+  }
+  return t;
+}
+inline constexpr std::array<std::uint16_t, 1024> daa_table = make_daa_table();
+constexpr unsigned daa_index(std::uint8_t a, std::uint8_t f) { return a | (f & FCY) << 8 | (f & FAC) << 5; }
+inline std::uint8_t daa_by_table(std::uint8_t a, std::uint8_t& f) {
+  const std::uint16_t v = daa_table[daa_index(a, f)];
+  f = static_cast<std::uint8_t>(v >> 8);
+  return static_cast<std::uint8_t>(v);
+}
 inline std::uint8_t rlc(std::uint8_t a, std::uint8_t& f) {
   f = static_cast<std::uint8_t>((f & ~FCY) | (a >> 7));
   return static_cast<std::uint8_t>((a << 1) | (a >> 7));

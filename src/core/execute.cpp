@@ -379,7 +379,7 @@ template <bool Hooked, bool Poll>
   OP(24) SET(4, alu::inr(GET(4), f)); STEP(1);                   // INR H
   OP(25) SET(4, alu::dcr(GET(4), f)); STEP(1);                   // DCR H
   OP(26) SET(4, IMM8); STEP(2);                                  // MVI H,data
-  OP(27) a = alu::daa(a, f); STEP(1);                            // DAA
+  OP(27) a = alu::daa_by_table(a, f); STEP(1);                   // DAA
   OP(28) STEP(1);                                                // undefined
   OP(29) hl = alu::dad(hl, hl, f); STEP(1);                      // DAD H
   // LHLD addr

@@ -14,7 +14,7 @@
 // code runs. The result and flag rules are alu.h's,
 // written again as WebAssembly; S, Z and P come from alu.h's own table,
 // INR's and DCR's flags from tables made with alu::inr and alu::dcr, and
-// DAA from one made with alu::daa. Every check that can stop an
+// DAA from alu's table made with alu::daa. Every check that can stop an
 // instruction comes before anything of it is changed, so a stop leaves the
 // state as it was before that instruction and the interpreter carries it out.
 #include "core/translate.h"

@@ -8,23 +8,6 @@ namespace translation {
 
 namespace {
 
-// DAA's result | its flags << 8, by A | CY << 8 | AC << 9 (no other flag counts).
-constexpr std::array<std::uint16_t, 1024> make_daa_of() {
-  std::array<std::uint16_t, 1024> t{};
-  for (unsigned k = 0; k < t.size(); ++k) {
-    std::uint8_t f = static_cast<std::uint8_t>((k & 0x100 ? alu::FCY : 0) | (k & 0x200 ? alu::FAC : 0));
-    const std::uint8_t r = alu::daa(static_cast<std::uint8_t>(k), f);
-    t[k] = static_cast<std::uint16_t>(r | f << 8);
-  }
-  return t;
-}
-
-}  // namespace
-
-constexpr std::array<std::uint16_t, 1024> daa_of = make_daa_of();
-
-namespace {
-
 // INR's (up) or DCR's flags but CY, by the result, from alu's own rules.
 std::array<std::uint8_t, 256> make_step_flags(bool up) {
   std::array<std::uint8_t, 256> t{};

@@ -3,6 +3,7 @@
 #include "core/translate_writer.h"
 
 #include "core/alu.h"
+#include "core/opcodes.h"
 
 namespace translation {
 
@@ -95,7 +96,7 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
     case 0x27:  // DAA
       w_.get(A), w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
       w_.get(F), w_.c(alu::FAC), w_.op(OP_AND), w_.c(5), w_.op(OP_SHL), w_.op(OP_OR);
-      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(daa_of.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(alu::daa_table.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
       w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(F);
       return;
     case 0x2F:  // CMA
@@ -119,7 +120,7 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
 // the interpreter must take them.
 void writer::write_direct(const insn& i) {
   const unsigned at = i.word(), at1 = (at + 1) & 0xFFFF;
-  const bool word = i.op == 0x22 || i.op == 0x2A, stores = i.op == 0x22 || i.op == 0x32;
+  const bool word = i.op == 0x22 || i.op == 0x2A, stores = OPCODES[i.op].writes_memory;
   const bool fine = stores ? writable[at] && (!word || writable[at1]) : in_window(at) && (!word || in_window(at1));
   if (!fine) return stop();
   switch (i.op) {

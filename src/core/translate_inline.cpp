@@ -2,6 +2,8 @@
 // that names it, so that the call and its return cost no dispatch.
 #include "core/translate_blocks.h"
 
+#include "core/opcodes.h"
+
 namespace translation {
 
 namespace {
@@ -10,18 +12,11 @@ namespace {
 // that names it, so that the call and the return cost no dispatch.
 constexpr unsigned MAX_INLINED = 8;
 
-// Whether the instruction may write memory or move SP: after one, a
-// subroutine's return address may not be where its call put it.
+// After an instruction that may write memory or move SP, a subroutine's
+// return address may not be where its call put it. A conditional return
+// moves SP only when it leaves the subroutine, so it never does.
 bool may_move_return(std::uint8_t op) {
-  switch (op) {
-    case 0x02: case 0x12: case 0x22: case 0x32:  // STAX B, STAX D, SHLD, STA
-    case 0x34: case 0x35: case 0x36:             // INR M, DCR M, MVI M
-    case 0x31: case 0x33: case 0x3B:             // LXI SP, INX SP, DCX SP
-    case 0xE3: case 0xF9:                        // XTHL, SPHL
-      return true;
-    default:
-      return (op >= 0x70 && op <= 0x77) || (op & 0xCB) == 0xC1;  // MOV M,r; PUSH, POP
-  }
+  return OPCODES[op].flow == flow_kind::plain && (OPCODES[op].writes_memory || OPCODES[op].moves_sp);
 }
 
 }  // namespace

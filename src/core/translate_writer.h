@@ -20,9 +20,6 @@ namespace translation {
 
 inline unsigned address_of(const void* p) { return native_address(p); }
 
-// DAA's result and flags by A and its flags (translate_alu.cpp).
-extern const std::array<std::uint16_t, 1024> daa_of;
-
 class writer {
  public:
   explicit writer(const program_blocks& p) : blocks_(p.blocks), returns_(p.returns) {}

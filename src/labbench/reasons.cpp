@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/alu.h"
+#include "core/opcodes.h"
 #include "sheets/mnemonics.h"
 
 namespace {
@@ -29,26 +30,23 @@ enum kinds { ADD, SUB, LOGIC_AND, LOGIC_OTHER, INR, DCR, DAA, ROTATE_LEFT, ROTAT
              DAD, POP_PSW, NONE };
 
 kinds kind_of(std::uint8_t op) {
-  if ((op & 0xC0) == 0x80 || (op & 0xC7) == 0xC6) {
-    switch ((op >> 3) & 7) {
-      case 0: case 1: return ADD;
-      case 2: case 3: case 7: return SUB;
-      case 4: return LOGIC_AND;
-      default: return LOGIC_OTHER;
-    }
+  switch (OPCODES[op].rule) {
+    case F_ADD: return ADD;
+    case F_SUB: return SUB;
+    case F_AND: return LOGIC_AND;
+    case F_LOGIC: return LOGIC_OTHER;
+    case F_INR: return INR;
+    case F_DCR: return DCR;
+    case F_DAA: return DAA;
+    case F_RL: return ROTATE_LEFT;
+    case F_RR: return ROTATE_RIGHT;
+    case F_STC: return SET_CY;
+    case F_CMC: return COMPLEMENT_CY;
+    case F_DAD: return DAD;
+    case F_PSW: return POP_PSW;
+    case F_NONE: return NONE;
   }
-  if ((op & 0xC7) == 0x04) return INR;
-  if ((op & 0xC7) == 0x05) return DCR;
-  if ((op & 0xCF) == 0x09) return DAD;
-  switch (op) {
-    case 0x27: return DAA;
-    case 0x07: case 0x17: return ROTATE_LEFT;
-    case 0x0F: case 0x1F: return ROTATE_RIGHT;
-    case 0x37: return SET_CY;
-    case 0x3F: return COMPLEMENT_CY;
-    case 0xF1: return POP_PSW;
-    default: return NONE;
-  }
+  return NONE;
 }
 
 // The second operand of an 8-bit arithmetic or logic instruction.

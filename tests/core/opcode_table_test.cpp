@@ -1,7 +1,8 @@
 // The instruction table against Intel's 8085 manual and against the
-// interpreter: every opcode's clock states as the manual lists them, form
-// by form, and one step of every opcode advancing PC by the table's length
-// (or going where its flow says) and counting the table's states.
+// interpreter: every opcode's clock states and machine cycles as the
+// manual lists them, form by form, and one step of every opcode advancing
+// PC by the table's length (or going where its flow says) and counting the
+// table's states.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,6 +40,10 @@ struct manual_row {
   const char* form;
   ops opcodes;
   int t, t_taken;  // t_taken: a conditional one whose condition holds
+  // Machine cycles in the letters of Intel's summary (F and S: fetches of 4
+  // and 6 states; R W memory, I O ports, B bus idle, H HLT's halt state).
+  const char* cycles;
+  const char* cycles_taken = nullptr;  // a conditional one's when it holds
 };
 
 // The manual's instruction summary, one row a form; "r" is a register other
@@ -46,51 +51,55 @@ struct manual_row {
 std::vector<manual_row> manual() {
   const int M = 6;
   std::vector<manual_row> rows = {
-      {"MOV r,r", mov_registers(), 4, 4},
-      {"MOV r,M", mov_from_m(), 7, 7},
-      {"MOV M,r", mov_to_m(), 7, 7},
-      {"MVI r", spread(0x06, 3, 8, {M}), 7, 7},
-      {"MVI M", one(M, 3, 0x06), 10, 10},
-      {"LXI", spread(0x01, 4, 4), 10, 10},
-      {"LDA STA", {0x3A, 0x32}, 13, 13},
-      {"LHLD SHLD", {0x2A, 0x22}, 16, 16},
-      {"LDAX STAX", {0x0A, 0x1A, 0x02, 0x12}, 7, 7},
-      {"XCHG", {0xEB}, 4, 4},
+      {"MOV r,r", mov_registers(), 4, 4, "F"},
+      {"MOV r,M", mov_from_m(), 7, 7, "FR"},
+      {"MOV M,r", mov_to_m(), 7, 7, "FW"},
+      {"MVI r", spread(0x06, 3, 8, {M}), 7, 7, "FR"},
+      {"MVI M", one(M, 3, 0x06), 10, 10, "FRW"},
+      {"LXI", spread(0x01, 4, 4), 10, 10, "FRR"},
+      {"LDA", {0x3A}, 13, 13, "FRRR"},
+      {"STA", {0x32}, 13, 13, "FRRW"},
+      {"LHLD", {0x2A}, 16, 16, "FRRRR"},
+      {"SHLD", {0x22}, 16, 16, "FRRWW"},
+      {"LDAX", {0x0A, 0x1A}, 7, 7, "FR"},
+      {"STAX", {0x02, 0x12}, 7, 7, "FW"},
+      {"XCHG", {0xEB}, 4, 4, "F"},
       {"INR DCR r", [&] {
          ops o = spread(0x04, 3, 8, {M});
          for (std::uint8_t op : spread(0x05, 3, 8, {M})) o.push_back(op);
          return o;
-       }(), 4, 4},
-      {"INR DCR M", {0x34, 0x35}, 10, 10},
+       }(), 4, 4, "F"},
+      {"INR DCR M", {0x34, 0x35}, 10, 10, "FRW"},
       {"INX DCX", [] {
          ops o = spread(0x03, 4, 4);
          for (std::uint8_t op : spread(0x0B, 4, 4)) o.push_back(op);
          return o;
-       }(), 6, 6},
-      {"DAD", spread(0x09, 4, 4), 10, 10},
-      {"DAA CMA STC CMC and the rotations", {0x27, 0x2F, 0x37, 0x3F, 0x07, 0x0F, 0x17, 0x1F}, 4, 4},
-      {"JMP", {0xC3}, 10, 10},
-      {"Jcondition", spread(0xC2, 3, 8), 7, 10},
-      {"CALL", {0xCD}, 18, 18},
-      {"Ccondition", spread(0xC4, 3, 8), 9, 18},
-      {"RET", {0xC9}, 10, 10},
-      {"Rcondition", spread(0xC0, 3, 8), 6, 12},
-      {"RST", spread(0xC7, 3, 8), 12, 12},
-      {"PCHL SPHL", {0xE9, 0xF9}, 6, 6},
-      {"PUSH", spread(0xC5, 4, 4), 12, 12},
-      {"POP", spread(0xC1, 4, 4), 10, 10},
-      {"XTHL", {0xE3}, 16, 16},
-      {"IN OUT", {0xDB, 0xD3}, 10, 10},
-      {"EI DI RIM SIM NOP", {0xFB, 0xF3, 0x20, 0x30, 0x00}, 4, 4},
-      {"HLT", {0x76}, 5, 5},
+       }(), 6, 6, "S"},
+      {"DAD", spread(0x09, 4, 4), 10, 10, "FBB"},
+      {"DAA CMA STC CMC and the rotations", {0x27, 0x2F, 0x37, 0x3F, 0x07, 0x0F, 0x17, 0x1F}, 4, 4, "F"},
+      {"JMP", {0xC3}, 10, 10, "FRR"},
+      {"Jcondition", spread(0xC2, 3, 8), 7, 10, "FR", "FRR"},
+      {"CALL", {0xCD}, 18, 18, "SRRWW"},
+      {"Ccondition", spread(0xC4, 3, 8), 9, 18, "SR", "SRRWW"},
+      {"RET", {0xC9}, 10, 10, "FRR"},
+      {"Rcondition", spread(0xC0, 3, 8), 6, 12, "S", "SRR"},
+      {"RST", spread(0xC7, 3, 8), 12, 12, "SWW"},
+      {"PCHL SPHL", {0xE9, 0xF9}, 6, 6, "S"},
+      {"PUSH", spread(0xC5, 4, 4), 12, 12, "SWW"},
+      {"POP", spread(0xC1, 4, 4), 10, 10, "FRR"},
+      {"XTHL", {0xE3}, 16, 16, "FRRWW"},
+      {"IN", {0xDB}, 10, 10, "FRI"},
+      {"OUT", {0xD3}, 10, 10, "FRO"},
+      {"EI DI RIM SIM NOP", {0xFB, 0xF3, 0x20, 0x30, 0x00}, 4, 4, "F"},
+      {"HLT", {0x76}, 5, 5, "FH"},
       // The undefined codes run as a NOP does here.
-      {"undefined", {0x08, 0x10, 0x18, 0x28, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD}, 4, 4},
+      {"undefined", {0x08, 0x10, 0x18, 0x28, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD}, 4, 4, "F"},
   };
   // Every ALU operation: register, M, immediate.
   for (int k = 0; k < 8; ++k) {
-    rows.push_back({"ALU r", spread(0x80 + 8 * k, 0, 8, {M}), 4, 4});
-    rows.push_back({"ALU M", one(M, 0, 0x80 + 8 * k), 7, 7});
-    rows.push_back({"ALU immediate", one(k, 3, 0xC6), 7, 7});
+    rows.push_back({"ALU r", spread(0x80 + 8 * k, 0, 8, {M}), 4, 4, "F"});
+    rows.push_back({"ALU M", one(M, 0, 0x80 + 8 * k), 7, 7, "FR"});
+    rows.push_back({"ALU immediate", one(k, 3, 0xC6), 7, 7, "FR"});
   }
   return rows;
 }
@@ -105,6 +114,22 @@ TEST(OpcodeTable, ClockStatesAreTheManuals) {
     }
   }
   for (int op = 0; op < 256; ++op) EXPECT_EQ(rows_of[op], 1) << "opcode " << std::hex << op << " in the manual's rows";
+}
+
+std::string letters(const machine_cycles& c) {
+  std::string s;
+  for (int k = 0; k < c.count; ++k) s += cycle_letter(c.kind[k]);
+  return s;
+}
+
+TEST(OpcodeTable, MachineCyclesAreTheManuals) {
+  for (const manual_row& row : manual()) {
+    for (std::uint8_t op : row.opcodes) {
+      EXPECT_EQ(letters(cycles_of(op, false)), row.cycles) << row.form << " " << std::hex << int(op);
+      EXPECT_EQ(letters(cycles_of(op, true)), row.cycles_taken ? row.cycles_taken : row.cycles)
+          << row.form << " taken " << std::hex << int(op);
+    }
+  }
 }
 
 TEST(OpcodeTable, ConditionsReadTheirFlag) {
