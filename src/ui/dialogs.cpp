@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,7 +32,15 @@ constexpr char CURSOR_GLYPH[] = "\xB3";  // vertical bar of the PC character set
 constexpr int MESSAGE_MARGIN = 8;  // each side of a message's line
 
 constexpr const char* SAVE_QUESTION = "Save The Changed Program?";
-constexpr const char* SAVE_KEYS = "Y Save    N Discard    ESC Cancel";
+// The answers' buttons, each captioned with its key, in a row under the
+// question.
+struct answer_button {
+  const char* caption;
+  save_answer answer;
+};
+constexpr answer_button SAVE_ANSWERS[] = {
+    {"Y Save", save_answer::save}, {"N Discard", save_answer::discard}, {"ESC Cancel", save_answer::cancel}};
+constexpr int ANSWER_WIDTH = 84, ANSWER_GAP = 14, ANSWER_HEIGHT = 20, ANSWER_BELOW = 10;
 
 void field_text_style() {
   settextjustify(LEFT_TEXT, CENTER_TEXT);
@@ -158,15 +167,36 @@ save_answer ask_to_save() {
   const msgbox_place& at = FILE_MESSAGE_BOX;
   MouseHide();
   saved_area under(at.x1, at.y1, at.x2, at.y2);
-  two_lines(at, SAVE_QUESTION, SAVE_KEYS);
+  draw_box(at.x1, at.y1, at.x2, at.y2);
+  const int body = at.y1 + TITLE_STRIP, bottom = at.y2 - ANSWER_BELOW;
+  outtextxy((at.x1 + at.x2) / 2, (body + bottom - ANSWER_HEIGHT) / 2, SAVE_QUESTION);
+  constexpr int count = static_cast<int>(std::size(SAVE_ANSWERS));
+  button answers[count];
+  int left = (at.x1 + at.x2 - count * ANSWER_WIDTH - (count - 1) * ANSWER_GAP) / 2;
+  usual_text_style();
+  for (int i = 0; i < count; ++i, left += ANSWER_WIDTH + ANSWER_GAP) {
+    answers[i] = button(left, bottom - ANSWER_HEIGHT, left + ANSWER_WIDTH - 1, bottom, SAVE_ANSWERS[i].caption, i + 1);
+    answers[i].draw();
+  }
   MouseShow();
 
   wait_all_buttons_up();
-  for (;;) {
+  save_answer answer = save_answer::cancel;
+  for (bool answered = false; !answered;) {
     wait_press_or_key();
     if (mptr.Button != 0) {
-      if (!inside(at, mptr)) break;
-      // A press inside answers nothing; its release must not either.
+      if (!inside(at, mptr)) {
+        // The press outside stays for nobody: the main loop must not take
+        // it as a click on what lies there.
+        wait_all_buttons_up();
+        break;
+      }
+      for (button& b : answers)
+        if (b.isclicked(&mptr)) {
+          answer = SAVE_ANSWERS[b.ID - 1].answer;
+          answered = true;
+        }
+      // A press beside the buttons answers nothing; its release must not either.
       wait_all_buttons_up();
       continue;
     }
@@ -176,15 +206,12 @@ save_answer ask_to_save() {
     } else if (c == KEY_ESC) {
       break;
     } else if (is_key(c, 'Y') || is_key(c, 'N')) {
-      close_box(under);
-      return is_key(c, 'Y') ? save_answer::save : save_answer::discard;
+      answer = is_key(c, 'Y') ? save_answer::save : save_answer::discard;
+      answered = true;
     }
   }
-  // The press outside stays for nobody: the main loop must not take it as
-  // a click on what lies there.
-  wait_all_buttons_up();
   close_box(under);
-  return save_answer::cancel;
+  return answer;
 }
 
 notice_box::notice_box(const msgbox_place& at, const char* msg) {

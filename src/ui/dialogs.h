@@ -38,14 +38,15 @@ class notice_box {
   std::unique_ptr<saved_area> under_;
 };
 
-// The answers to ask_to_save: Y, N or ESC in either letter case; a press
-// outside the box is ESC's answer.
+// The answers to ask_to_save: Y, N or ESC in either letter case, or a click
+// on the answer's button; a press outside the box is ESC's answer.
 enum class save_answer { save, discard, cancel };
 
 // The box at FILE_MESSAGE_BOX that asks whether to save the changed program
-// before it is let go of, with its keys shown. Opens once every mouse
-// button is up; other keys and presses inside the box are dropped. Puts the
-// screen back before it returns.
+// before it is let go of, with a button for each answer, captioned with its
+// key. Opens once every mouse button is up; other keys and presses inside
+// the box but off the buttons are dropped. Puts the screen back before it
+// returns.
 save_answer ask_to_save();
 
 // Step mode's program counter, and "Program Executed" after a run.

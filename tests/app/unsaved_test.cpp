@@ -73,6 +73,16 @@ TEST_F(Unsaved, EveryDiscardingCommandAsksFirst) {
       {"Y, then the dialog cancelled", false, [](scenario::script& s) { s.wait(100).key('Y').wait(50).key(KEY_ESC); },
        false, false},
       {"N discards", false, [](scenario::script& s) { s.wait(100).key('N'); }, true, false},
+      // The box's buttons answer as their keys do.
+      {"a click on Y Save saves", false,
+       [](scenario::script& s) { name(s.wait(100).click_caption("Y Save"), "prog").key(KEY_ESC).wait(100); }, true,
+       true},
+      {"a click on N Discard discards", false, [](scenario::script& s) { s.wait(100).click_caption("N Discard"); },
+       true, false},
+      {"a click on ESC Cancel cancels", false, [](scenario::script& s) { s.wait(100).click_caption("ESC Cancel"); },
+       false, false},
+      {"a press in the box beside the buttons answers nothing", false,
+       [](scenario::script& s) { s.wait(100).click(175, 280).wait(100).key('N'); }, true, false},
       {"ESC cancels", false, [](scenario::script& s) { s.wait(100).key(KEY_ESC); }, false, false},
       // The press outside falls on an instruction button and must add nothing.
       {"a press outside cancels", false, [](scenario::script& s) { s.wait(100); clicks(s, "i:NOP"); }, false, false},
