@@ -1,5 +1,7 @@
 #include "platform/view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/graphics.h"
@@ -15,21 +17,38 @@ constexpr const char* ARROW[ARROW_HEIGHT] = {
     "XoX XooX  ", "XX  XooX  ", "X    XooX ", "      XX  ",
 };
 
-int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int min(int a, int b) { return a < b ? a : b; }
 int max(int a, int b) { return a > b ? a : b; }
 
 }  // namespace
 
+double fitting_scale(int window_width, int window_height, int picture_width) {
+  const double fits = std::min(static_cast<double>(window_width) / picture_width,
+                               static_cast<double>(window_height) / screen::HEIGHT);
+  if (fits < 1) return 1;
+  return fits < 2 ? fits : std::floor(fits);
+}
+
+// A hair under the exact product, so a scale taken from a window's size
+// gives back that size despite rounding.
+int scaled_size(int size, double scale) { return static_cast<int>(std::floor(size * scale + 1e-6)); }
+
 view_layout fit_view(int window_width, int window_height, int picture_width) {
-  int scale = max(1, min(window_width / picture_width, window_height / screen::HEIGHT));
-  return {scale, max(0, (window_width - picture_width * scale) / 2),
-          max(0, (window_height - screen::HEIGHT * scale) / 2)};
+  const double scale = fitting_scale(window_width, window_height, picture_width);
+  return {scale, max(0, (window_width - scaled_size(picture_width, scale)) / 2),
+          max(0, (window_height - scaled_size(screen::HEIGHT, scale)) / 2)};
 }
 
 void window_to_screen(const view_layout& v, int wx, int wy, int* x, int* y) {
-  *x = floor_div(wx - v.left, v.scale);
-  *y = floor_div(wy - v.top, v.scale);
+  *x = static_cast<int>(std::floor((wx - v.left) / v.scale));
+  *y = static_cast<int>(std::floor((wy - v.top) / v.scale));
+}
+
+scaled_taps taps_at(int at, double scale, int size) {
+  // The window pixel covers picture positions at / scale to (at + 1) / scale.
+  const int first = min(size - 1, static_cast<int>(std::floor(at / scale)));
+  const double share = std::clamp(scale * (first + 1) - at, 0.0, 1.0);
+  return {first, static_cast<int>(std::lround(share * 256))};
 }
 
 pixel_box united(const pixel_box& a, const pixel_box& b) {

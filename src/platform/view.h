@@ -6,17 +6,36 @@
 
 #include "platform/screen.h"
 
-// The pictures, picture_width wide in all, scaled by a whole number, at
-// least 1, and centred in the window; a window smaller than the pictures
-// shows their top-left part.
+// The pictures, picture_width wide in all, centred in the window at the
+// largest scale that fits it: a whole number from 2 up, so that every pixel
+// is a square block of the window's; below 2 any scale from 1 on, each
+// window pixel then showing the share of each picture pixel it covers (see
+// scaled_taps). A window smaller than the pictures shows their top-left part.
 struct view_layout {
-  int scale, left, top;
+  double scale;
+  int left, top;
+  bool whole() const { return scale == static_cast<int>(scale); }
 };
 view_layout fit_view(int window_width, int window_height, int picture_width = screen::WIDTH);
+// That scale for a window of the given size.
+double fitting_scale(int window_width, int window_height, int picture_width = screen::WIDTH);
+// The window's width or height (in its pixels) that shows size picture
+// pixels at scale.
+int scaled_size(int size, double scale);
 
 // A window position mapped back to screen pixels, possibly outside 0..639,
 // 0..479 when the pointer is beside the picture; the driver clamps it.
 void window_to_screen(const view_layout& v, int wx, int wy, int* x, int* y);
+
+// What window column (or row) at, counted from the picture's left (top)
+// edge, shows at a scale between 1 and 2: it covers at most two picture
+// pixels, first and first + 1 (clamped to size), and weight of 256 parts is
+// first's share. Drawn so the picture stays sharp, as if scaled up by a
+// whole number without smoothing and then down to the window averaged.
+struct scaled_taps {
+  int first, weight;
+};
+scaled_taps taps_at(int at, double scale, int size);
 
 // A rectangle of picture pixels, corners inclusive; empty when right < left.
 struct pixel_box {

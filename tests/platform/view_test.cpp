@@ -9,38 +9,85 @@
 
 #include "platform/graphics.h"
 
-TEST(View, ThePictureIsScaledByWholeNumbersAndCentred) {
+// From 2 up the scale is a whole number and the picture centred; below 2
+// it fills the window's narrower way exactly.
+TEST(View, ThePictureIsScaledToFitAndCentred) {
   struct {
-    int w, h;
-    int scale, left, top;
+    int w, h, picture_width;
+    double scale;
+    int left, top;
   } cases[] = {
       // clang-format off
-      {640, 480, 1, 0, 0},     {1280, 960, 2, 0, 0},  {1279, 960, 1, 319, 240},
-      {1300, 1000, 2, 10, 20}, {2000, 960, 2, 360, 0}, {1920, 1440, 3, 0, 0},
-      {600, 400, 1, 0, 0},  // smaller than the picture: its top-left part
+      {640, 480, 640, 1, 0, 0},      {1280, 960, 640, 2, 0, 0},    {1300, 1000, 640, 2, 10, 20},
+      {2000, 960, 640, 2, 360, 0},   {1920, 1440, 640, 3, 0, 0},   {1919, 1440, 640, 2, 319, 240},
+      {3840, 2160, 640, 4, 640, 120}, {3840, 2160, 960, 4, 0, 120}, {960, 720, 640, 1.5, 0, 0},
+      {1366, 768, 640, 1.6, 171, 0}, {1366, 768, 960, 1366.0 / 960, 0, 42},
+      {1279, 960, 640, 1279.0 / 640, 0, 0},
+      {600, 400, 640, 1, 0, 0},  // smaller than the picture: its top-left part
       // clang-format on
   };
   for (const auto& c : cases) {
-    view_layout v = fit_view(c.w, c.h);
-    EXPECT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
-    EXPECT_EQ(v.left, c.left) << c.w << "x" << c.h;
-    EXPECT_EQ(v.top, c.top) << c.w << "x" << c.h;
+    view_layout v = fit_view(c.w, c.h, c.picture_width);
+    EXPECT_DOUBLE_EQ(v.scale, c.scale) << c.w << "x" << c.h << " for " << c.picture_width;
+    EXPECT_EQ(v.left, c.left) << c.w << "x" << c.h << " for " << c.picture_width;
+    EXPECT_EQ(v.top, c.top) << c.w << "x" << c.h << " for " << c.picture_width;
   }
 }
 
+// A window opened at the scale that fits an area lies inside it and fills
+// it one way, however the scale rounds.
+TEST(View, AWindowAtTheFittingScaleFillsTheArea) {
+  for (int picture_width : {640, 960})
+    for (int w = picture_width; w <= 2400; w += 7)
+      for (int h : {480, 599, 720, 743, 768, 900, 1000}) {
+        const double scale = fitting_scale(w, h, picture_width);
+        if (scale >= 2) continue;
+        const int sw = scaled_size(picture_width, scale), sh = scaled_size(480, scale);
+        ASSERT_LE(sw, w) << w << "x" << h << " for " << picture_width;
+        ASSERT_LE(sh, h) << w << "x" << h << " for " << picture_width;
+        ASSERT_TRUE(sw == w || sh == h) << w << "x" << h << " for " << picture_width << ": " << sw << "x" << sh;
+      }
+}
+
 TEST(View, WindowPositionsMapBackToScreenPixels) {
-  view_layout v{2, 10, 20};
   struct {
+    view_layout v;
     int wx, wy, x, y;
   } cases[] = {
-      {10, 20, 0, 0},      {11, 21, 0, 0},     {12, 22, 1, 1},    {1289, 979, 639, 479},
-      {1290, 980, 640, 480}, {9, 19, -1, -1},  {0, 0, -5, -10},
+      // clang-format off
+      {{2, 10, 20}, 10, 20, 0, 0},       {{2, 10, 20}, 11, 21, 0, 0},     {{2, 10, 20}, 12, 22, 1, 1},
+      {{2, 10, 20}, 1289, 979, 639, 479}, {{2, 10, 20}, 1290, 980, 640, 480}, {{2, 10, 20}, 9, 19, -1, -1},
+      {{2, 10, 20}, 0, 0, -5, -10},       {{1.5, 0, 0}, 1, 1, 0, 0},        {{1.5, 0, 0}, 2, 2, 1, 1},
+      {{1.5, 0, 0}, 958, 718, 638, 478},  {{1.5, 0, 0}, 959, 719, 639, 479}, {{1.5, 4, 0}, 3, 0, -1, 0},
+      // clang-format on
   };
   for (const auto& c : cases) {
     int x, y;
-    window_to_screen(v, c.wx, c.wy, &x, &y);
-    EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
-    EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
+    window_to_screen(c.v, c.wx, c.wy, &x, &y);
+    EXPECT_EQ(x, c.x) << c.v.scale << ": " << c.wx << "," << c.wy;
+    EXPECT_EQ(y, c.y) << c.v.scale << ": " << c.wx << "," << c.wy;
+  }
+}
+
+// Each window pixel takes the shares of the picture pixels it covers: a
+// pixel inside one picture pixel is that pixel's colour alone, so strokes
+// stay sharp, and one across an edge splits by how much of each it covers.
+TEST(View, BlendedPixelsTakeTheSharesTheyCover) {
+  struct {
+    int at;
+    double scale;
+    int first, weight;
+  } cases[] = {
+      // clang-format off
+      {0, 1.5, 0, 256}, {1, 1.5, 0, 128}, {2, 1.5, 1, 256}, {3, 1.5, 2, 256}, {4, 1.5, 2, 128},
+      {959, 1.5, 639, 256},  // the last window column: the picture's last pixel
+      {1, 1.6, 0, 154},  {2, 1.6, 1, 256}, {3, 1.6, 1, 51},  {4, 1.6, 2, 205},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    const scaled_taps t = taps_at(c.at, c.scale, 640);
+    EXPECT_EQ(t.first, c.first) << c.at << " at " << c.scale;
+    EXPECT_EQ(t.weight, c.weight) << c.at << " at " << c.scale;
   }
 }
 

@@ -1,12 +1,15 @@
 // The desktop backend: one SDL window showing the picture (with the one
-// beside it, when that is shown) scaled by a whole number, the pointer drawn
-// over it, the PC speaker through the sound device.
+// beside it, when that is shown) at the scale the window fits (platform/
+// view.h), the pointer drawn over it, the PC speaker through the sound device.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -36,8 +39,6 @@ constexpr int IDLE_WAIT_MS = 1;
 constexpr int STILL_WAIT_MS = 10;
 constexpr unsigned long long STILL_AFTER_NS = 500000000ULL;
 constexpr unsigned long long NS_PER_MS = 1000000;
-
-constexpr int PREFERRED_SCALE = 2;
 
 constexpr int AUDIO_RATE = 48000;
 constexpr int AUDIO_SAMPLES = 512;
@@ -75,23 +76,54 @@ void fill_audio(void*, Uint8* stream, int len) {
 
 int pictures_width() { return d.with_side ? screen::WIDTH + side::WIDTH : screen::WIDTH; }
 
-int window_scale() {
+// The part of the screen the window may take: the display's usable area
+// (without the desktop's panels) less the window's frame, once the window
+// manager has told it; empty when the system does not say.
+SDL_Rect room_for_window() {
+  const int display = d.window ? std::max(0, SDL_GetWindowDisplayIndex(d.window)) : 0;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  bool fits = usable.w >= pictures_width() * PREFERRED_SCALE && usable.h >= screen::HEIGHT * PREFERRED_SCALE;
-  return fits ? PREFERRED_SCALE : 1;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return SDL_Rect{0, 0, 0, 0};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (d.window && SDL_GetWindowBordersSize(d.window, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  return SDL_Rect{usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
 }
 
-// The window grows or shrinks by the picture beside the screen, at the
-// scale it shows now.
+// The largest scale at which the window, laid out as it is now, fits the room.
+double largest_scale() {
+  const SDL_Rect room = room_for_window();
+  return room.w > 0 && room.h > 0 ? fitting_scale(room.w, room.h, pictures_width()) : 1;
+}
+
+int window_width(double scale) { return scaled_size(pictures_width(), scale); }
+int window_height(double scale) { return scaled_size(screen::HEIGHT, scale); }
+
+// Sizes the window for the pictures at scale and, where it would cross the
+// room's right or bottom edge, moves it left or up to lie inside.
+void place_window(double scale) {
+  const int w = window_width(scale), h = window_height(scale);
+  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::HEIGHT);
+  int now_w, now_h;
+  SDL_GetWindowSize(d.window, &now_w, &now_h);
+  if (now_w != w || now_h != h) SDL_SetWindowSize(d.window, w, h);
+  const SDL_Rect room = room_for_window();
+  if (room.w <= 0 || room.h <= 0) return;
+  int x, y;
+  SDL_GetWindowPosition(d.window, &x, &y);
+  const int inside_x = std::max(room.x, std::min(x, room.x + room.w - w));
+  const int inside_y = std::max(room.y, std::min(y, room.y + room.h - h));
+  if (inside_x != x || inside_y != y) SDL_SetWindowPosition(d.window, inside_x, inside_y);
+}
+
+// The window grows or shrinks by the picture beside the screen: with it, at
+// the largest scale that fits; without it, at the scale it shows now.
 void follow_side() {
   if (side::shown() == d.with_side) return;
   int w, h;
   SDL_GetWindowSize(d.window, &w, &h);
-  const int scale = fit_view(w, h, pictures_width()).scale;
+  const double scale = fit_view(w, h, pictures_width()).scale;
   d.with_side = side::shown();
-  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::HEIGHT);
-  SDL_SetWindowSize(d.window, pictures_width() * scale, screen::HEIGHT * scale);
+  place_window(d.with_side ? largest_scale() : scale);
   d.must_present = true;
 }
 
@@ -136,44 +168,48 @@ bool start() {
   // when the exit comes from a lost display, tearing down would wait on the
   // dead connection forever.
   d.with_side = side::shown();
-  int scale = window_scale();
-  d.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              pictures_width() * scale, screen::HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+  const double scale = largest_scale();
+  d.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width(scale),
+                              window_height(scale), SDL_WINDOW_RESIZABLE);
   if (!d.window || !SDL_GetWindowSurface(d.window)) {
     std::fprintf(stderr, "%s: no window (%s), so there is no mouse either\n", PROGRAM_NAME, SDL_GetError());
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
     return false;
   }
-  SDL_SetWindowMinimumSize(d.window, pictures_width(), screen::HEIGHT);
+  // Now that the window is shown its frame is known, and the scale is
+  // taken again to leave room for it.
+  place_window(largest_scale());
   SDL_ShowCursor(SDL_DISABLE);  // the driver's own pointer is drawn instead
   SDL_StopTextInput();          // keys are translated from the key events alone
   return true;
 }
 
+void put_pixel(std::uint8_t* row, int bpp, int col, std::uint32_t c) {
+  if (bpp == 4)
+    reinterpret_cast<std::uint32_t*>(row)[col] = c;
+  else
+    std::memcpy(row + col * bpp, &c, bpp);
+}
+
 // One row of a picture, x0..x1, with the pointer over it, written scale
 // times over into the window surface.
-void put_row(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, const layer& l, int y, int x0,
-             int x1) {
+void put_row(SDL_Surface* s, int scale, const view_layout& v, const std::uint32_t* colours, const layer& l, int y,
+             int x0, int x1) {
   const int bpp = s->format->BytesPerPixel;
-  const int top = v.top + y * v.scale;
-  const int left = v.left + l.offset * v.scale;
-  int first = left + x0 * v.scale, last = left + (x1 + 1) * v.scale;  // surface columns, end exclusive
+  const int top = v.top + y * scale;
+  const int left = v.left + l.offset * scale;
+  int first = left + x0 * scale, last = left + (x1 + 1) * scale;  // surface columns, end exclusive
   if (last > s->w) last = s->w;
   if (first >= last) return;
   auto* row = static_cast<std::uint8_t*>(s->pixels) + top * s->pitch;
   for (int x = x0; x <= x1; ++x) {
     const std::uint32_t c = colours[presented_colour(l.picture, x, y)];
-    int col = left + x * v.scale, end = col + v.scale < last ? col + v.scale : last;
+    int col = left + x * scale, end = col + scale < last ? col + scale : last;
     if (col >= last) break;
-    if (bpp == 4) {
-      auto* out = reinterpret_cast<std::uint32_t*>(row) + col;
-      for (int k = col; k < end; ++k) *out++ = c;
-    } else {
-      for (int k = col; k < end; ++k) std::memcpy(row + k * bpp, &c, bpp);
-    }
+    for (int k = col; k < end; ++k) put_pixel(row, bpp, k, c);
   }
-  for (int k = 1; k < v.scale && top + k < s->h; ++k) {
+  for (int k = 1; k < scale && top + k < s->h; ++k) {
     SDL_memcpy(row + k * s->pitch + first * bpp, row + first * bpp, (last - first) * bpp);
   }
 }
@@ -187,19 +223,72 @@ bool pointer_over(const layer& l) {
 int pointer_x(const layer& l) { return &l == &d.beside ? side::pointer_x() : pointer_view::x(); }
 int pointer_y(const layer& l) { return &l == &d.beside ? side::pointer_y() : pointer_view::y(); }
 
-// Draws what of one picture changed since it was last presented (all of it
-// when whole), pointer included; returns that part of the window, empty
-// when nothing changed.
-SDL_Rect present_layer(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, layer& l, bool whole) {
-  const pixel_box box = take_changes(l.picture, whole, pointer_over(l), pointer_x(l), pointer_y(l));
+// What of one picture changed since it was last presented (all of it when
+// whole), pointer included, in columns of the pictures side by side.
+pixel_box take_layer(layer& l, bool whole) {
+  pixel_box box = take_changes(l.picture, whole, pointer_over(l), pointer_x(l), pointer_y(l));
+  if (!box.empty()) {
+    box.left += l.offset;
+    box.right += l.offset;
+  }
+  return box;
+}
+
+// The window rectangle that shows box, with the pixels at its edges that
+// show part of it; empty when it lies outside the window.
+SDL_Rect window_rect(const SDL_Surface* s, const view_layout& v, const pixel_box& box) {
   if (box.empty()) return SDL_Rect{0, 0, 0, 0};
-  for (int y = box.top; y <= box.bottom && v.top + y * v.scale < s->h; ++y)
-    put_row(s, v, colours, l, y, box.left, box.right);
-  SDL_Rect changed{v.left + (l.offset + box.left) * v.scale, v.top + box.top * v.scale,
-                   (box.right - box.left + 1) * v.scale, (box.bottom - box.top + 1) * v.scale};
+  const int left = static_cast<int>(box.left * v.scale), top = static_cast<int>(box.top * v.scale);
+  const int right = std::min(static_cast<int>(std::ceil((box.right + 1) * v.scale)), window_width(v.scale));
+  const int bottom = std::min(static_cast<int>(std::ceil((box.bottom + 1) * v.scale)), window_height(v.scale));
+  SDL_Rect changed{v.left + left, v.top + top, right - left, bottom - top};
   SDL_Rect window{0, 0, s->w, s->h};
   if (!SDL_IntersectRect(&changed, &window, &changed)) return SDL_Rect{0, 0, 0, 0};
   return changed;
+}
+
+// At a whole scale: each picture pixel a square block of the window's.
+void put_blocks(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, const layer& l,
+                const pixel_box& box) {
+  const int scale = static_cast<int>(v.scale);
+  for (int y = box.top; y <= box.bottom && v.top + y * scale < s->h; ++y)
+    put_row(s, scale, v, colours, l, y, box.left - l.offset, box.right - l.offset);
+}
+
+// The colour index shown at column x of the pictures side by side.
+int colour_across(int x, int y) {
+  if (x < screen::WIDTH || !d.with_side) return presented_colour(d.main.picture, x, y);
+  return presented_colour(d.beside.picture, x - screen::WIDTH, y);
+}
+
+// At a scale between 1 and 2: each window pixel of r blends the picture
+// pixels it covers by their shares (taps_at).
+void put_blended(SDL_Surface* s, const view_layout& v, const SDL_Rect& r) {
+  const int bpp = s->format->BytesPerPixel, width = pictures_width();
+  std::vector<scaled_taps> columns(static_cast<std::size_t>(r.w));
+  for (int i = 0; i < r.w; ++i) columns[i] = taps_at(r.x - v.left + i, v.scale, width);
+  for (int wy = r.y; wy < r.y + r.h; ++wy) {
+    const scaled_taps ty = taps_at(wy - v.top, v.scale, screen::HEIGHT);
+    const int y1 = std::min(ty.first + 1, screen::HEIGHT - 1);
+    auto* row = static_cast<std::uint8_t*>(s->pixels) + wy * s->pitch;
+    for (int i = 0; i < r.w; ++i) {
+      const scaled_taps tx = columns[i];
+      const int x1 = std::min(tx.first + 1, width - 1);
+      const std::uint32_t c[4] = {screen::PALETTE[colour_across(tx.first, ty.first)],
+                                  screen::PALETTE[colour_across(x1, ty.first)],
+                                  screen::PALETTE[colour_across(tx.first, y1)], screen::PALETTE[colour_across(x1, y1)]};
+      const int w[4] = {tx.weight * ty.weight, (256 - tx.weight) * ty.weight, tx.weight * (256 - ty.weight),
+                        (256 - tx.weight) * (256 - ty.weight)};
+      Uint8 channel[3];
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        int sum = 0;
+        for (int t = 0; t < 4; ++t) sum += static_cast<int>(c[t] >> shift & 0xFF) * w[t];
+        channel[k] = static_cast<Uint8>((sum + 32768) >> 16);
+      }
+      put_pixel(row, bpp, r.x + i, SDL_MapRGB(s->format, channel[0], channel[1], channel[2]));
+    }
+  }
 }
 
 void present(unsigned long long now) {
@@ -218,13 +307,22 @@ void present(unsigned long long now) {
     colours[i] = SDL_MapRGB(s->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   }
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  // Both pictures are taken before either is drawn: a blended window pixel
+  // at their seam shows some of each.
+  layer* layers[2] = {&d.main, &d.beside};
+  const int count = d.with_side ? 2 : 1;
+  pixel_box boxes[2];
+  for (int i = 0; i < count; ++i) boxes[i] = take_layer(*layers[i], whole_window);
   SDL_Rect changed[2];
   int n = 0;
-  changed[n] = present_layer(s, v, colours, d.main, whole_window);
-  n += changed[n].w > 0;
-  if (d.with_side) {
-    changed[n] = present_layer(s, v, colours, d.beside, whole_window);
-    n += changed[n].w > 0;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect r = window_rect(s, v, boxes[i]);
+    if (r.w <= 0 || r.h <= 0) continue;
+    if (v.whole())
+      put_blocks(s, v, colours, *layers[i], boxes[i]);
+    else
+      put_blended(s, v, r);
+    changed[n++] = r;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   SDL_Rect whole{0, 0, s->w, s->h};
