@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/files_testing.h"
 
@@ -466,6 +467,21 @@ bool dos_same_file(const char* a, const char* b) {
   struct stat sa, sb;
   return stat(host_name(a).c_str(), &sa) == 0 && stat(host_name(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+std::vector<std::string> dos_names_ending(const char* extension) {
+  std::vector<std::string> names;
+  DIR* d = opendir(".");
+  if (!d) return names;
+  const std::size_t ending = std::strlen(extension);
+  while (dirent* e = readdir(d)) {
+    const std::size_t length = std::strlen(e->d_name);
+    if (e->d_name[0] == '.' || length <= ending || strcasecmp(e->d_name + length - ending, extension) != 0) continue;
+    struct stat st;
+    if (stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.push_back(e->d_name);
+  }
+  closedir(d);
+  return names;
 }
 
 int dos_getattr(const char* path) {

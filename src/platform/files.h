@@ -15,6 +15,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/outcome.h"
 
@@ -50,6 +51,11 @@ const char* dos_failure();
 // "the file cannot be DONE (dos_failure())": the reason the reader and the
 // tools give when an open, read or write of theirs has failed.
 std::string dos_cannot(const char* done);
+
+// The names of the regular files (links followed) in the working folder
+// that end in extension, ignoring case, as the disk spells them; hidden
+// ones left out, in no order. Empty when the folder cannot be read.
+std::vector<std::string> dos_names_ending(const char* extension);
 
 enum dos_attributes { DOS_READONLY = 1 };
 int dos_getattr(const char* path);           // attribute bits, or -1 if there is no such file

@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
+#include "ui/filelist.h"
 #include "ui/savedarea.h"
 #include "ui/textstyle.h"
 
@@ -232,11 +234,151 @@ bool msgbox_fits(const msgbox_place& at, const char* msg) {
   return fits;
 }
 
+namespace {
+
+// The file-name window: the name field with OK and Cancel on the left, the
+// folder's program files listed on the right.
+constexpr int WINDOW_HALF_WIDTH = 220, WINDOW_ABOVE = 32, WINDOW_BELOW = 98;
+constexpr int FIELD_LEFT = 175, FIELD_RIGHT = 290, FIELD_TOP = 20, FIELD_BOTTOM = 36;
+constexpr int LIST_LEFT = 305, LIST_MARGIN = 10;
+constexpr int OK_LEFT = 46, CANCEL_LEFT = 186, ANSWER_WIDE = 75, ANSWERS_TOP = 56, ANSWERS_TALL = 17;
+constexpr int HINT_LEFT = 10, HINT_TOP = 102;
+constexpr const char* LIST_HINT = "Up and Down choose a file";
+constexpr int PAGE_ROWS = 8;
+
+// The characters typed, and the list beside them.
+struct name_entry {
+  int posx, posy;  // where the text goes
+  char* x;         // the typed characters (see redraw_field); 13 characters
+  int count = 0;
+  // How much of the extension has been typed after the name: ".COD" typed
+  // whole is the name's own, anything else after the '.' is refused.
+  int extension_typed = 0;
+};
+
+// A name chosen from the list stands in the field as if typed.
+void take_name(name_entry& e, const std::string& name) {
+  const std::size_t base = name.size() - std::strlen(EXTENSION);
+  std::snprintf(e.x, MAX_TYPED + 1, "%s", name.substr(0, base).c_str());
+  e.count = static_cast<int>(std::strlen(e.x));
+  e.extension_typed = 0;
+  redraw_field(e.posx, e.posy, e.x);
+}
+
+int scroll_step(int scan) {
+  switch (scan) {
+    case SCAN_UP: return -1;
+    case SCAN_DOWN: return 1;
+    case SCAN_PGUP: return -PAGE_ROWS;
+    case SCAN_PGDN: return PAGE_ROWS;
+    default: return 0;
+  }
+}
+
+// The entry field with OK and Cancel, and the list: returns 1 with x
+// holding NAME.COD (x needs 13 characters), 0 when cancelled. A click on a
+// listed name accepts it when opening; when saving it only stands in the
+// field, for OK or Enter. Returns with the pointer hidden.
+int get_name(int x1, int y1, char* x, bool opening, file_list& list) {
+  // x always holds the typed characters and, after a redraw, the
+  // extension: at most 8 + 4 characters and the terminator.
+  name_entry e{x1 + FIELD_LEFT + 8, y1 + FIELD_TOP + 5, x};
+  int clicked = 0;
+  x[0] = '\0';
+  const text_entry typing;
+
+  button ok(x1 + OK_LEFT, y1 + ANSWERS_TOP, x1 + OK_LEFT + ANSWER_WIDE, y1 + ANSWERS_TOP + ANSWERS_TALL, "OK", 1);
+  button cancel(x1 + CANCEL_LEFT, y1 + ANSWERS_TOP, x1 + CANCEL_LEFT + ANSWER_WIDE, y1 + ANSWERS_TOP + ANSWERS_TALL,
+                "Cancel", 2);
+  ok.draw();
+  cancel.draw();
+  MouseShow();
+
+  for (;;) {
+    // The cursor blinks on the clock, so it looks the same on any machine;
+    // each pass draws or erases only at a change of phase.
+    long blink_start = hundredths_now();
+    bool cursor_shown = false, phase_drawn = false;
+    while (!kbhit() && clicked == 0) {
+      showtime();
+      field_text_style();  // the clock changes both
+      const long elapsed = (hundredths_now() - blink_start + HUNDREDTHS_A_DAY) % HUNDREDTHS_A_DAY;
+      if (elapsed >= BLINK_PERIOD) {
+        blink_start += BLINK_PERIOD * (elapsed / BLINK_PERIOD);
+        phase_drawn = false;
+      } else if (!phase_drawn) {
+        draw_cursor(e.posx, e.posy, e.count, BLACK);
+        cursor_shown = phase_drawn = true;
+      } else if (cursor_shown && elapsed >= BLINK_ON) {
+        draw_cursor(e.posx, e.posy, e.count, WHITE);
+        cursor_shown = false;
+      }
+      MouseInfo(&mptr);
+      if (ok.isclicked(&mptr)) {
+        clicked = 1;
+      } else if (cancel.isclicked(&mptr)) {
+        clicked = 2;
+      } else if (const int i = list.pressed(&mptr); i >= 0) {
+        take_name(e, list.name(i));
+        phase_drawn = false;
+        if (opening) clicked = 1;
+      }
+    }
+
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, WHITE);
+    const int c = clicked ? -1 : getch();
+
+    if (c == KEY_ENTER || clicked == 1) {
+      x[e.count] = '\0';
+      std::strcat(x, EXTENSION);
+      for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+      MouseHide();
+      return 1;
+    }
+    if (c == KEY_ESC || clicked == 2) {
+      MouseHide();
+      return 0;
+    }
+    if (c == KEY_EXTENDED) {
+      // Up, Down and the page keys move through the list; no other function
+      // or cursor key means anything here.
+      const int step = scroll_step(getch());
+      if (step != 0 && list.move(step)) take_name(e, list.name(list.chosen()));
+    } else if (c == KEY_BACKSPACE && e.extension_typed > 0) {
+      --e.extension_typed;  // the field shows the extension anyway
+    } else if (e.extension_typed > 0 || c == EXTENSION[0]) {
+      const bool goes_on = EXTENSION[e.extension_typed] != '\0' && std::toupper(c) == EXTENSION[e.extension_typed];
+      if (goes_on)
+        ++e.extension_typed;
+      else
+        beep(REFUSAL_HZ, REFUSAL_MS);
+    } else if (c == KEY_BACKSPACE && e.count > 0) {
+      --e.count;
+      x[e.count] = '\0';
+      redraw_field(e.posx, e.posy, x);
+      list.unchoose();
+    } else if (e.count == MAX_TYPED) {
+      // A full field drops further characters silently.
+    } else if (is_name_character(c)) {
+      x[e.count] = static_cast<char>(c);
+      x[e.count + 1] = '\0';
+      redraw_field(e.posx, e.posy, x);
+      ++e.count;
+      list.unchoose();
+    } else {
+      beep(REFUSAL_HZ, REFUSAL_MS);
+    }
+  }
+}
+
+}  // namespace
+
 char* modal_window(int* x) {
   static char file_name[13];
 
-  const int x1 = getmaxx() / 2 - 150, x2 = getmaxx() / 2 + 150;
-  const int y1 = getmaxy() / 2 - 32, y2 = getmaxy() / 2 + 50;
+  const int x1 = getmaxx() / 2 - WINDOW_HALF_WIDTH, x2 = getmaxx() / 2 + WINDOW_HALF_WIDTH;
+  const int y1 = getmaxy() / 2 - WINDOW_ABOVE, y2 = getmaxy() / 2 + WINDOW_BELOW;
   const int top = y1 - TITLE_STRIP;
 
   MouseHide();
@@ -264,103 +406,25 @@ char* modal_window(int* x) {
 
   // The entry field, sunken.
   setfillstyle(SOLID_FILL, WHITE);
-  bar(x1 + 176, y1 + 21, x1 + 290, y1 + 36);
+  bar(x1 + FIELD_LEFT + 1, y1 + FIELD_TOP + 1, x1 + FIELD_RIGHT, y1 + FIELD_BOTTOM);
   setcolor(BLACK);
-  line(x1 + 175, y1 + 20, x1 + 290, y1 + 20);
-  line(x1 + 175, y1 + 20, x1 + 175, y1 + 36);
+  line(x1 + FIELD_LEFT, y1 + FIELD_TOP, x1 + FIELD_RIGHT, y1 + FIELD_TOP);
+  line(x1 + FIELD_LEFT, y1 + FIELD_TOP, x1 + FIELD_LEFT, y1 + FIELD_BOTTOM);
 
-  const int accepted = gettext(x1 + 183, y1 + 25, file_name);
+  file_list list(x1 + LIST_LEFT, y1 + LIST_MARGIN, x2 - LIST_MARGIN, y2 - LIST_MARGIN, program_file_names());
+  list.draw();
+  if (list.size() > 0) {
+    setcolor(DARKGRAY);
+    bitmap_text_style();
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    outtextxy(x1 + HINT_LEFT, y1 + HINT_TOP, LIST_HINT);
+  }
+  usual_text_style();
+
+  const int accepted = get_name(x1, y1, file_name, *x == OPEN_MODE, list);
 
   under.restore();
   usual_text_style();
   MouseShow();
   return accepted ? file_name : nullptr;
-}
-
-int gettext(int posx, int posy, char* x) {
-  // x always holds the typed characters and, after a redraw, the
-  // extension: at most 8 + 4 characters and the terminator.
-  int count = 0;
-  int clicked = 0;
-  // How much of the extension has been typed after the name: ".COD" typed
-  // whole is the name's own, anything else after the '.' is refused.
-  int extension_typed = 0;
-  x[0] = '\0';
-  const text_entry typing;
-
-  button ok, cancel;
-  ok.caption = "OK";
-  ok.set(215, 263, 290, 280, 1, LIGHTGRAY);
-  cancel.caption = "Cancel";
-  cancel.set(355, 263, 430, 280, 2, LIGHTGRAY);
-  ok.draw();
-  cancel.draw();
-  MouseShow();
-
-  for (;;) {
-    // The cursor blinks on the clock, so it looks the same on any machine;
-    // each pass draws or erases only at a change of phase.
-    long blink_start = hundredths_now();
-    bool cursor_shown = false, phase_drawn = false;
-    while (!kbhit() && clicked == 0) {
-      showtime();
-      field_text_style();  // the clock changes both
-      const long elapsed = (hundredths_now() - blink_start + HUNDREDTHS_A_DAY) % HUNDREDTHS_A_DAY;
-      if (elapsed >= BLINK_PERIOD) {
-        blink_start += BLINK_PERIOD * (elapsed / BLINK_PERIOD);
-        phase_drawn = false;
-      } else if (!phase_drawn) {
-        draw_cursor(posx, posy, count, BLACK);
-        cursor_shown = phase_drawn = true;
-      } else if (cursor_shown && elapsed >= BLINK_ON) {
-        draw_cursor(posx, posy, count, WHITE);
-        cursor_shown = false;
-      }
-      MouseInfo(&mptr);
-      if (ok.isclicked(&mptr))
-        clicked = 1;
-      else if (cancel.isclicked(&mptr))
-        clicked = 2;
-    }
-
-    setcolor(WHITE);
-    setfillstyle(SOLID_FILL, WHITE);
-    const int c = clicked ? -1 : getch();
-
-    if (c == KEY_ENTER || clicked == 1) {
-      x[count] = '\0';
-      std::strcat(x, EXTENSION);
-      for (char* p = x; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-      MouseHide();
-      return 1;
-    }
-    if (c == KEY_ESC || clicked == 2) {
-      MouseHide();
-      return 0;
-    }
-    if (c == KEY_EXTENDED) {
-      getch();  // the scan code: no function or cursor key means anything here
-    } else if (c == KEY_BACKSPACE && extension_typed > 0) {
-      --extension_typed;  // the field shows the extension anyway
-    } else if (extension_typed > 0 || c == EXTENSION[0]) {
-      const bool goes_on = EXTENSION[extension_typed] != '\0' && std::toupper(c) == EXTENSION[extension_typed];
-      if (goes_on)
-        ++extension_typed;
-      else
-        beep(REFUSAL_HZ, REFUSAL_MS);
-    } else if (c == KEY_BACKSPACE && count > 0) {
-      --count;
-      x[count] = '\0';
-      redraw_field(posx, posy, x);
-    } else if (count == MAX_TYPED) {
-      // A full field drops further characters silently.
-    } else if (is_name_character(c)) {
-      x[count] = static_cast<char>(c);
-      x[count + 1] = '\0';
-      redraw_field(posx, posy, x);
-      ++count;
-    } else {
-      beep(REFUSAL_HZ, REFUSAL_MS);
-    }
-  }
 }

@@ -62,12 +62,10 @@ constexpr msgbox_place FILE_REASON_BOX = {70, 207, 569, 289};
 // What the file-name window is opened for; it picks the window's title.
 enum file_dialog_mode { OPEN_MODE = 2, SAVE_MODE = 3, SAVE_AS_MODE = 4 };
 
-// The file-name window; *x, a file_dialog_mode, picks the title.
+// The file-name window; *x, a file_dialog_mode, picks the title. Beside
+// the name field it lists the folder's program files (ui/filelist.h): Up,
+// Down and the page keys choose one into the field; a click on one opens
+// it when opening, and stands it in the field when saving.
 // Returns the accepted name, upper case with ".COD" added, or null when the
 // user cancelled. The name stays valid until the next call.
 char* modal_window(int* x);
-
-// The entry field with OK and Cancel inside the file-name window; the text
-// goes at (posx, posy). Returns 1 with x holding NAME.COD (x needs 13
-// characters), 0 when cancelled. Returns with the pointer hidden.
-int gettext(int posx, int posy, char* x);

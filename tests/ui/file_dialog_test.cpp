@@ -2,6 +2,7 @@
 // ends, and that it leaves the screen exactly as it found it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/screen.h"
 #include "screen_checks.h"
 #include "support/scenario.h"
+#include "support/scratch_folder.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
 #include "ui/dialogs.h"
@@ -17,9 +19,9 @@
 namespace {
 
 // The window's place on the 640x480 screen and what is inside it.
-constexpr int WIN_LEFT = 169, WIN_TOP = 189, WIN_RIGHT = 469;
-constexpr int OK_X = 252, OK_Y = 271, CANCEL_X = 392, CANCEL_Y = 271;
-constexpr int FIELD_LEFT = 345, FIELD_TOP = 228, FIELD_RIGHT = 459, FIELD_BOTTOM = 243;
+constexpr int WIN_LEFT = 99, WIN_TOP = 189, WIN_RIGHT = 539;
+constexpr int OK_X = 182, OK_Y = 271, CANCEL_X = 322, CANCEL_Y = 271;
+constexpr int FIELD_LEFT = 275, FIELD_TOP = 228, FIELD_RIGHT = 389, FIELD_BOTTOM = 243;
 
 // Opens the dialog over the pattern; the report gives the name returned
 // (or "null") and how many pixels differ from before.
@@ -167,10 +169,15 @@ TEST(FileNameField, ShowsTheCharactersAsTypedWithTheExtension) {
   EXPECT_EQ(o.report, "1");
 }
 
-TEST(FileNameWindow, DrawnAsARaisedWindowWithASunkenField) {
+// With a list longer than its rows: the arrows, and the second name chosen.
+TEST(FileNameWindow, DrawnAsARaisedWindowWithASunkenFieldAndList) {
+  scratch_folder folder;
+  for (const char* name : {"ADD", "BUBBLE", "COUNT", "DAA", "EVEN", "FILL", "GCD", "HEX", "INDEX", "JUMP", "KEYS"})
+    std::ofstream(folder.file(std::string(name) + ".COD")) << "x";
   scenario::script s;
-  s.at_time(14, 30, 0).wait(200).type("abc").wait(100);
-  const scenario::outcome o = scenario::run(s, [] {
+  s.at_time(14, 30, 0).wait(200).ext_key(SCAN_DOWN).ext_key(SCAN_DOWN).wait(100);
+  const scenario::outcome o = scenario::run(s, [&] {
+    if (!folder.enter()) std::abort();
     setfillstyle(SOLID_FILL, CYAN);
     bar(0, 0, 639, 479);
     int command = 4;
