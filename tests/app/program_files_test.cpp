@@ -111,6 +111,45 @@ TEST_F(ProgramFiles, SaveWritesTheListingAndOpenTakesItBack) {
   EXPECT_EQ(slurp(dir / "PROG.COD"), written);
 }
 
+// The dialogs list the folder's programs: F3 or File > Open and a click on
+// a name, or Up and Down and Enter, opens it; Save As lists them too.
+TEST_F(ProgramFiles, OpenFromTheListOfPrograms) {
+  cod_writer::write((dir / "ADD.COD").string(), cod_writer::file_text({{"INR", "A", {0x3C}}}));
+  cod_writer::write((dir / "bubble.cod").string(), cod_writer::file_text({{"HLT", "", {0x76}}}));
+  cod_writer::write((dir / "COUNT.COD").string(), cod_writer::file_text({{"NOP", "", {0x00}}}));
+  struct {
+    const char* name;
+    std::function<void(scenario::script&)> give;
+    const char* opened;
+  } cases[] = {
+      {"F3, a click", [](scenario::script& s) { s.ext_key(SCAN_F3).wait(50).click_caption("BUBBLE.COD"); },
+       "HLT          76 / BUBBLE.COD"},
+      {"File > Open, Down, Down, Enter",
+       [](scenario::script& s) {
+         menu_item(s, "File", "Open...        F3").wait(50).ext_key(SCAN_DOWN).ext_key(SCAN_DOWN).key(KEY_ENTER);
+       },
+       "HLT          76 / BUBBLE.COD"},
+      {"F3, Up, Enter", [](scenario::script& s) { s.ext_key(SCAN_F3).wait(50).ext_key(SCAN_UP).key(KEY_ENTER); },
+       "NOP          00 / COUNT.COD"},
+  };
+  for (const auto& c : cases) {
+    scenario::script s;
+    c.give(s);
+    const scenario::outcome o = run(s.wait(100));
+    ASSERT_EQ(o.error, "") << c.name;
+    EXPECT_EQ(o.report, c.opened) << c.name;
+  }
+  scenario::script save_as;
+  mvi_a_05_hlt(save_as);
+  menu_item(save_as, "File", "Save As...").wait(100);
+  const scenario::outcome o = run(save_as, [] {
+    return std::string(screen::find_text("ADD.COD") && screen::find_text("BUBBLE.COD") && screen::find_text("COUNT.COD")
+                           ? "the three listed"
+                           : "not listed");
+  });
+  EXPECT_EQ(o.report, "the three listed");
+}
+
 TEST_F(ProgramFiles, OriginOfTheFileIsWhereRunPlacesTheProgram) {
   std::string text = cod_writer::file_text({{"INR", "A", {0x3C}}, {"INR", "A", {0x3C}}});
   text.replace(text.find("2000"), 4, "3000");
