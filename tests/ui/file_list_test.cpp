@@ -120,7 +120,7 @@ TEST_F(FileList, UpAndDownChooseIntoTheFieldAndEnterOpens) {
       {"and is what opens", [](S& s) { s.ext_key(SCAN_UP).key(KEY_BACKSPACE).type("2").key(KEY_ENTER); },
        "C2.COD"},
       {"a letter typed after a choice unmarks it", [](S& s) { s.ext_key(SCAN_DOWN).type("x"); },
-       "up: A.COD B.COD C1.COD / AX.COD"},
+       "up: A.COD B.COD C1.COD / Ax.COD"},
       {"typing after a choice, then Down", [](S& s) { s.ext_key(SCAN_DOWN).type("x").ext_key(SCAN_DOWN); },
        "up: A.COD [B.COD] C1.COD / B.COD"},
       {"ESC cancels a choice", [](S& s) { s.ext_key(SCAN_DOWN).key(KEY_ESC); }, "null"},
