@@ -59,6 +59,9 @@ run_result timed_run(const run_options& o) {
   return r;
 }
 
+// The listing's view of a step run's next instruction, for the run going on.
+next_instruction_view next_shown = nullptr;
+
 }  // namespace
 
 run_watch run_watcher;
@@ -70,6 +73,7 @@ int step_box(std::uint16_t pc, int opt) {
   char msg[20];
   std::snprintf(s1, sizeof s1, "%X", static_cast<unsigned>(pc));
   std::snprintf(msg, sizeof msg, " PC = %s", s1);
+  if (next_shown) next_shown(pc);
   displayregs();
   msgbox(PC_BOX, msg);
   // The key that closed the box is still waiting and is read here.
@@ -82,7 +86,8 @@ int step_box(std::uint16_t pc, int opt) {
 
 void userbreak() {}
 
-run_end compile(int mode) {
+run_end compile(int mode, next_instruction_view show_next) {
+  next_shown = mode != 0 ? show_next : nullptr;
   run_options o;
   if (mode != 0)
     o.step_wait = [](std::uint16_t pc, int key, std::uint64_t) { return step_box(pc, key); };
@@ -91,6 +96,7 @@ run_end compile(int mode) {
   if (run_watcher.starting) run_watcher.starting(&o, mode != 0);
   run_result r = timed_run(o);
   while (run_watcher.stopped && run_watcher.stopped(r, &o)) r = timed_run(o);
+  next_shown = nullptr;
 
   // The panel first, so that a box about the end is read beside it.
   displayregs();

@@ -13,7 +13,11 @@
 // it ends, the clock going on. An illegal jump or a memory fault is told
 // in a box; however the run ended, the register panel then shows the final
 // state. Returns how it ended.
-run_end compile(int mode);
+//
+// In step mode show_next, when given, is told before each instruction's
+// prompt where that instruction lies, so the program's listing can mark it.
+using next_instruction_view = void (*)(std::uint16_t pc);
+run_end compile(int mode, next_instruction_view show_next = nullptr);
 // Step mode's wait before an instruction: the registers and the program
 // counter shown, until a key steps (F7), stops (ESC) or is one the run's
 // watcher takes; returns that key.

@@ -19,6 +19,9 @@ namespace {
 
 const char* const NO_ROOM = "No Room Below 4000H, Not Added";
 
+// The sheet whose step run is going on, for the engine's step prompts.
+codesheet* stepping_sheet = nullptr;
+
 }  // namespace
 
 namespace {
@@ -230,5 +233,29 @@ std::optional<run_end> codesheet::execute(int mode) {
   // counter cannot pass 2FFFH, so the Data Sheet's bytes stay.
   const unsigned below = std::min<unsigned>(static_cast<unsigned>(p.origin), PROG_END + 1);
   std::fill(mem, mem + (below - MEM_BASE), 0x00);
-  return compile(mode);
+  if (mode == 0) return compile(mode);
+  // The step marks move the window; the rows come back as they were.
+  opcode_list* const start = showstart;
+  const int start_no = showstartno;
+  stepping_sheet = this;
+  const run_end end = compile(mode, [](std::uint16_t pc) { stepping_sheet->show_step_at(pc); });
+  stepping_sheet = nullptr;
+  step_ = step_mark{};
+  showstart = start;
+  showstartno = start_no;
+  clear();
+  showcode();
+  return end;
+}
+
+void codesheet::show_step_at(std::uint16_t pc) {
+  step_ = step_mark{true, nullptr, 0};
+  int ordinal = 1;
+  for (const opcode_list* n = head->next; n; n = n->next, ++ordinal)
+    if (head->opcd + ordinal - 1 == pc) {
+      step_ = step_mark{true, n, ordinal};
+      break;
+    }
+  clear();
+  showcode();
 }

@@ -10,6 +10,7 @@
 // is the list's only origin marker, so a byte's address is the origin plus
 // its ordinal less one.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "core/execute.h"
@@ -65,8 +66,13 @@ class codesheet : public sheet {
   // from 2000H up to the origin, and runs compile(mode). A program that
   // does not fit the memory window is refused with a message box, memory
   // untouched, and nothing runs. Returns how the run ended, or nothing
-  // when it was refused.
+  // when it was refused. During a step run the listing marks the row of
+  // the instruction that runs next instead of the highlighted one; after
+  // it the rows are shown as before.
   std::optional<run_end> execute(int mode);
+  // The step run's next instruction at pc: its row marked and in view, or
+  // no row when pc is outside the listing.
+  void show_step_at(std::uint16_t pc);
 
   // Whether an instruction of `bytes` bytes more still lets the program and
   // the HLT that Run puts behind it end below 4000H, as a listing must to
@@ -103,9 +109,18 @@ class codesheet : public sheet {
   // Blanks the 20 rows and draws their rules again.
   void clear();
   // Moves the window so that it holds the highlighted row (the entry behind
-  // curr) and writes the rows over what is there; the highlighted row is
-  // WHITE, the others BLACK.
+  // curr, or during a step run the step's row) and writes the rows over
+  // what is there; the highlighted row is WHITE, the others BLACK.
   void showcode();
+
+ private:
+  // During a step run: the entry at the program counter (null when it is
+  // outside the listing) and its ordinal.
+  struct step_mark {
+    bool on = false;
+    const opcode_list* entry = nullptr;
+    int ordinal = 0;
+  } step_;
 };
 
 // The name of a program not saved yet, in the title and the file dialog.

@@ -32,14 +32,22 @@ void codesheet::showcode() {
   MouseHide();
   settextjustify(LEFT_TEXT, CENTER_TEXT);
 
-  if (currno < showstartno) {
-    showstart = curr;
-    showstartno = currno;
+  // The row to hold in the window is the one behind `before`, numbered
+  // `before_no`; a step outside the listing leaves the window alone.
+  opcode_list* before = curr;
+  int before_no = currno;
+  if (step_.on) {
+    before = step_.entry ? step_.entry->prev : showstart;
+    before_no = step_.entry ? step_.ordinal - 1 : showstartno;
   }
-  while (currno - showstartno >= SHEET_ROWS - 1) scrolldown();
+  if (before_no < showstartno) {
+    showstart = before;
+    showstartno = before_no;
+  }
+  while (before_no - showstartno >= SHEET_ROWS - 1) scrolldown();
   if (showstartno == 0) showstartno = 1;
 
-  const opcode_list* highlighted = curr->next;
+  const opcode_list* highlighted = step_.on ? step_.entry : curr->next;
   // The head is the only origin marker: addresses follow the ordinal.
   unsigned address = static_cast<unsigned>(head->opcd + showstartno - 1);
   int row = 0;
