@@ -36,7 +36,7 @@ const EXECUTED_BOX = {left: 340, top: 424, right: 492, bottom: 474};
 const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
 const BLACK = 0, LIGHTGRAY = 7, WHITE = 15;
 // The entry field of the file-name window, where the cursor blinks.
-const NAME_FIELD = {left: 346, top: 229, right: 460, bottom: 244};
+const NAME_FIELD = {left: 276, top: 229, right: 390, bottom: 244};
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
