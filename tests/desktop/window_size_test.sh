@@ -120,19 +120,24 @@ for start in alone bench; do
   fi
 
   # At the screen's right edge, where a wider window would cross it.
+  # A loaded server takes its time to move and resize: both are waited for.
   xdotool windowmove "$window" $((screen_w - WIDTH)) "$Y"
-  settled_geometry
+  for _ in $(seq 100); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ $((X + WIDTH)) = "$screen_w" ] && break
+    sleep 0.1
+  done
   [ $((X + WIDTH)) = "$screen_w" ] || fail "$start: the window could not be moved to the right edge"
   before_x=$X before_w=$WIDTH
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   xdotool key F8
-  for _ in $(seq 50); do
+  after=${expected[$([ $start = alone ] && echo 2 || echo 3)]}
+  for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" != "$before_w" ] && break
+    [ "${WIDTH}x${HEIGHT}" = "$after" ] && [ "$X" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && break
     sleep 0.1
   done
   settled_geometry
-  after=${expected[$([ $start = alone ] && echo 2 || echo 3)]}
   check_size "$start, after F8" "$after"
   if [ "$WIDTH" -gt "$before_w" ]; then
     [ "$X" -lt "$before_x" ] || fail "growing by the bench, the window did not move left"
