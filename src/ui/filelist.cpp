@@ -37,11 +37,17 @@ void wait_release(mousedata* m) {
 }  // namespace
 
 std::vector<std::string> program_file_names() {
+  // Each goes in at its place, once, moved down from the end: a folder
+  // holds a few dozen programs, and a sort's code would weigh on the
+  // browser's download.
   std::vector<std::string> names;
-  for (const std::string& found : dos_names_ending(EXTENSION))
-    if (takes(found)) names.push_back(upper(found));
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& found : dos_names_ending(EXTENSION)) {
+    if (!takes(found)) continue;
+    std::string name = upper(found);
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    names.push_back(std::move(name));
+    for (std::size_t i = names.size() - 1; i > 0 && names[i] < names[i - 1]; --i) std::swap(names[i], names[i - 1]);
+  }
   return names;
 }
 
