@@ -84,6 +84,11 @@ TEST(StepRows, TheNextInstructionsRowIsMarkedAndTheHighlightComesBack) {
     ASSERT_EQ(o.error, "") << c.name;
     EXPECT_EQ(marked(o), c.marked) << c.name;
   }
+  // With the bench hidden the sheet marks the steps all the same: F7 for
+  // the prompt, 2000H, 2002H, 2004H, and F6 back to 2002H.
+  scenario::script hidden;
+  keys(program(hidden), {SCAN_F7, SCAN_F7, SCAN_F7, SCAN_F7, SCAN_F6});
+  EXPECT_EQ(marked(scenario::run(hidden, simulator)), "sheet 2 / bench -");
 }
 
 // 24 NOPs and a HLT: more rows than the sheet shows, its window at the end
