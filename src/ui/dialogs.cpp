@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -165,6 +165,19 @@ void msgbox(const msgbox_place& at, const char* msg, const char* detail) {
   close_box(under);
 }
 
+namespace {
+
+// The button of SAVE_ANSWERS[i], the row of them centred in FILE_MESSAGE_BOX
+// above bottom; its ID is i + 1.
+button answer_key(int i, int bottom) {
+  constexpr int count = static_cast<int>(std::size(SAVE_ANSWERS));
+  const msgbox_place& at = FILE_MESSAGE_BOX;
+  const int left = (at.x1 + at.x2 - count * ANSWER_WIDTH - (count - 1) * ANSWER_GAP) / 2 + i * (ANSWER_WIDTH + ANSWER_GAP);
+  return button(left, bottom - ANSWER_HEIGHT, left + ANSWER_WIDTH - 1, bottom, SAVE_ANSWERS[i].caption, i + 1);
+}
+
+}  // namespace
+
 save_answer ask_to_save() {
   const msgbox_place& at = FILE_MESSAGE_BOX;
   MouseHide();
@@ -172,14 +185,10 @@ save_answer ask_to_save() {
   draw_box(at.x1, at.y1, at.x2, at.y2);
   const int body = at.y1 + TITLE_STRIP, bottom = at.y2 - ANSWER_BELOW;
   outtextxy((at.x1 + at.x2) / 2, (body + bottom - ANSWER_HEIGHT) / 2, SAVE_QUESTION);
-  constexpr int count = static_cast<int>(std::size(SAVE_ANSWERS));
-  button answers[count];
-  int left = (at.x1 + at.x2 - count * ANSWER_WIDTH - (count - 1) * ANSWER_GAP) / 2;
+  button answers[] = {answer_key(0, bottom), answer_key(1, bottom), answer_key(2, bottom)};
+  static_assert(std::size(answers) == std::size(SAVE_ANSWERS));
   usual_text_style();
-  for (int i = 0; i < count; ++i, left += ANSWER_WIDTH + ANSWER_GAP) {
-    answers[i] = button(left, bottom - ANSWER_HEIGHT, left + ANSWER_WIDTH - 1, bottom, SAVE_ANSWERS[i].caption, i + 1);
-    answers[i].draw();
-  }
+  for (button& b : answers) b.draw();
   MouseShow();
 
   wait_all_buttons_up();
