@@ -262,28 +262,41 @@ int colour_across(int x, int y) {
 }
 
 // At a scale between 1 and 2: each window pixel of r blends the picture
-// pixels it covers by their shares (taps_at).
-void put_blended(SDL_Surface* s, const view_layout& v, const SDL_Rect& r) {
+// pixels it covers by their shares (taps_at); where they are all one
+// colour, as over most of the picture, that colour is taken as it is.
+void put_blended(SDL_Surface* s, const view_layout& v, const std::uint32_t* colours, const SDL_Rect& r) {
   const int bpp = s->format->BytesPerPixel, width = pictures_width();
   std::vector<scaled_taps> columns(static_cast<std::size_t>(r.w));
   for (int i = 0; i < r.w; ++i) columns[i] = taps_at(r.x - v.left + i, v.scale, width);
+  // The two picture rows a window row covers, over the columns r covers,
+  // taken again only when the rows change.
+  const int from = columns.front().first, to = std::min(columns.back().first + 1, width - 1);
+  std::vector<std::uint8_t> rows[2] = {std::vector<std::uint8_t>(to - from + 1), std::vector<std::uint8_t>(to - from + 1)};
+  int rows_at = -1;
   for (int wy = r.y; wy < r.y + r.h; ++wy) {
     const scaled_taps ty = taps_at(wy - v.top, v.scale, screen::HEIGHT);
-    const int y1 = std::min(ty.first + 1, screen::HEIGHT - 1);
+    if (ty.first != rows_at) {
+      rows_at = ty.first;
+      for (int k = 0; k < 2; ++k)
+        for (int x = from; x <= to; ++x)
+          rows[k][x - from] = static_cast<std::uint8_t>(colour_across(x, std::min(ty.first + k, screen::HEIGHT - 1)));
+    }
     auto* row = static_cast<std::uint8_t*>(s->pixels) + wy * s->pitch;
     for (int i = 0; i < r.w; ++i) {
       const scaled_taps tx = columns[i];
-      const int x1 = std::min(tx.first + 1, width - 1);
-      const std::uint32_t c[4] = {screen::PALETTE[colour_across(tx.first, ty.first)],
-                                  screen::PALETTE[colour_across(x1, ty.first)],
-                                  screen::PALETTE[colour_across(tx.first, y1)], screen::PALETTE[colour_across(x1, y1)]};
+      const int x0 = tx.first - from, x1 = std::min(tx.first + 1, to) - from;
+      const int index[4] = {rows[0][x0], rows[0][x1], rows[1][x0], rows[1][x1]};
+      if (index[0] == index[1] && index[0] == index[2] && index[0] == index[3]) {
+        put_pixel(row, bpp, r.x + i, colours[index[0]]);
+        continue;
+      }
       const int w[4] = {tx.weight * ty.weight, (256 - tx.weight) * ty.weight, tx.weight * (256 - ty.weight),
                         (256 - tx.weight) * (256 - ty.weight)};
       Uint8 channel[3];
       for (int k = 0; k < 3; ++k) {
         const int shift = 16 - 8 * k;
         int sum = 0;
-        for (int t = 0; t < 4; ++t) sum += static_cast<int>(c[t] >> shift & 0xFF) * w[t];
+        for (int t = 0; t < 4; ++t) sum += static_cast<int>(screen::PALETTE[index[t]] >> shift & 0xFF) * w[t];
         channel[k] = static_cast<Uint8>((sum + 32768) >> 16);
       }
       put_pixel(row, bpp, r.x + i, SDL_MapRGB(s->format, channel[0], channel[1], channel[2]));
@@ -321,7 +334,7 @@ void present(unsigned long long now) {
     if (v.whole())
       put_blocks(s, v, colours, *layers[i], boxes[i]);
     else
-      put_blended(s, v, r);
+      put_blended(s, v, colours, r);
     changed[n++] = r;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
