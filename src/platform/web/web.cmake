@@ -16,7 +16,10 @@ target_link_options(platform_web INTERFACE
   # calls through pointers (the new-handler, the stream's write) would have
   # every function that allocates or prints made ready to: 3 KB of the page.
   # The kit's interpreter calls its kit through pointers for each IN, OUT and
-  # interrupt, and none of those waits either.
+  # interrupt, and none of those waits either. Drawing text (its note goes
+  # through the picture's pointer), the translator and the calls the page
+  # makes itself (assembling an upload, share links) reach calls through
+  # pointers too, and never wait either: 7.8 KB less.
   -sASYNCIFY_REMOVE=@${web_dir}/asyncify_remove.json
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
