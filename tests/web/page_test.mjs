@@ -37,6 +37,8 @@ const SHELL_BOX = {left: 169, top: 207, right: 469, bottom: 289};
 const BLACK = 0, LIGHTGRAY = 7, WHITE = 15;
 // The entry field of the file-name window, where the cursor blinks.
 const NAME_FIELD = {left: 276, top: 229, right: 390, bottom: 244};
+// The file dialog's list of stored programs, beside the name field.
+const FILE_LIST = [404, 217, 529, 327];
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -658,6 +660,19 @@ try {
     await page.keyboard.press('Escape');
     await page.keyboard.press('F3');
     await typeName(page, samples[0].replace(/\.COD$/, ''));
+    await runAndSeeExecuted(page);
+  });
+
+  await step('F3 lists the stored programs beside the name field, and a click on one opens it', async () => {
+    // The list's first row: the first of the stored names the field takes.
+    const stored = (await stats(page)).files.filter(n => /^[A-Za-z0-9]{1,8}\.cod$/i.test(n));
+    const first = stored.map(n => n.toUpperCase()).sort()[0];
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F3');
+    await waitForText(page, 'Opening A File');
+    await clickCaption(page, first, FILE_LIST);
+    await page.waitForFunction(n => Module.sim.stats().current.toUpperCase().endsWith('/' + n), first,
+                               {timeout: 10000});
     await runAndSeeExecuted(page);
   });
 
