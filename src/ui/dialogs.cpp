@@ -172,7 +172,8 @@ namespace {
 button answer_key(int i, int bottom) {
   constexpr int count = static_cast<int>(std::size(SAVE_ANSWERS));
   const msgbox_place& at = FILE_MESSAGE_BOX;
-  const int left = (at.x1 + at.x2 - count * ANSWER_WIDTH - (count - 1) * ANSWER_GAP) / 2 + i * (ANSWER_WIDTH + ANSWER_GAP);
+  const int first = (at.x1 + at.x2 - count * ANSWER_WIDTH - (count - 1) * ANSWER_GAP) / 2;
+  const int left = first + i * (ANSWER_WIDTH + ANSWER_GAP);
   return button(left, bottom - ANSWER_HEIGHT, left + ANSWER_WIDTH - 1, bottom, SAVE_ANSWERS[i].caption, i + 1);
 }
 

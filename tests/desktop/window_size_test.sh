@@ -144,7 +144,8 @@ for start in alone bench; do
   elif [ "$start" = bench ]; then
     [ "$X" = "$before_x" ] || fail "shrinking, the window moved from $before_x to $X"
   fi
-  echo "$start: started ${expected[$([ $start = alone ] && echo 0 || echo 1)]}; after F8 at ${X},${Y} ${WIDTH}x${HEIGHT}"
+  echo "$start: started ${expected[$([ $start = alone ] && echo 0 || echo 1)]};" \
+    "after F8 at ${X},${Y} ${WIDTH}x${HEIGHT}"
   kill "$sim_pid"
   wait "$sim_pid" 2>/dev/null || true
   sim_pid=""

@@ -135,8 +135,8 @@ TEST_F(FileList, AClickOnANameOpensItAndSavingOnlyTakesIt) {
   EXPECT_EQ(run(SAVE_AS_MODE, keys(click_b)), "up: A.COD [B.COD] C1.COD / B.COD");
   EXPECT_EQ(run(SAVE_MODE, keys([&](S& s) { click_b(s); s.key(KEY_ENTER); })), "B.COD");
   // Below the last name and on the list's edge nothing is chosen.
-  EXPECT_EQ(run(OPEN_MODE, keys([](S& s) { s.click(450, FIRST_ROW + 5 * ROW_HEIGHT).click(LIST_LEFT, FIRST_ROW + 2); })),
-            "up: A.COD B.COD C1.COD / ");
+  const auto below_and_edge = [](S& s) { s.click(450, FIRST_ROW + 5 * ROW_HEIGHT).click(LIST_LEFT, FIRST_ROW + 2); };
+  EXPECT_EQ(run(OPEN_MODE, keys(below_and_edge)), "up: A.COD B.COD C1.COD / ");
 }
 
 TEST_F(FileList, ALongListScrollsToFollowTheChoiceAndByItsArrows) {

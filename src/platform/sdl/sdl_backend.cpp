@@ -271,7 +271,8 @@ void put_blended(SDL_Surface* s, const view_layout& v, const std::uint32_t* colo
   // The two picture rows a window row covers, over the columns r covers,
   // taken again only when the rows change.
   const int from = columns.front().first, to = std::min(columns.back().first + 1, width - 1);
-  std::vector<std::uint8_t> rows[2] = {std::vector<std::uint8_t>(to - from + 1), std::vector<std::uint8_t>(to - from + 1)};
+  const std::size_t span = static_cast<std::size_t>(to - from + 1);
+  std::vector<std::uint8_t> rows[2] = {std::vector<std::uint8_t>(span), std::vector<std::uint8_t>(span)};
   int rows_at = -1;
   for (int wy = r.y; wy < r.y + r.h; ++wy) {
     const scaled_taps ty = taps_at(wy - v.top, v.scale, screen::HEIGHT);
