@@ -267,20 +267,14 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 #define GOTO_OPCODE goto* table[OPCODE]
 #endif
 
-// Every handler needs two pointers, the window and the handler table; the
-// window no longer lies at a fixed address, so one of them is read from the
-// stack where it is used (a load off the path the next handler waits on)
-// and its host register goes to a register pair. Which one suits each
-// compiler's register allocation was measured: the other way round, the
-// bench's workloads b, d and g lose 5-10%. WebAssembly keeps both in locals.
-#if defined(__clang__) && !defined(__wasm__)
-#define ON_STACK_WITH_CLANG volatile
-#define ON_STACK_WITH_GCC
-#elif !defined(__clang__)
-#define ON_STACK_WITH_CLANG
+// Every handler needs two pointers, the window and the handler table. With
+// the window no longer at a fixed address, GCC's allocation keeps a register
+// pair on the stack instead (the bench's workload b lost 10%); reading the
+// table from the stack where it is used (a load off the path the next
+// handler waits on) gives that register back. Clang does better without.
+#if defined(__GNUC__) && !defined(__clang__)
 #define ON_STACK_WITH_GCC volatile
 #else
-#define ON_STACK_WITH_CLANG
 #define ON_STACK_WITH_GCC
 #endif
 
@@ -346,9 +340,9 @@ template <bool Hooked, bool Poll>
   std::uint16_t bc = static_cast<std::uint16_t>(m.b << 8 | m.c), de = static_cast<std::uint16_t>(m.d << 8 | m.e),
                 hl = static_cast<std::uint16_t>(m.h << 8 | m.l);
   std::size_t pc = slow.pc;
-  std::uint8_t* const ON_STACK_WITH_CLANG mem = slow.m->mem;
+  std::uint8_t* const mem = slow.m->mem;
   unsigned jumped_to = 0;  // where an illegal jump went
-  std::uint16_t sp = slow.sp, fault;  // fault: set where a check fails
+  std::uint16_t sp = slow.sp, fault = 0;
   std::uint64_t tally;
   SET_COUNTDOWN(slow.countdown);
 #define DONE_SO_FAR (slow.counted + (slow.interval - COUNTDOWN))
@@ -698,18 +692,16 @@ ran_off:
 jumped_off:
   end = run_end::illegal_jump;
   STORE_BACK(static_cast<std::uint16_t>(jumped_to));
-  slow.out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, 0, TOTAL_STATES};
+  slow.out = run_result{end, static_cast<std::uint16_t>(jumped_to), sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
-// The only end with a fault address: no other path keeps one live.
 memory_fault:
-  STORE_BACK(PC_NOW);
-  slow.out = run_result{run_end::memory_fault, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
-  return true;
+  end = run_end::memory_fault;
+  goto done;
 user_break:
   end = run_end::user_break;
 done:
   STORE_BACK(PC_NOW);
-  slow.out = run_result{end, PC_NOW, sp, DONE_SO_FAR, 0, TOTAL_STATES};
+  slow.out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
 }
 #undef slow
