@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Grades a made-up class of 300 submissions against an exercise of 10 cases
-# with a Release build of sim8085-grade, on every core and on one, and
-# prints the wall time of each (best of a few runs, the process start, the
-# reading and assembling, and the reports included).
+# Grades a made-up class of 300 submissions (SUBMISSIONS=3000 for a large
+# one) against an exercise of 10 cases with a Release build of
+# sim8085-grade, on every core and on one, and prints the wall time of each
+# (best of a few runs, the process start, the reading and assembling, and
+# the reports included).
 #
 # The class is what a real one hands in: most sort correctly (as sources
 # and as listings), some sort into the wrong order or into the wrong place,
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
 runs=3
-submissions=300
+submissions=${SUBMISSIONS:-300}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target sim8085-grade sim8085-asm -j"$(nproc)" >/dev/null

@@ -79,7 +79,7 @@ const char* const HELP =
     "                      a name or a glob (main.asm, ex3*.asm)\n"
     "  --name-by WHAT      file: every program file is a submission; folder: every\n"
     "                      folder right below a named folder is one\n"
-    "  --jobs N            grade on N processes at once (default: every core)\n"
+    "  --jobs N            grade on N threads at once (default: every core)\n"
     "  --trace CASE        run the one SUBMISSION on the case CASE (its name or\n"
     "                      number) with the runner's trace, then tell the finding\n"
     "  --help              show this text\n"
@@ -186,10 +186,10 @@ bool parse(int argc, char** argv, arguments& a) {
     return outcome{};
   });
   grader.value("--trace", "a case's name or number", tool::file_name(a.trace));
-  grader.value("--jobs", "a number of processes", [&a](const std::string& text) {
+  grader.value("--jobs", "a number of threads", [&a](const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(text) == 0)
-      return failed("expected a number of processes, 1 to 9999");
+      return failed("expected a number of threads, 1 to 9999");
     a.jobs = static_cast<unsigned>(std::stoul(text));
     return outcome{};
   });

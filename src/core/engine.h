@@ -46,7 +46,7 @@ struct run_state {
 // Ends a countdown and starts the next; 0 when the step limit is reached.
 unsigned next_countdown(run_state& s);
 // The registers, flags, PC and SP into the machine.
-void store_registers(machine& m, std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl,
+void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de, std::uint16_t hl, machine& m,
                      std::uint16_t pc, std::uint16_t sp);
 
 // One stretch of the run, from where s says, to the end of the run

@@ -55,7 +55,9 @@
 // nothing to take back; the ways out of the window count the instruction
 // that left; halted adds HLT's states; look moves the stretch's states to
 // slow.tstates.
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "core/alu.h"
 #include "core/engine.h"
@@ -82,6 +84,13 @@ constexpr unsigned most_states() {
   unsigned most = 0;
   for (const opcode_info& i : OPCODES) most = i.t_taken > most ? i.t_taken : most;
   return most;
+}
+
+static_assert(std::endian::native == std::endian::little, "an operand word is read as the host's word");
+inline std::uint16_t word_at(const std::uint8_t* p) {
+  std::uint16_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
 static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t < ONE_COUNT,
@@ -111,8 +120,9 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 #define M_AT(addr) mem[(addr) - MEM_BASE]
 #define OPCODE mem[pc]
 #define IMM8 mem[pc + 1]
-// Through a pointer, so that the host reads the two bytes as one word.
-#define IMM16 static_cast<std::uint16_t>((&OPCODE)[1] | (&OPCODE)[2] << 8)
+// One 16-bit load: through the machine's pointer the compilers no longer
+// merge the two byte loads, and on a jump the next dispatch waits for them.
+#define IMM16 word_at(&OPCODE + 1)
 
 // Conditions by their code: NZ Z NC C PO PE P M.
 #define COND_0 !(f & alu::FZ)
@@ -243,7 +253,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
     tally &= STATES_PART;           \
   } while (0)
 
-#define STORE_BACK(at) store_registers(m, a, f, bc, de, hl, at, sp)
+#define STORE_BACK(at) store_registers(a, f, bc, de, hl, *slow.m, at, sp)
 
 #ifdef __wasm__
 // WebAssembly has no indirect jump: a computed goto becomes a table of
@@ -255,6 +265,17 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
                     CASE(h, 8) CASE(h, 9) CASE(h, A) CASE(h, B) CASE(h, C) CASE(h, D) CASE(h, E) CASE(h, F)
 #else
 #define GOTO_OPCODE goto* table[OPCODE]
+#endif
+
+// Every handler needs two pointers, the window and the handler table. With
+// the window no longer at a fixed address, GCC's allocation keeps a register
+// pair on the stack instead (the bench's workload b lost 10%); reading the
+// table from the stack where it is used (a load off the path the next
+// handler waits on) gives that register back. Clang does better without.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ON_STACK_WITH_GCC volatile
+#else
+#define ON_STACK_WITH_GCC
 #endif
 
 // Each handler is a block of its own, with its clock states as HERE: OP
@@ -288,8 +309,8 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 // them out of the host's registers for the whole run. Out of line, as it
 // runs only where a stretch ends: written into each of the engine's exits,
 // it doubled the size of the browser build's engine.
-[[gnu::noinline]] void store_registers(machine& m, std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
-                                      std::uint16_t hl, std::uint16_t pc, std::uint16_t sp) {
+[[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
+                                      std::uint16_t hl, machine& m, std::uint16_t pc, std::uint16_t sp) {
   m.a = a; m.b = GET(0); m.c = GET(1); m.d = GET(2); m.e = GET(3); m.h = GET(4); m.l = GET(5);
   m.f = f;
   m.pc = pc;
@@ -304,17 +325,22 @@ namespace {
 // simulator's run mode is <false, true> and must stay a tight loop; it is
 // kept out of line so that whatever run_program's waits cost stays there.
 template <bool Hooked, bool Poll>
-[[gnu::noinline]] bool engine(run_state& slow) {
+[[gnu::noinline]] bool engine(run_state& run) {
+  // Where the run's state lies is read from the stack where it is needed:
+  // held in a host register, it would push the stack pointer out of one.
+  run_state* const volatile held = &run;
+#define slow (*held)
 #ifndef __wasm__
-  static const void* const table[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
-                                         ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
+  static const void* const handlers[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
+                                            ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
+  const void* const* ON_STACK_WITH_GCC table = handlers;
 #endif
-  machine& m = *slow.m;
-  std::uint8_t* const mem = m.mem;
+  const machine& m = *slow.m;
   std::uint8_t a = m.a, f = m.f;
   std::uint16_t bc = static_cast<std::uint16_t>(m.b << 8 | m.c), de = static_cast<std::uint16_t>(m.d << 8 | m.e),
                 hl = static_cast<std::uint16_t>(m.h << 8 | m.l);
   std::size_t pc = slow.pc;
+  std::uint8_t* const mem = slow.m->mem;
   unsigned jumped_to = 0;  // where an illegal jump went
   std::uint16_t sp = slow.sp, fault = 0;
   std::uint64_t tally;
@@ -678,6 +704,7 @@ done:
   slow.out = run_result{end, PC_NOW, sp, DONE_SO_FAR, fault, TOTAL_STATES};
   return true;
 }
+#undef slow
 
 }  // namespace
 

@@ -40,8 +40,8 @@ translated_end run_translated(run_state& slow, bool poll) {
                        static_cast<std::uint32_t>(m.h << 8 | m.l), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE),
                        slow.countdown, 0, translation::stop_reason::interpreter};
   translation::run(s);
-  store_registers(m, static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
-                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl), static_cast<std::uint16_t>(s.pc),
+  store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
+                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl), m, static_cast<std::uint16_t>(s.pc),
                   static_cast<std::uint16_t>(s.sp));
   slow.pc = s.pc - MEM_BASE;
   slow.sp = static_cast<std::uint16_t>(s.sp);

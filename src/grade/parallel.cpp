@@ -1,44 +1,22 @@
 #include "grade/parallel.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-struct worker {
-  pid_t pid = -1;
-  int fd = -1;         // the read end of its pipe; -1 once it has closed
-  std::string buffer;  // the start of a line not yet complete
-};
-
-bool write_all(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+// One submission, whatever goes wrong in it: an exception is its result.
+submission_result graded(const exercise& ex, const std::string& path) {
+  try {
+    return grade_submission(ex, path);
+  } catch (const std::exception& e) {
+    return submission_result{path, std::string("not graded: ") + e.what(), 0,
+                             std::vector<case_result>(ex.cases.size())};
   }
-  return true;
-}
-
-// The child's whole life: grade its share and say each result on one line.
-[[noreturn]] void work(const exercise& ex, const std::vector<std::string>& paths, std::size_t first, std::size_t step,
-                       int fd) {
-  for (std::size_t i = first; i < paths.size(); i += step) {
-    nlohmann::json line = {{"index", i}, {"result", grade_submission(ex, paths[i])}};
-    if (!write_all(fd, line.dump() + "\n")) _exit(1);
-  }
-  _exit(0);
-}
-
-std::string ended_how(int status) {
-  if (WIFSIGNALED(status)) return std::string("stopped by signal ") + strsignal(WTERMSIG(status));
-  return "stopped with status " + std::to_string(WEXITSTATUS(status));
 }
 
 }  // namespace
@@ -46,88 +24,60 @@ std::string ended_how(int status) {
 std::vector<submission_result> grade_all(const exercise& ex, const std::vector<std::string>& paths, unsigned workers,
                                          const std::function<void(std::size_t)>& progress) {
   std::vector<submission_result> results(paths.size());
-  std::vector<bool> graded(paths.size(), false);
-  std::size_t done = 0;
   if (workers > paths.size()) workers = static_cast<unsigned>(paths.size());
-  if (workers <= 1) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      results[i] = grade_submission(ex, paths[i]);
-      progress(++done);
-    }
-    return results;
-  }
+  if (workers == 0) workers = 1;
 
-  std::fflush(nullptr);  // nothing buffered is written twice by the children
-  std::vector<worker> team(workers);
-  for (unsigned k = 0; k < workers; ++k) {
-    int ends[2];
-    if (pipe(ends) != 0) break;
-    pid_t pid = fork();
-    if (pid == 0) {
-      for (unsigned j = 0; j < k; ++j) close(team[j].fd);
-      close(ends[0]);
-      work(ex, paths, k, workers, ends[1]);
+  // Each worker takes the next submission not yet taken and grades it on
+  // machines of its own; the results go straight into their places.
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  std::condition_variable graded_one;
+  std::size_t done = 0;
+  unsigned running = 0;
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < paths.size();) {
+      results[i] = graded(ex, paths[i]);
+      const std::lock_guard<std::mutex> hold(lock);
+      ++done;
+      graded_one.notify_one();
     }
-    close(ends[1]);
-    if (pid < 0) {
-      close(ends[0]);
+    const std::lock_guard<std::mutex> hold(lock);
+    --running;
+    graded_one.notify_one();
+  };
+
+  std::vector<std::thread> team;
+  for (unsigned k = 0; k < workers; ++k) {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      ++running;
+    }
+    try {
+      team.emplace_back(work);
+    } catch (const std::system_error&) {
+      const std::lock_guard<std::mutex> hold(lock);
+      --running;
       break;
     }
-    team[k].pid = pid;
-    team[k].fd = ends[0];
   }
-
-  for (;;) {
-    std::vector<pollfd> watched;
-    std::vector<worker*> owners;
-    for (worker& w : team)
-      if (w.fd >= 0) {
-        watched.push_back({w.fd, POLLIN, 0});
-        owners.push_back(&w);
-      }
-    if (watched.empty()) break;
-    if (poll(watched.data(), watched.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (std::size_t k = 0; k < watched.size(); ++k) {
-      if (!watched[k].revents) continue;
-      worker& w = *owners[k];
-      char chunk[65536];
-      ssize_t n = read(w.fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        close(w.fd);
-        w.fd = -1;
-        continue;
-      }
-      w.buffer.append(chunk, static_cast<std::size_t>(n));
-      for (std::size_t end; (end = w.buffer.find('\n')) != std::string::npos; w.buffer.erase(0, end + 1)) {
-        nlohmann::json line = nlohmann::json::parse(w.buffer.substr(0, end), nullptr, false);
-        if (line.is_discarded()) continue;
-        std::size_t i = line["index"].get<std::size_t>();
-        if (i >= paths.size() || graded[i]) continue;
-        results[i] = line["result"].get<submission_result>();
-        graded[i] = true;
-        progress(++done);
-      }
+  // With no thread to be had, the caller grades the class itself.
+  if (team.empty()) {
+    running = 1;
+    work();
+  }
+  // Progress is told here, in the caller's thread, in order.
+  std::size_t told = 0;
+  std::unique_lock<std::mutex> hold(lock);
+  while (running > 0 || told < done) {
+    graded_one.wait(hold, [&] { return told < done || running == 0; });
+    while (told < done) {
+      ++told;
+      hold.unlock();
+      progress(told);
+      hold.lock();
     }
   }
-
-  std::vector<std::string> endings(workers, "stopped");
-  for (unsigned k = 0; k < workers; ++k) {
-    int status = 0;
-    if (team[k].pid > 0 && waitpid(team[k].pid, &status, 0) == team[k].pid) endings[k] = ended_how(status);
-  }
-  // The share of a worker that could not be started is graded here; that of
-  // one that died is not tried again, since it may well die again.
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    if (!graded[i]) {
-      const worker& w = team[i % workers];
-      results[i] = w.pid > 0 ? submission_result{paths[i], "not graded: its grading process " + endings[i % workers],
-                                                 0, std::vector<case_result>(ex.cases.size())}
-                             : grade_submission(ex, paths[i]);
-      progress(++done);
-    }
+  hold.unlock();
+  for (std::thread& t : team) t.join();
   return results;
 }

@@ -1,9 +1,9 @@
-// Grading a class on every core. The machine is one set of globals
-// (registers, flags, memory), so each worker is a process of its own,
-// forked with the exercise already read; it grades every n-th submission
-// and sends each result back to the parent as one line of JSON on a pipe.
-// A worker that dies takes no other worker's results with it: the
-// submissions it left are reported as not graded, with the reason.
+// Grading a class on every core: each worker is a thread that takes the
+// next submission not yet taken and runs its cases on machines of its own.
+// A submission that throws is reported as not graded, with the reason, and
+// the others are graded all the same. The workers read files only, and no
+// report is written before they are done: SIGINT and SIGTERM keep their
+// usual effect, ending the process at once with nothing written.
 #pragma once
 #include <functional>
 #include <string>

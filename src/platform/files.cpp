@@ -34,8 +34,9 @@ const char* const NO_FREE_NAME = "no free name for a new file";
 // A new version is written under this ending until it goes into place.
 const char* const NEW_ENDING = ".new";
 
-const char* last_failure = "";
-std::string check_failure;  // a read-back check's reason, kept for dos_failure()
+// Each thread's own, as errno is: the grader reads files in several at once.
+thread_local const char* last_failure = "";
+thread_local std::string check_failure;  // a read-back check's reason, kept for dos_failure()
 long disk_left = DOS_DISK_UNLIMITED;
 dos_step_hook step_hook = nullptr;
 unsigned new_names = 0;

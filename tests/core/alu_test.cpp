@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "core/alu.h"
 
@@ -14,6 +15,8 @@ struct alu_case {
   std::function<std::uint8_t(std::uint8_t a, std::uint8_t x, std::uint8_t& f)> op;
   std::uint8_t want_a, want_flags;
 };
+
+void PrintTo(const alu_case& c, std::ostream* os) { *os << c.name; }
 
 class AluOps : public testing::TestWithParam<alu_case> {};
 

@@ -773,7 +773,7 @@ TEST(GradeTool, BadArgumentsExitTwoAndGradeNothing) {
       {"ex.toml notes.txt", "notes.txt: a submission is a .COD or .asm file, or a folder"},
       {"ex.toml empty", "empty: the folder holds no .COD or .asm file"},
       {"ex.toml a.asm --csv", "--csv: expected a file name"},
-      {"ex.toml a.asm --jobs 0", "--jobs 0: expected a number of processes, 1 to 9999"},
+      {"ex.toml a.asm --jobs 0", "--jobs 0: expected a number of threads, 1 to 9999"},
       {"ex.toml a.asm --color", "--color: unknown option (see --help)"},
       {"ex.toml a.asm --csv a.asm", "a.asm: the report would replace an input file"},
       {"ex.toml a.asm --junit ex.toml", "ex.toml: the report would replace an input file"},
