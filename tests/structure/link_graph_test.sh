@@ -13,7 +13,7 @@ rm -rf "$scratch"
 
 # Each edge line ends with a comment naming its two ends: // from -> to
 edges=$(sed -n 's|.*// \(.*\) -> \(.*\)$|\1 \2|p' "$scratch/targets.dot" | sort -u)
-for lib in shell keypad sheets codfiles core machine ui asm; do
+for lib in app keypad sheets sheets_files core_panel core ui asm; do
   grep -q "^$lib " <<<"$edges" || { echo "no link line from $lib in the graph" >&2; exit 1; }
 done
 if ! order=$(tsort <<<"$edges" 2>"$scratch/tsort.err"); then
