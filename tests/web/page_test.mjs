@@ -1,6 +1,6 @@
 // The simulator's web page in headless Chromium: the picture, clicks and
 // keys on the canvas, a finger's taps and zoom on phones, the Help screen,
-// the exit, an idle page's CPU, and the program files kept in the browser
+// the exit, an idle page's CPU, the trainer kit beside the picture, and the program files kept in the browser
 // and moved in and out (screenshots of the phones in build-web/tests/web/shots).
 //   node page_test.mjs PAGE_DIR
 // Buttons are clicked by caption: the page reports where a caption was drawn.
@@ -379,6 +379,76 @@ async function fitted(page, what) {
 
 const shots = path.join(pageDir, '../tests/web/shots');
 
+// --- the trainer kit's page, in the picture beside the screen (320x480).
+const KIT_PROGRAMS = path.join(here, '../desktop/kit');
+const SEGMENTS = [0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F];  // 0-9, bit 0 segment a
+const LIGHTRED = 0xFF5555;
+
+// A tap on the picture beside at (x, y): press and release at once.
+async function tapBeside(page, x, y) {
+  const r = await page.locator('#bench').boundingBox();
+  await page.mouse.move(r.x + (x + 0.5) * r.width / 320, r.y + (y + 0.5) * r.height / 480);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForTimeout(HAND_MS);
+}
+
+async function tapBesideCaption(page, caption) {
+  const at = await page.waitForFunction(c => Module.sim.findText(c, null, true), caption, {timeout: 10000})
+    .then(h => h.jsonValue());
+  await tapBeside(page, (at.left + at.right) >> 1, (at.top + at.bottom) >> 1);
+}
+
+// The kit page's switch of a bit, bit 7 on the left.
+const tapSwitch = (page, bit) => tapBeside(page, 40 + (7 - bit) * 32 + 10, 40);
+
+// Whether each point of the picture beside is lit (light red).
+const litBeside = (page, points) => page.evaluate(([pts, red]) => {
+  const g = document.getElementById('bench').getContext('2d');
+  return pts.map(([x, y]) => {
+    const d = g.getImageData(x, y, 1, 1).data;
+    return (d[0] << 16 | d[1] << 8 | d[2]) === red;
+  });
+}, [points, LIGHTRED]);
+
+// The segments lit on digit i (0 on the left), read off the picture.
+async function digitShown(page, i) {
+  const x = 28 + i * 46, y = 164;
+  const middles = [[11, 1], [21, 10], [21, 30], [11, 39], [1, 30], [1, 10], [11, 20], [26, 39]];
+  const lit = await litBeside(page, middles.map(([dx, dy]) => [x + dx, y + dy]));
+  return lit.reduce((v, on, bit) => v | (on ? 1 << bit : 0), 0);
+}
+
+// The LEDs lit, bit 7 on the left, as a byte.
+async function ledsShown(page) {
+  const lit = await litBeside(page, [7, 6, 5, 4, 3, 2, 1, 0].map(bit => [40 + (7 - bit) * 32 + 10, 112]));
+  return lit.reduce((v, on, k) => v | (on ? 1 << (7 - k) : 0), 0);
+}
+
+async function waitForDigit(page, i, segments, what) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const shown = await digitShown(page, i);
+    if (shown === segments) return;
+    check(Date.now() < deadline, `${what}: the digit shows segments ${shown.toString(16)}H, not ${segments.toString(16)}H`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// A kit program's source uploaded, assembled by the page, and opened with F3.
+async function openKitProgram(page, file, dir = KIT_PROGRAMS) {
+  const name = path.basename(file, '.asm');
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+  await page.setInputFiles('#upload-file', {name: file, mimeType: 'text/plain', buffer: fs.readFileSync(path.join(dir, file))});
+  await page.waitForFunction(n => document.getElementById('status').textContent.startsWith(`Stored as ${n}.COD`), name,
+                             {timeout: 10000});
+  await page.locator('#screen').focus();
+  await page.keyboard.press('F3');
+  await waitForText(page, 'Opening A File');
+  await typeName(page, name);
+  await waitForText(page, `${name}.COD`);
+}
+
 // --- the steps.
 const server = await serve(pageDir);
 const browser = await chromium.launch({
@@ -745,6 +815,102 @@ try {
     await waitForText(p, 'File', undefined, 30000);
     await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
     await own.close();
+  });
+
+  await step('the Kit button turns the kit on beside the picture; switches clicked there are read by ECHO, which ' +
+             'lights them on the LEDs while it runs, and waits halted when all are down; the mode is remembered', async () => {
+    const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
+    const p = await openPage(own, server);
+    await waitForText(p, 'File', undefined, 30000);
+    check(await p.locator('#bench').isHidden(), 'the picture beside shows before the kit was asked for');
+    await p.locator('#kit-toggle').click();
+    await p.waitForFunction(() => !document.getElementById('bench').hidden &&
+                            document.getElementById('kit-toggle').getAttribute('aria-pressed') === 'true', null, {timeout: 10000});
+    await p.waitForFunction(() => Module.sim.findText('Switches: IN 00H = 00H', null, true), null, {timeout: 10000});
+    await openKitProgram(p, 'ECHO.asm', path.join(here, '../../samples/kit'));
+    await tapSwitch(p, 0);
+    await tapSwitch(p, 7);
+    await p.waitForFunction(() => Module.sim.findText('Switches: IN 00H = 81H', null, true), null, {timeout: 10000});
+    check(await ledsShown(p) === 0, 'LEDs are lit before the run');
+    await p.locator('#screen').focus();
+    await p.keyboard.press('F9');
+    await p.waitForFunction(() => Module.sim.findText('LEDs: OUT 01H, now 81H', null, true), null, {timeout: 10000});
+    check(await ledsShown(p) === 0x81, `the LEDs show ${(await ledsShown(p)).toString(16)}H for switches 81H`);
+    // The program goes on reading: a switch flipped during the run shows at once.
+    await tapSwitch(p, 7);
+    await tapSwitch(p, 2);
+    await p.waitForFunction(() => Module.sim.findText('LEDs: OUT 01H, now 05H', null, true), null, {timeout: 10000});
+    check(await ledsShown(p) === 0x05, `the LEDs show ${(await ledsShown(p)).toString(16)}H for switches 05H`);
+    fs.mkdirSync(shots, {recursive: true});
+    await p.screenshot({path: path.join(shots, 'kit-echo.png')});
+    await tapSwitch(p, 0);
+    await tapSwitch(p, 2);
+    await waitForText(p, 'Halted ... ESC Stops');
+    await p.screenshot({path: path.join(shots, 'kit-echo-halted.png')});
+    await p.keyboard.press('Escape');
+    await p.reload();
+    await p.waitForFunction(() => window.Module && Module.sim && Module.sim.canvas, null, {timeout: 30000});
+    await waitForText(p, 'File', undefined, 30000);
+    await p.waitForFunction(() => Module.sim.findText('Switches: IN 00H = 00H', null, true), null, {timeout: 10000});
+    check(await p.evaluate(() => document.getElementById('kit-toggle').getAttribute('aria-pressed')) === 'true',
+          'the kit is not on after a reload');
+
+    // A counter on the rightmost digit, a step every half second: looks at
+    // different times see the digits go on in their order.
+    await openKitProgram(p, 'COUNT.asm');
+    await p.locator('#screen').focus();
+    await p.keyboard.press('F9');
+    await waitForDigit(p, 5, SEGMENTS[0], 'the counter at its start');
+    const seen = [0];
+    for (const end = Date.now() + 2200; Date.now() < end;) {
+      const n = SEGMENTS.indexOf(await digitShown(p, 5));
+      check(n >= 0, 'the digit shows no figure during the count');
+      if (n !== seen[seen.length - 1]) seen.push(n);
+      await p.waitForTimeout(100);
+    }
+    console.log(`      the counter showed ${seen.join(' ')} in 2.2 s`);
+    check(seen.length >= 3 && seen.length <= 6 && seen.every((n, k) => n === k),
+          `in 2.2 s of kit time the digit went ${seen.join(' ')}`);
+    await p.screenshot({path: path.join(shots, 'kit-counter.png')});
+    await p.keyboard.press('Escape');
+
+    // RST 7.5 pressed on the Lines page: the handler counts one a press.
+    await openKitProgram(p, 'RSTCOUNT.asm');
+    await p.locator('#screen').focus();
+    await p.keyboard.press('F9');
+    await waitForDigit(p, 5, SEGMENTS[0], 'before any press');
+    for (let n = 1; n <= 3; n++) {
+      await tapBesideCaption(p, 'Lines');
+      await tapBesideCaption(p, 'RST 7.5');
+      await p.waitForTimeout(200);
+      if (n === 3) {
+        await p.waitForFunction(() => Module.sim.findText('Vectors: what the program put there', null, true));
+        await p.screenshot({path: path.join(shots, 'kit-lines.png')});
+      }
+      await tapBesideCaption(p, 'Devices');
+      await waitForDigit(p, 5, SEGMENTS[n], `after press ${n}`);
+    }
+    await p.keyboard.press('Escape');
+    await own.close();
+  });
+
+  await step('on a 360 px phone the kit\'s page goes below the picture, neither shrunk', async () => {
+    const phone = await browser.newContext({viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    const p = await openPage(phone, server);
+    await waitForText(p, 'File', undefined, 30000);
+    const alone = await fitted(p, 'without the kit');
+    await p.getByRole('button', {name: 'Kit', exact: true}).tap();
+    await p.waitForFunction(() => !document.getElementById('bench').hidden, null, {timeout: 10000});
+    await p.waitForFunction(() => Module.sim.findText('Switches: IN 00H = 00H', null, true), null, {timeout: 10000});
+    await p.waitForTimeout(300);
+    const frame = await fitted(p, 'with the kit');
+    const kit = await rectOf(p, '#bench');
+    check(frame.width === alone.width, `the picture shrank from ${alone.width} to ${frame.width} px beside the kit`);
+    check(kit.top >= frame.bottom && kit.left >= 0 && kit.right <= 360,
+          `the kit lies at ${kit.left},${kit.top}..${kit.right} with the picture ending at ${frame.bottom}`);
+    check(kit.width * 3 >= 320, `the kit's page has ${kit.width * 3} device pixels for 320`);
+    await p.screenshot({path: path.join(shots, '360x640-kit.png'), fullPage: true});
+    await phone.close();
   });
 
   await step('after one visit the page starts offline and runs the first sample; it can be installed', async () => {
