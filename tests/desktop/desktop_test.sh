@@ -32,7 +32,14 @@
 #            when the window is asked to close: the run stops and the same
 #            question is asked; N ends the program with exit status 1;
 #   sigterm - with the program not saved, SIGTERM ends the simulator at
-#            once, killed by the signal, with no box.
+#            once, killed by the signal, with no box;
+#   kit    - sim8085 --kit shows the kit beside the screen; with ECHO
+#            (samples/kit, made a listing by the assembler given fourth),
+#            switches set by quick clicks light their LEDs as the program
+#            reads them, and it waits halted when all are down; with
+#            RSTCOUNT (kit/), each RST 7.5 pressed on the Lines page counts
+#            one on the digits (its shots are kept in shots/ where the
+#            check ran).
 set -euo pipefail
 check=$1 sim=$(realpath "$2") close_window=$(realpath "$3")
 
@@ -40,6 +47,10 @@ source "$(dirname "$0")/../../scripts/xvfb.sh"
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ "$check" = kit ] && [ -n "${DISPLAY:-}" ]; then
+    mkdir -p shots
+    import -window root shots/kit_failed.png || true
+  fi
   [ -s "$work/sim.err" ] && sed 's/^/  sim8085: /' "$work/sim.err" >&2
   exit 1
 }
@@ -75,11 +86,23 @@ if [ "$check" = no_display ]; then
   exit 0
 fi
 
-# The bench makes the window half as wide again, at the scale it has.
-if [ "$check" = bench ]; then start_xvfb 2200x1200x24; else start_xvfb 1600x1200x24; fi || fail "no virtual X server"
+# The bench (and the kit beside the screen) makes the window half as wide
+# again, at the scale it has.
+case $check in
+  bench | kit) start_xvfb 2200x1200x24 ;;
+  *) start_xvfb 1600x1200x24 ;;
+esac || fail "no virtual X server"
+
+sim_args=() width=640
+if [ "$check" = kit ]; then
+  asm=$(realpath "$4")
+  "$asm" -o "$work/ECHO.COD" "$(dirname "$0")/../../samples/kit/ECHO.asm" >/dev/null
+  "$asm" -o "$work/RSTCOUNT.COD" "$(dirname "$0")/kit/RSTCOUNT.asm" >/dev/null
+  sim_args=(--kit) width=960
+fi
 
 start_simulator() {
-  (cd "$work" && exec "$sim") >"$work/sim.out" 2>"$work/sim.err" &
+  (cd "$work" && exec "$sim" "${sim_args[@]}") >"$work/sim.out" 2>"$work/sim.err" &
   sim_pid=$!
 }
 start_simulator
@@ -119,9 +142,9 @@ for _ in $(seq 100); do
   [ "$check" != click ] || [ "$WIDTH" = 1400 ] && break
   sleep 0.1
 done
-scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
+scale=$((WIDTH / width < HEIGHT / 480 ? WIDTH / width : HEIGHT / 480))
 [ "$scale" -ge 1 ] || fail "window only ${WIDTH}x${HEIGHT}"
-left=$((X + (WIDTH - 640 * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
+left=$((X + (WIDTH - width * scale) / 2)) top=$((Y + (HEIGHT - 480 * scale) / 2))
 
 # Root-window position of the centre of screen pixel (x, y).
 root_x() { echo $((left + $1 * scale + scale / 2)); }
@@ -402,6 +425,78 @@ case $check in
     xdotool key F9
     await_colour 310 430 isnot "$blue" 100 || fail "F9 at the breakpoint did not run on"
     await_colour 400 430 is "$blue" 100 || fail "the run did not end with its box"
+    ;;
+  kit)
+    red="#FF5555" dark="#555555"
+    # The kit's page lies right of the screen: its pixel (x, y) is (640 + x, y).
+    switch_x() { echo $((640 + 40 + (7 - $1) * 32 + 10)); }
+    tap_switch() { tap "$(switch_x "$1")" 40; }
+    await_led() { await_colour "$(switch_x "$1")" 112 is "$2" 100 || fail "LED $1 is not $2 after $3"; }
+    # Each segment of the rightmost digit lit or not as in the byte given
+    # (bit 0 segment a, ... bit 6 segment g).
+    digit_shows() {
+      local segments=$1 n bit colour want
+      for n in $(seq 50); do
+        for bit in 0 1 2 3 4 5 6; do
+          # The middles of segments a-g in the digit's box.
+          set -- 11 1 21 10 21 30 11 39 1 30 1 10 11 20
+          shift $((bit * 2))
+          colour=$(colour_at $((640 + 258 + $1)) $((164 + $2)))
+          want=$dark
+          ((segments & (1 << bit))) && want=$red
+          [ "$colour" = "$want" ] || continue 2
+        done
+        return 0
+      done
+      return 1
+    }
+    open_program() {
+      xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+      xdotool key F3
+      await_colour 320 192 is "$blue" 100 || fail "F3 opened no file dialog within 10 s"
+      xdotool type "$1"
+      xdotool key Return
+      await_colour 320 192 isnot "$blue" 100 || fail "the file dialog did not close within 10 s"
+    }
+    await_colour 700 10 is "$blue" 100 || fail "the kit's page did not show within 10 s"
+    open_program echo
+    tap_switch 0
+    tap_switch 7
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    xdotool key F9
+    await_led 0 "$red" "switches 0 and 7 up and F9"
+    await_led 7 "$red" "switches 0 and 7 up and F9"
+    await_led 1 "$dark" "switches 0 and 7 up and F9"
+    tap_switch 7
+    await_led 7 "$dark" "switch 7 down during the run"
+    await_led 0 "$red" "switch 7 down during the run"
+    shot kit_echo
+    tap_switch 0
+    # The halted box sits where "Program Executed" does.
+    await_colour 400 430 is "$blue" 100 || fail "ECHO did not wait halted with every switch down"
+    shot kit_halted
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    # ESC ends the wait; the program did reach its HLT, and the box says so.
+    xdotool key Escape
+    xdotool key Escape
+    await_colour 400 430 isnot "$blue" 100 || fail "ESC did not stop the halted program"
+    open_program rstcount
+    xdotool mousemove "$(root_x 320)" "$(root_y 240)"
+    xdotool key F9
+    digit_shows $((0x3F)) || fail "RSTCOUNT does not show 0 on its digit"
+    presses=0
+    for segments in $((0x06)) $((0x5B)) $((0x4F)); do
+      tap $((640 + 218)) 13  # Lines
+      tap $((640 + 99)) 39   # RST 7.5
+      presses=$((presses + 1))
+      [ "$presses" = 3 ] && shot kit_lines
+      tap $((640 + 218)) 13  # Devices
+      digit_shows "$segments" || fail "after $presses presses of RST 7.5 the digit does not show $presses"
+    done
+    echo "RST 7.5 pressed $presses times: the digit counted 1, 2, 3"
+    shot kit_counted
+    mkdir -p shots
+    cp "$work"/kit_*.png shots/
     ;;
   *)
     fail "unknown check $check"
