@@ -18,11 +18,12 @@ constexpr const char* CLOCK_OPTION = "--clock";  // MHz: the clock the bench tel
 constexpr const char* KIT_OPTION = "--kit";      // the trainer kit on, from a kit file if one follows
 constexpr int USAGE_STATUS = 2;
 
-// The kit file's layout, or a message on standard error and false. The
-// page has no command line, and no reader of kit files.
-bool read_kit(const char* path, kit_layout& layout) {
+// The kit file's layout and answer to INTR, or a message on standard error
+// and false. The page has no command line, and no reader of kit files.
+bool read_kit(const char* path, kit_layout& layout, intr_answer& intr) {
 #ifdef __EMSCRIPTEN__
   (void)layout;
+  (void)intr;
   std::fprintf(stderr, "sim8085: %s: kit files are read by the desktop's simulator\n", path);
   return false;
 #else
@@ -35,6 +36,7 @@ bool read_kit(const char* path, kit_layout& layout) {
   const kit_file_read k = read_kit_text(text);
   for (const kit_file_error& e : k.errors) std::fprintf(stderr, "%s:%d:%d: %s\n", path, e.line, e.column, e.message.c_str());
   layout = k.layout;
+  intr = k.intr;
   return k.errors.empty();
 #endif
 }
@@ -44,6 +46,7 @@ bool read_kit(const char* path, kit_layout& layout) {
 int main(int argc, char** argv) {
   bool bench = false, kit = false;
   kit_layout layout;
+  intr_answer intr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], BENCH_OPTION) == 0) {
       bench = true;
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], KIT_OPTION) == 0) {
       kit = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-' && !read_kit(argv[++i], layout)) return USAGE_STATUS;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && !read_kit(argv[++i], layout, intr)) return USAGE_STATUS;
       continue;
     }
     std::fprintf(stderr, "sim8085: unknown option; the options are %s, %s MHZ and %s [FILE.toml]\n", BENCH_OPTION,
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
   }
   // The kit's page is the bench's: the kit shows it.
   labbench::start(bench || kit, &sheet1);
-  if (kit) labbench::start_kit(layout);
+  if (kit) labbench::start_kit(layout, intr);
   initialise(&mptr, 0);
   main_loop();
   closegraph();

@@ -667,8 +667,8 @@ bool parse_clock_mhz(const char* text, unsigned& hz) {
 void set_clock(unsigned hz) { clock_hz = hz; }
 unsigned clock() { return clock_hz; }
 
-void start_kit(const kit_layout& layout) {
-  kit_window::start(layout);
+void start_kit(const kit_layout& layout, const intr_answer& intr) {
+  kit_window::start(layout, intr);
   b.kit_page = true;
   if (!b.shown) toggle();
   draw();

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/kit_bus.h"
 #include "platform/keyboard.h"
 
 class codesheet;
@@ -29,8 +30,9 @@ bool parse_clock_mhz(const char* text, unsigned& hz);
 void set_clock(unsigned hz);
 unsigned clock();
 
-// The trainer kit's mode on, its page shown beside the screen.
-void start_kit(const kit_layout& layout);
+// The trainer kit's mode on, its page shown beside the screen; INTR is
+// answered with intr until the kit's Lines page chooses another RST n.
+void start_kit(const kit_layout& layout, const intr_answer& intr = {});
 // The kit's mode off again: the screen's machine skips its ports as before.
 void stop_kit();
 // Whether the picture beside shows the kit's page now.

@@ -26,6 +26,7 @@ constexpr int STRIP = 18, LINE = 12, TEXT_LEFT = 10;
 constexpr interrupt_line ORDER[5] = {interrupt_line::trap, interrupt_line::rst75, interrupt_line::rst65,
                                      interrupt_line::rst55, interrupt_line::intr};
 constexpr const char* CAPTION[5] = {"TRAP", "RST 7.5", "RST 6.5", "RST 5.5", "INTR"};
+constexpr std::uint8_t RST_OPCODE = 0xC7, CALL_OPCODE = 0xCD;  // RST 0, CALL
 constexpr int LINE_TOP = LINES.top + STRIP + 8, LINE_BOTTOM = LINE_TOP + 18;
 constexpr int HOLD_TOP = LINE_BOTTOM + 4, HOLD_BOTTOM = HOLD_TOP + 14;
 int line_left(int i) { return 10 + i * 61; }
@@ -97,7 +98,10 @@ void draw_lines(const panel& p, const machine& m) {
   std::snprintf(line, sizeof line, "Pending: RST 7.5 %d, TRAP %d    SOD %d", s.rst75_pending, s.trap_pending, s.sod);
   text(TEXT_LEFT, y, BLACK, line);
   y += LINE + 6;
-  std::snprintf(line, sizeof line, "INTR is answered with RST %u", p.intr_rst);
+  if (p.intr.opcode == CALL_OPCODE)
+    std::snprintf(line, sizeof line, "INTR is answered with CALL %04XH", p.intr.address);
+  else
+    std::snprintf(line, sizeof line, "INTR is answered with RST %u", (p.intr.opcode >> 3) & 7);
   text(TEXT_LEFT, y, BLACK, line);
   intr_button.caption = "Other";
   usual_text_style();
@@ -185,7 +189,9 @@ action press(panel& p, int x, int y) {
   const action simple_action[] = {action::show_devices, action::show_bench, action::intr};
   for (int i = 0; i < 3; ++i)
     if (inside(simple[i]->left, simple[i]->top, simple[i]->right, simple[i]->bottom, x, y)) {
-      if (simple_action[i] == action::intr) p.intr_rst = static_cast<std::uint8_t>((p.intr_rst + 1) % 8);
+      // RST 0-7 in turn; a kit file's CALL is followed by RST 0.
+      if (simple_action[i] == action::intr)
+        p.intr.opcode = p.intr.opcode == CALL_OPCODE ? RST_OPCODE : static_cast<std::uint8_t>(RST_OPCODE | ((p.intr.opcode + 8) & 0x38));
       return simple_action[i];
     }
   for (int i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/interrupts.h"
+#include "core/kit_bus.h"
 #include "kit/serial.h"
 
 struct machine;
@@ -23,7 +24,7 @@ struct taken_note {
 struct panel {
   interrupt_lines pressed;  // up for a moment after its button is pressed
   interrupt_lines held;     // kept up by its Hold toggle (level lines)
-  std::uint8_t intr_rst = 7;  // the RST n the kit answers INTR's acknowledge with
+  intr_answer intr;  // what the kit answers INTR's acknowledge with: RST 7 unless chosen
   std::vector<taken_note> taken;  // the newest last
   std::vector<serial_edge> sod;   // SOD's changes in this run
   interrupt_lines lines() const;

@@ -57,7 +57,7 @@ class window_bus final : public kit_bus {
   void sod(bool level, std::uint64_t tstate) override {
     if (panel.sod.size() < SOD_EDGES) panel.sod.push_back({tstate, level});
   }
-  intr_answer acknowledge() override { return {static_cast<std::uint8_t>(0xC7 | panel.intr_rst << 3), 0}; }
+  intr_answer acknowledge() override { return panel.intr; }
   void taken(interrupt_line line, std::uint16_t from, std::uint64_t tstate) override {
     panel.taken.push_back({line, from, tstate});
     if (panel.taken.size() > 16) panel.taken.erase(panel.taken.begin());
@@ -134,9 +134,10 @@ std::unique_ptr<window_bus> bus;
 // The bus outlives the mode: a run that started on it may still be going.
 bool mode_on = false;
 
-void start(const kit_layout& layout) {
+void start(const kit_layout& layout, const intr_answer& intr) {
   if (!bus) bus = std::make_unique<window_bus>();
   bus->devices = kit(layout);
+  bus->panel.intr = intr;
   screen_machine.kit = bus.get();
   mode_on = true;
 }

@@ -6,13 +6,15 @@
 #pragma once
 #include <cstdint>
 
+#include "core/kit_bus.h"
+
 struct kit_layout;
 
 namespace kit_window {
 
 // Turns the kit mode on for the screen's machine, with the devices where
-// the layout places them.
-void start(const kit_layout& layout);
+// the layout places them and INTR answered so until the Lines page chooses.
+void start(const kit_layout& layout, const intr_answer& intr = {});
 bool on();
 // The screen's machine off the kit; a run that has it goes on with it.
 void stop();

@@ -131,6 +131,56 @@ void COUNT_PRESSES() {
   }
 }
 
+// Loads A with 5AH, enables interrupts and loops at 2006H; the handler at
+// 2009H writes A to the LEDs and loops there.
+void INTR_HANDLED() {
+  desk::enter({0x31, 0xF0, 0x2F});
+  desk::enter({0x3E, 0x5A});
+  desk::enter({0xFB});
+  desk::enter({0xC3, 0x06, 0x20});
+  desk::enter({0xD3, 0x01});
+  desk::enter({0xC3, 0x0B, 0x20});
+}
+
+// A kit file's answer to INTR holds in the window until the Lines page's
+// Other chooses an RST n.
+TEST(KitWindow, IntrIsAnsweredAsTheKitFileSays) {
+  scenario::script s;
+  s.wait(100).ext_key(SCAN_F9).wait(100).beside_tap_caption("Lines").wait(50);
+  s.beside_tap_caption("INTR").wait(80).beside_tap_caption("Devices").wait(60);
+  const scenario::outcome o = scenario::run(
+      s,
+      [] {
+        labbench::start(true, &sheet1);
+        labbench::start_kit(kit_layout{}, intr_answer{0xCD, 0x2009});
+        initialise(&mptr, 0);
+        INTR_HANDLED();
+        sheet1.showcode();
+        main_loop();
+      },
+      leds_shown);
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.report, "LEDs: OUT 01H, now 5AH");
+
+  scenario::script other;
+  other.wait(100).beside_tap_caption("Lines").wait(30);
+  for (int press = 0; press < 3; ++press) other.beside_tap_caption("Other").wait(30);
+  const scenario::outcome chosen = scenario::run(
+      other,
+      [] {
+        labbench::start(true, &sheet1);
+        labbench::start_kit(kit_layout{}, intr_answer{0xCD, 0x2009});
+        initialise(&mptr, 0);
+        main_loop();
+      },
+      [] {
+        const drawn_text* t = side::last_text(4, 100, 230, 116);
+        return std::string(t ? t->text : "");
+      });
+  ASSERT_EQ(chosen.error, "");
+  EXPECT_EQ(chosen.report, "INTR is answered with RST 2");
+}
+
 TEST(KitWindow, EachPressOfRst75RunsTheHandlerOnce) {
   scenario::script s;
   s.wait(100).ext_key(SCAN_F9).wait(100).beside_tap_caption("Lines").wait(50);
