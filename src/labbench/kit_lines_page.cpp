@@ -191,7 +191,9 @@ action press(panel& p, int x, int y) {
     if (inside(simple[i]->left, simple[i]->top, simple[i]->right, simple[i]->bottom, x, y)) {
       // RST 0-7 in turn; a kit file's CALL is followed by RST 0.
       if (simple_action[i] == action::intr)
-        p.intr.opcode = p.intr.opcode == CALL_OPCODE ? RST_OPCODE : static_cast<std::uint8_t>(RST_OPCODE | ((p.intr.opcode + 8) & 0x38));
+        p.intr.opcode = p.intr.opcode == CALL_OPCODE
+                            ? RST_OPCODE
+                            : static_cast<std::uint8_t>(RST_OPCODE | ((p.intr.opcode + 8) & 0x38));
       return simple_action[i];
     }
   for (int i = 0; i < 5; ++i) {

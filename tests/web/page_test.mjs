@@ -1,7 +1,8 @@
 // The simulator's web page in headless Chromium: the picture, clicks and
 // keys on the canvas, a finger's taps and zoom on phones, the Help screen,
-// the exit, an idle page's CPU, the trainer kit beside the picture, and the program files kept in the browser
-// and moved in and out (screenshots of the phones in build-web/tests/web/shots).
+// the exit, an idle page's CPU, the trainer kit beside the picture, and the
+// program files kept in the browser and moved in and out (screenshots of
+// the phones and the kit in build-web/tests/web/shots).
 //   node page_test.mjs PAGE_DIR
 // Buttons are clicked by caption: the page reports where a caption was drawn.
 import {chromium} from 'playwright-core';
