@@ -44,6 +44,26 @@ void kit::out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate) {
   }
 }
 
+void kit::restore(const output_state& o) {
+  led_bits = o.led_bits;
+  digit_bytes = o.digit_bytes;
+  chip = o.chip;
+  shaft = o.shaft;
+  note = o.note;
+  if (o.total == total) return;
+  // Each port's count and last OUT again from the record that is left (past
+  // the record's limit they stay as they were).
+  total = o.total;
+  if (record.size() > total) record.resize(total);
+  if (record.size() == total) {
+    count = {};
+    for (const port_write& w : record) {
+      last[w.port] = w;
+      ++count[w.port];
+    }
+  }
+}
+
 std::uint8_t kit::segments(unsigned digit) const {
   std::uint8_t lit = 0;
   for (unsigned bit = 0; bit < 8; ++bit)

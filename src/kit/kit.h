@@ -66,6 +66,20 @@ class kit {
   // Why the last write to the 8255 was not carried out, or empty.
   const char* message() const { return note; }
 
+  // What the OUTs have made of the devices, small enough to keep for every
+  // instruction of a step run; restore() takes the kit back to it, the OUTs
+  // written since dropped from the record.
+  struct output_state {
+    std::uint8_t led_bits = 0;
+    std::array<std::uint8_t, 6> digit_bytes{};
+    ppi8255 chip;
+    stepper shaft;
+    const char* note = "";
+    std::uint64_t total = 0;
+  };
+  output_state outputs_now() const { return {led_bits, digit_bytes, chip, shaft, note, total}; }
+  void restore(const output_state& o);
+
  private:
   kit_layout where;
   std::uint8_t led_bits = 0;

@@ -477,7 +477,7 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
     if (key != SCAN_F7) return key == RUN_ON_KEY ? NO_KEY : key;
     // The box stood for the step prompt of this instruction.
     b.stepping = true;
-    b.journal.start(screen_machine);
+    b.journal.start(screen_machine, kit_window::devices());
     b.journal.before(b.pending);
     b.journal_setter = b.setter;
     b.journal_setter_known = b.setter_known;
@@ -532,7 +532,7 @@ void starting(run_options* o, bool step) {
   // A kit's run cannot be run again for the flags' reasons (its devices
   // would see it twice), so a shown bench follows it as it goes.
   b.hooked = step || (b.shown && (b.breaks.any() || kit_window::on()));
-  if (b.stepping) b.journal.start(screen_machine);
+  if (b.stepping) b.journal.start(screen_machine, kit_window::devices());
   b.journal_setter_known = false;
   if (b.hooked) {
     o->trace = trace;

@@ -149,6 +149,7 @@ void stop() {
 
 bool on() { return mode_on; }
 bool full_speed() { return mode_on && bus->full_speed; }
+kit* devices() { return mode_on ? &bus->devices : nullptr; }
 
 void draw() {
   if (bus) bus->draw();

@@ -8,6 +8,7 @@
 
 #include "core/kit_bus.h"
 
+class kit;
 struct kit_layout;
 
 namespace kit_window {
@@ -20,6 +21,8 @@ bool on();
 void stop();
 // Whether runs go at the engine's speed rather than the 8085's time.
 bool full_speed();
+// The devices of the mode, for a step run to take back; null when it is off.
+kit* devices();
 
 // The kit's page shown, into the picture beside (the caller draws beside).
 void draw();

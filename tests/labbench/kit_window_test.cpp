@@ -8,7 +8,9 @@
 
 #include "app/SIM.h"
 #include "kit/kit.h"
+#include "core/screen_machine.h"
 #include "labbench/bench.h"
+#include "labbench/kit_window.h"
 #include "platform/keyboard.h"
 #include "platform/side.h"
 #include "sheets/codesheet.h"
@@ -210,6 +212,50 @@ TEST(KitWindow, TheStepThatTookAnInterruptSaysSo) {
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Lab Bench: RST7.5 from 2013H");
+}
+
+}  // namespace
+
+namespace {
+
+// MVI A,C3H; STA 003CH; MVI A,5AH; OUT 01H; MVI A,0BH; SIM; EI; NOP; HLT.
+void VECTOR_OUT_SIM_EI() {
+  desk::enter({0x3E, 0xC3});
+  desk::enter({0x32, 0x3C, 0x00});
+  desk::enter({0x3E, 0x5A});
+  desk::enter({0xD3, 0x01});
+  desk::enter({0x3E, 0x0B});
+  desk::enter({0x30});
+  desk::enter({0xFB});
+  desk::enter({0x00});
+  desk::enter({0x76});
+}
+
+// F6 takes the kit back with the machine: what a store put at a vector,
+// what an OUT lit, what SIM and EI set.
+TEST(KitWindow, SteppingBackUndoesTheKitToo) {
+  struct back_case {
+    int undone;
+    const char* shown;  // the LEDs' title, then the interrupt system and RST 7.5's vector
+  };
+  for (const back_case c : {back_case{0, "LEDs: OUT 01H, now 5AH|enabled 1 masks 3 vector C3"},
+                            back_case{3, "LEDs: OUT 01H, now 5AH|enabled 0 masks 7 vector C3"},
+                            back_case{5, "LEDs: OUT 01H, now 00H|enabled 0 masks 7 vector C3"},
+                            back_case{6, "LEDs: OUT 01H, now 00H|enabled 0 masks 7 vector 00"}}) {
+    scenario::script s;
+    s.wait(100);
+    // The step prompt, the first box, then the seven instructions before the NOP.
+    for (int i = 0; i < 9; ++i) s.ext_key(SCAN_F7).wait(40);
+    for (int i = 0; i < c.undone; ++i) s.ext_key(SCAN_F6).wait(40);
+    const scenario::outcome o = scenario::run(s, kit_simulator(VECTOR_OUT_SIM_EI), [] {
+      char state[48];
+      std::snprintf(state, sizeof state, "|enabled %d masks %d vector %02X", screen_machine.interrupts.enabled,
+                    screen_machine.interrupts.masks, screen_machine.vectors[0x3C]);
+      return leds_shown() + state;
+    });
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.report, c.shown) << c.undone << " undone";
+  }
 }
 
 }  // namespace
