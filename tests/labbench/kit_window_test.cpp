@@ -236,12 +236,14 @@ void VECTOR_OUT_SIM_EI() {
 TEST(KitWindow, SteppingBackUndoesTheKitToo) {
   struct back_case {
     int undone;
-    const char* shown;  // the LEDs' title, then the interrupt system and RST 7.5's vector
+    // The LEDs' title, the first of the last OUTs, the interrupt system and
+    // RST 7.5's vector.
+    const char* shown;
   };
-  for (const back_case c : {back_case{0, "LEDs: OUT 01H, now 5AH|enabled 1 masks 3 vector C3"},
-                            back_case{3, "LEDs: OUT 01H, now 5AH|enabled 0 masks 7 vector C3"},
-                            back_case{5, "LEDs: OUT 01H, now 00H|enabled 0 masks 7 vector C3"},
-                            back_case{6, "LEDs: OUT 01H, now 00H|enabled 0 masks 7 vector 00"}}) {
+  for (const back_case c : {back_case{0, "LEDs: OUT 01H, now 5AH|01H = 5AH|enabled 1 masks 3 vector C3"},
+                            back_case{3, "LEDs: OUT 01H, now 5AH|01H = 5AH|enabled 0 masks 7 vector C3"},
+                            back_case{5, "LEDs: OUT 01H, now 00H|no OUT in|enabled 0 masks 7 vector C3"},
+                            back_case{6, "LEDs: OUT 01H, now 00H|no OUT in|enabled 0 masks 7 vector 00"}}) {
     scenario::script s;
     s.wait(100);
     // The step prompt, the first box, then the seven instructions before the NOP.
@@ -251,7 +253,8 @@ TEST(KitWindow, SteppingBackUndoesTheKitToo) {
       char state[48];
       std::snprintf(state, sizeof state, "|enabled %d masks %d vector %02X", screen_machine.interrupts.enabled,
                     screen_machine.interrupts.masks, screen_machine.vectors[0x3C]);
-      return leds_shown() + state;
+      const drawn_text* out = side::last_text(4, 406, 150, 418);
+      return leds_shown() + "|" + std::string(out ? out->text : "").substr(0, 9) + state;
     });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.report, c.shown) << c.undone << " undone";
