@@ -1,0 +1,156 @@
+#include "core/bus_cycles.h"
+
+#include <string_view>
+
+namespace {
+
+// Where an instruction's cycles after the fetch and its operand bytes go.
+enum class target { none, hl, word, pair_bd, push, pop, xthl, port };
+
+target target_of(const instruction_family& f) {
+  const std::string_view n = f.name;
+  if (n == "LDA" || n == "STA" || n == "LHLD" || n == "SHLD") return target::word;
+  if (n == "LDAX" || n == "STAX") return target::pair_bd;
+  if (n == "CALL" || n == "Cc" || n == "RST" || n == "PUSH") return target::push;
+  if (n == "RET" || n == "Rc" || n == "POP") return target::pop;
+  if (n == "XTHL") return target::xthl;
+  if (n == "IN" || n == "OUT") return target::port;
+  return target::hl;  // M as an operand; the cycles say whether there is one
+}
+
+std::uint8_t reg_by_code(const registers& r, int code) {
+  const std::uint8_t by_code[8] = {r.b, r.c, r.d, r.e, r.h, r.l, 0, r.a};
+  return by_code[code & 7];
+}
+
+std::uint16_t word(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>(high << 8 | low); }
+
+// The bytes a push sends, high first: the pair, or the address it returns to.
+std::uint16_t pushed(const instruction_family& f, std::uint8_t op, const registers& r) {
+  const std::string_view n = f.name;
+  if (n == "RST") return static_cast<std::uint16_t>(r.pc + 1);
+  if (n != "PUSH") return static_cast<std::uint16_t>(r.pc + 3);
+  const int pair = (op >> PAIR_SHIFT) & 3;
+  return pair == SP_CODE ? word(r.a, r.f) : word(reg_by_code(r, 2 * pair), reg_by_code(r, 2 * pair + 1));
+}
+
+bus_cycle status_of(bus_kind k, int tstates) {
+  bus_cycle c{k, static_cast<std::uint8_t>(tstates), false, 0, false, 0, 0, 0, 0};
+  struct lines {
+    std::int8_t io_m;
+    std::uint8_t s1, s0;
+  };
+  constexpr lines STATUS[] = {
+      {0, 1, 1},         // fetch
+      {0, 1, 0},         // read
+      {0, 0, 1},         // write
+      {1, 1, 0},         // io_read
+      {1, 0, 1},         // io_write
+      {0, 1, 0},         // idle (DAD's)
+      {1, 1, 1},         // ack
+      {FLOATING, 0, 0},  // halt
+  };
+  const lines& s = STATUS[static_cast<int>(k)];
+  c.io_m = s.io_m, c.s1 = s.s1, c.s0 = s.s0;
+  return c;
+}
+
+bus_kind kind_of(cycle_kind k) {
+  switch (k) {
+    case cycle_kind::fetch4: case cycle_kind::fetch6: return bus_kind::fetch;
+    case cycle_kind::read: return bus_kind::read;
+    case cycle_kind::write: return bus_kind::write;
+    case cycle_kind::io_read: return bus_kind::io_read;
+    case cycle_kind::io_write: return bus_kind::io_write;
+    case cycle_kind::idle: return bus_kind::idle;
+    case cycle_kind::halt: break;
+  }
+  return bus_kind::halt;
+}
+
+// The instruction's cycles with their addresses; read(address) gives the
+// byte each memory read finds, in order; after, when known, the machine
+// the instruction left (for the byte INR M and DCR M write).
+template <class Read>
+instruction_bus walk(const registers& r, Read&& read, const machine* after) {
+  instruction_bus out;
+  const std::uint8_t op = read(r.pc);
+  const instruction_family* f = family_of(op);
+  const machine_cycles& cycles = cycles_of(op, condition_holds(op, r.f));
+  const target t = f ? target_of(*f) : target::none;
+  const int operands = f ? operand_bytes(f->form) : 0;
+  const std::uint16_t hl = word(r.h, r.l);
+  std::uint8_t bytes[3] = {op, 0, 0};
+  int operand = 0, access = 0;  // operand bytes read, and the cycles after them
+  for (int k = 0; k < cycles.count; ++k) {
+    bus_cycle c = status_of(kind_of(cycles.kind[k]), cycle_tstates(cycles.kind[k]));
+    c.has_address = c.has_data = c.kind != bus_kind::idle && c.kind != bus_kind::halt;
+    if (k == 0) {
+      c.address = r.pc;
+      c.data = op;
+    } else if (c.kind == bus_kind::read && operand < operands) {
+      c.address = static_cast<std::uint16_t>(r.pc + 1 + operand);
+      c.data = bytes[++operand] = read(c.address);
+    } else if (c.has_address) {
+      const std::uint16_t at = word(bytes[2], bytes[1]);
+      switch (t) {
+        case target::word:
+          c.address = static_cast<std::uint16_t>(at + access);
+          c.data = c.kind == bus_kind::read ? 0 : access ? r.h : std::string_view(f->name) == "SHLD" ? r.l : r.a;
+          break;
+        case target::pair_bd: c.address = (op >> PAIR_SHIFT & 1) ? word(r.d, r.e) : word(r.b, r.c); c.data = r.a; break;
+        case target::push: {
+          const std::uint16_t sent = pushed(*f, op, r);
+          c.address = static_cast<std::uint16_t>(r.sp - 1 - access);
+          c.data = static_cast<std::uint8_t>(access ? sent : sent >> 8);
+          break;
+        }
+        case target::pop: c.address = static_cast<std::uint16_t>(r.sp + access); break;
+        case target::xthl:
+          // Reads SP, SP+1; writes H to SP+1, then L to SP.
+          c.address = static_cast<std::uint16_t>(r.sp + (access == 1 || access == 2));
+          c.data = access == 2 ? r.h : r.l;
+          break;
+        case target::port:
+          c.address = word(bytes[1], bytes[1]);
+          c.data = c.kind == bus_kind::io_read ? (after ? after->a : r.a) : r.a;
+          break;
+        case target::hl:
+          c.address = hl;
+          if (f->form == operand_form::reg_reg) c.data = reg_by_code(r, op);
+          else if (f->form == operand_form::reg_byte) c.data = bytes[1];
+          else if (after && in_window(hl)) c.data = after->at(hl);  // INR M, DCR M
+          break;
+        case target::none: break;
+      }
+      if (c.kind == bus_kind::read) c.data = read(c.address);
+      ++access;
+    }
+    out.cycle[out.count++] = c;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* bus_kind_name(bus_kind k) {
+  constexpr const char* NAMES[] = {"fetch", "read", "write", "io_read", "io_write", "idle", "ack", "halt"};
+  return NAMES[static_cast<int>(k)];
+}
+
+step_start step_start_of(const machine& m) {
+  step_start s;
+  s.regs = m;
+  walk(m, [&](std::uint16_t a) {
+    const std::uint8_t b = in_window(a) ? m.at(a) : 0;
+    if (s.count < MAX_CYCLES) s.read[s.count++] = b;
+    return b;
+  }, nullptr);
+  return s;
+}
+
+instruction_bus bus_of_step(const step_start& before, const machine& after) {
+  int next = 0;
+  return walk(before.regs, [&](std::uint16_t) { return next < before.count ? before.read[next++] : std::uint8_t{0}; },
+              &after);
+}
