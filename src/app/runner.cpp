@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/cycle_trace.h"
 #include "app/runner_kit.h"
 #include "app/tool.h"
 #include "app/trace.h"
@@ -59,6 +60,12 @@ const char* const HELP =
     "  --trace                 before each instruction print its address, bytes,\n"
     "                          mnemonic and operand, the flag byte and A-L, then\n"
     "                          its T-states and the run's total after it\n"
+    "  --cycles                after each instruction carried out print its line\n"
+    "                          as --trace does and its machine cycles: the kind,\n"
+    "                          T-states, the address (an I/O port on both halves),\n"
+    "                          the byte read or written and IO/M, S1, S0 (Z where\n"
+    "                          IO/M floats); with --json, the report's \"trace\"\n"
+    "                          lists each instruction with its \"cycles\"\n"
     "  --json                  give the final report as one JSON object; for a\n"
     "                          file that cannot be run, {\"errors\": [...]} with\n"
     "                          the file, line, column and message of each\n"
@@ -91,6 +98,7 @@ struct arguments {
   std::uint64_t max_steps = DEFAULT_MAX_STEPS;
   double clock_mhz = DEFAULT_CLOCK_MHZ;
   bool trace = false;
+  bool cycles = false;
   bool json = false;
   kit_arguments kit;
 };
@@ -193,6 +201,7 @@ outcome parse_frequency(const std::string& s, double& mhz) {
 // arguments are wrong; runner.status() is then the exit status.
 bool parse(int argc, char** argv, arguments& a) {
   runner.flag("--trace", a.trace);
+  runner.flag("--cycles", a.cycles);
   runner.flag("--json", a.json);
   runner.value("--data", "ADDR=BB[,BB...]", [&a](const std::string& text) {
     data_bytes d;
@@ -244,8 +253,9 @@ void report_text(const run_result& r, const machine& m, double clock_mhz) {
               clock_mhz);
 }
 
-// Keys in the order the text report gives the facts.
-void report_json(const run_result& r, const machine& m, double clock_mhz, const kit_report* kit) {
+// Keys in the order the text report gives the facts; with --cycles the
+// trace, already written, comes first, and the report closes its object.
+void report_json(const run_result& r, const machine& m, double clock_mhz, const kit_report* kit, bool after_trace) {
   nlohmann::ordered_json j;
   j["end"] = end_of(r.end).name;
   j["pc"] = r.pc;
@@ -268,7 +278,11 @@ void report_json(const run_result& r, const machine& m, double clock_mhz, const 
   j["clock_mhz"] = clock_mhz;
   j["seconds"] = static_cast<double>(r.tstates) / (clock_mhz * 1e6);
   if (kit) kit_report_json(j, *kit);
-  std::printf("%s\n", j.dump().c_str());
+  const std::string text = j.dump();
+  if (after_trace)
+    std::printf("],%s\n", text.c_str() + 1);
+  else
+    std::printf("%s\n", text.c_str());
 }
 
 // Why a program cannot be run, as the JSON report gives it.
@@ -331,15 +345,24 @@ int main(int argc, char** argv) {
   o.poll_keys = false;
   o.nop_pause = false;
   o.max_steps = args.max_steps;
-  if (args.trace) {
+  cycle_trace cycles;
+  cycles.out = &runner;
+  cycles.m = &m;
+  cycles.json = args.json;
+  if (args.cycles) {
+    o.trace = cycles_hook;
+    o.trace_ctx = &cycles;
+    start_cycles(cycles);
+  } else if (args.trace) {
     o.trace = trace_hook;
     o.trace_ctx = &m;
   }
   run_result r = run_program(m, o);
+  if (args.cycles) end_cycles(cycles, r);
 
   const kit_report kit{args.kit, bus, m.interrupts, r.tstates, args.clock_mhz};
   if (args.json)
-    report_json(r, m, args.clock_mhz, args.kit.on ? &kit : nullptr);
+    report_json(r, m, args.clock_mhz, args.kit.on ? &kit : nullptr, args.cycles);
   else
     report_text(r, m, args.clock_mhz);
   if (args.kit.on && !args.json) kit_report_text(stdout, kit);
