@@ -7,8 +7,7 @@ namespace {
 // Where an instruction's cycles after the fetch and its operand bytes go.
 enum class target { none, hl, word, pair_bd, push, pop, xthl, port };
 
-target target_of(const instruction_family& f) {
-  const std::string_view n = f.name;
+constexpr target target_named(std::string_view n) {
   if (n == "LDA" || n == "STA" || n == "LHLD" || n == "SHLD") return target::word;
   if (n == "LDAX" || n == "STAX") return target::pair_bd;
   if (n == "CALL" || n == "Cc" || n == "RST" || n == "PUSH") return target::push;
@@ -18,6 +17,18 @@ target target_of(const instruction_family& f) {
   return target::hl;  // M as an operand; the cycles say whether there is one
 }
 
+// By opcode, worked out when compiling: the browser's page carries no names.
+constexpr std::array<target, 256> make_targets() {
+  std::array<target, 256> t{};
+  for (int op = 0; op < 256; ++op) {
+    const instruction_family* f = family_of(static_cast<std::uint8_t>(op));
+    t[op] = f ? target_named(f->name) : target::none;
+  }
+  return t;
+}
+constexpr std::array<target, 256> TARGET = make_targets();
+constexpr const instruction_family* SHLD = family_named("SHLD");
+
 std::uint8_t reg_by_code(const registers& r, int code) {
   const std::uint8_t by_code[8] = {r.b, r.c, r.d, r.e, r.h, r.l, 0, r.a};
   return by_code[code & 7];
@@ -25,11 +36,11 @@ std::uint8_t reg_by_code(const registers& r, int code) {
 
 std::uint16_t word(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>(high << 8 | low); }
 
-// The bytes a push sends, high first: the pair, or the address it returns to.
+// The bytes a push sends, high first: the pair (PUSH), or the address RST
+// or a call returns to.
 std::uint16_t pushed(const instruction_family& f, std::uint8_t op, const registers& r) {
-  const std::string_view n = f.name;
-  if (n == "RST") return static_cast<std::uint16_t>(r.pc + 1);
-  if (n != "PUSH") return static_cast<std::uint16_t>(r.pc + 3);
+  if (f.form == operand_form::rst) return static_cast<std::uint16_t>(r.pc + 1);
+  if (f.form != operand_form::pair_psw) return static_cast<std::uint16_t>(r.pc + 3);
   const int pair = (op >> PAIR_SHIFT) & 3;
   return pair == SP_CODE ? word(r.a, r.f) : word(reg_by_code(r, 2 * pair), reg_by_code(r, 2 * pair + 1));
 }
@@ -57,7 +68,8 @@ bus_cycle status_of(bus_kind k, int tstates) {
 
 bus_kind kind_of(cycle_kind k) {
   switch (k) {
-    case cycle_kind::fetch4: case cycle_kind::fetch6: return bus_kind::fetch;
+    case cycle_kind::fetch4:
+    case cycle_kind::fetch6: return bus_kind::fetch;
     case cycle_kind::read: return bus_kind::read;
     case cycle_kind::write: return bus_kind::write;
     case cycle_kind::io_read: return bus_kind::io_read;
@@ -68,16 +80,30 @@ bus_kind kind_of(cycle_kind k) {
   return bus_kind::halt;
 }
 
-// The instruction's cycles with their addresses; read(address) gives the
-// byte each memory read finds, in order; after, when known, the machine
-// the instruction left (for the byte INR M and DCR M write).
-template <class Read>
-instruction_bus walk(const registers& r, Read&& read, const machine* after) {
+// The bytes the reads find: from memory, noted in s as they are read
+// (memory given), or the ones noted so before.
+struct reads {
+  const machine* memory;
+  step_start& s;
+  int next = 0;
+
+  std::uint8_t operator()(std::uint16_t a) {
+    if (!memory) return next < s.count ? s.read[next++] : 0;
+    const std::uint8_t b = in_window(a) ? memory->at(a) : 0;
+    if (s.count < MAX_CYCLES) s.read[s.count++] = b;
+    return b;
+  }
+};
+
+// The instruction's cycles with their addresses; after, when known, the
+// machine the instruction left (for IN's byte and the one INR M and DCR M
+// write).
+instruction_bus walk(const registers& r, reads& read, const machine* after) {
   instruction_bus out;
   const std::uint8_t op = read(r.pc);
   const instruction_family* f = family_of(op);
   const machine_cycles& cycles = cycles_of(op, condition_holds(op, r.f));
-  const target t = f ? target_of(*f) : target::none;
+  const target t = TARGET[op];
   const int operands = f ? operand_bytes(f->form) : 0;
   const std::uint16_t hl = word(r.h, r.l);
   std::uint8_t bytes[3] = {op, 0, 0};
@@ -96,9 +122,12 @@ instruction_bus walk(const registers& r, Read&& read, const machine* after) {
       switch (t) {
         case target::word:
           c.address = static_cast<std::uint16_t>(at + access);
-          c.data = c.kind == bus_kind::read ? 0 : access ? r.h : std::string_view(f->name) == "SHLD" ? r.l : r.a;
+          c.data = c.kind == bus_kind::read ? 0 : access ? r.h : f == SHLD ? r.l : r.a;
           break;
-        case target::pair_bd: c.address = (op >> PAIR_SHIFT & 1) ? word(r.d, r.e) : word(r.b, r.c); c.data = r.a; break;
+        case target::pair_bd:
+          c.address = (op >> PAIR_SHIFT & 1) ? word(r.d, r.e) : word(r.b, r.c);
+          c.data = r.a;
+          break;
         case target::push: {
           const std::uint16_t sent = pushed(*f, op, r);
           c.address = static_cast<std::uint16_t>(r.sp - 1 - access);
@@ -117,9 +146,12 @@ instruction_bus walk(const registers& r, Read&& read, const machine* after) {
           break;
         case target::hl:
           c.address = hl;
-          if (f->form == operand_form::reg_reg) c.data = reg_by_code(r, op);
-          else if (f->form == operand_form::reg_byte) c.data = bytes[1];
-          else if (after && in_window(hl)) c.data = after->at(hl);  // INR M, DCR M
+          if (f->form == operand_form::reg_reg)
+            c.data = reg_by_code(r, op);
+          else if (f->form == operand_form::reg_byte)
+            c.data = bytes[1];
+          else if (after && in_window(hl))
+            c.data = after->at(hl);  // INR M, DCR M
           break;
         case target::none: break;
       }
@@ -141,16 +173,13 @@ const char* bus_kind_name(bus_kind k) {
 step_start step_start_of(const machine& m) {
   step_start s;
   s.regs = m;
-  walk(m, [&](std::uint16_t a) {
-    const std::uint8_t b = in_window(a) ? m.at(a) : 0;
-    if (s.count < MAX_CYCLES) s.read[s.count++] = b;
-    return b;
-  }, nullptr);
+  reads from_memory{&m, s};
+  walk(m, from_memory, nullptr);
   return s;
 }
 
 instruction_bus bus_of_step(const step_start& before, const machine& after) {
-  int next = 0;
-  return walk(before.regs, [&](std::uint16_t) { return next < before.count ? before.read[next++] : std::uint8_t{0}; },
-              &after);
+  step_start noted = before;
+  reads again{nullptr, noted};
+  return walk(before.regs, again, &after);
 }

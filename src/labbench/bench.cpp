@@ -17,10 +17,12 @@
 #include "labbench/kit_window.h"
 #include "labbench/machine_state.h"
 #include "labbench/reasons.h"
+#include "labbench/timing_page.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/side.h"
 #include "sheets/codesheet.h"
+#include "sheets/mnemonics.h"
 #include "ui/BUTTON.h"
 #include "ui/MOUSE.h"
 #include "ui/bevel.h"
@@ -56,7 +58,21 @@ constexpr msgbox_place BREAK_BOX = RUN_REFUSED_BOX;
 
 enum follows { FOLLOW_PC, FOLLOW_SP, FOLLOW_PAGE };
 
-enum actions { PAGE_PC, PAGE_SP, PAGE_DATA, PAGE_BACK, PAGE_ON, LIST_UP, LIST_DOWN, STEP_BACK, STEP, RUN_ON, STOP, KIT };
+enum actions {
+  PAGE_PC,
+  PAGE_SP,
+  PAGE_DATA,
+  PAGE_BACK,
+  PAGE_ON,
+  LIST_UP,
+  LIST_DOWN,
+  STEP_BACK,
+  STEP,
+  RUN_ON,
+  STOP,
+  KIT,
+  BUS
+};
 
 struct control {
   button face;
@@ -71,6 +87,7 @@ control controls[] = {
     {{290, 416, 310, 438, "v", 0}, LIST_DOWN},      {{10, 452, 80, 470, "Back F6", 0}, STEP_BACK},
     {{86, 452, 156, 470, "Step F7", 0}, STEP},      {{162, 452, 232, 470, "Run F9", 0}, RUN_ON},
     {{238, 452, 308, 470, "Stop Esc", 0}, STOP},      {{270, 6, 310, 20, "Kit", 0}, KIT},
+    {{222, 6, 266, 20, "Bus", 0}, BUS},
 };
 
 // The flags' heading when no instruction is known to have set them, and why.
@@ -86,6 +103,7 @@ struct listed {
 struct bench_state {
   bool shown = false;
   bool kit_page = false;  // the picture beside shows the trainer kit instead
+  bool timing_page = false;  // the picture beside shows the timing diagram instead
   unsigned taken_seen = 0;  // the kit's interrupts taken in the run when the step view last looked
   const codesheet* sheet = nullptr;
   std::bitset<PROG_END - PROG_START + 1> breaks;
@@ -110,7 +128,12 @@ struct bench_state {
   std::uint64_t tstates_before = 0;  // of the stretches before this one
   bool pending_known = false;
   instruction_state pending;  // the instruction about to run
+  step_start pending_bus;     // the same, for its bus
+  bool ran_known = false;
+  step_start ran;  // the instruction that ran last, for the timing diagram
   step_journal journal;
+  // The journal's instructions as they began, for the diagram after a step back.
+  std::vector<step_start> stepped;
   bool journal_setter_known = false;
   instruction_state journal_setter;  // the last to set flags before the journal started
   ::machine start;  // as the run found it
@@ -165,7 +188,7 @@ void draw_machine() {
   title_box(MACHINE, title);
   usual_text_style();
   for (control& c : controls)
-    if (c.action == KIT) c.face.draw();
+    if (c.action == KIT || c.action == BUS) c.face.draw();
   char s[96];
   int y = MACHINE.top + STRIP + 9;
   std::snprintf(s, sizeof s, "PC = %04XH     SP = %04XH", static_cast<unsigned>(b.pc), static_cast<unsigned>(b.sp));
@@ -278,7 +301,19 @@ void draw_program() {
   if (count == 0) small_text(TEXT_LEFT, LIST_TOP + 4, DARKGRAY, "The Coding Sheet is empty");
   usual_text_style();
   for (control& c : controls)
-    if (c.action >= LIST_UP && c.action != KIT) c.face.draw();
+    if (c.action >= LIST_UP && c.action != KIT && c.action != BUS) c.face.draw();
+}
+
+void draw_timing() {
+  if (!b.ran_known) {
+    timing_page::draw({0, "", "", nullptr});
+    return;
+  }
+  const std::uint16_t pc = b.ran.regs.pc;
+  auto byte = [](unsigned a) { return in_window(a) ? mem[a - MEM_BASE] : std::uint8_t{0}; };
+  const instr_text t = instruction_text(byte(pc), byte(pc + 1u), byte(pc + 2u));
+  const instruction_bus bus = bus_of_step(b.ran, screen_machine);
+  timing_page::draw({pc, t.mnemonic, t.operand, &bus});
 }
 
 void draw() {
@@ -286,6 +321,10 @@ void draw() {
   drawing_beside beside;
   if (b.kit_page) {
     kit_window::draw();
+    return;
+  }
+  if (b.timing_page) {
+    draw_timing();
     return;
   }
   setfillstyle(SOLID_FILL, CYAN);
@@ -337,6 +376,7 @@ bool forget_program() {
   b.setter_known = false;
   b.unexplained = NO_SETTER_YET;
   b.list_first = 0;
+  b.ran_known = false;
   return true;
 }
 
@@ -368,6 +408,7 @@ void act(int action) {
       if (!kit_window::on()) kit_window::start({});
       b.kit_page = true;
       break;
+    case BUS: b.timing_page = true; break;
   }
   draw();
 }
@@ -376,6 +417,13 @@ void pressed(int x, int y) {
   if (b.kit_page) {
     if (!kit_window::press(x, y)) b.kit_page = false;
     draw();
+    return;
+  }
+  if (b.timing_page) {
+    if (timing_page::back_pressed(x, y)) {
+      b.timing_page = false;
+      draw();
+    }
     return;
   }
   for (const control& c : controls) {
@@ -407,14 +455,30 @@ instruction_state setter_at(const machine_state& s) {
   return f;
 }
 
+void journal_start() {
+  b.journal.start(screen_machine, kit_window::devices());
+  b.stepped.clear();
+}
+
+void journal_before() {
+  b.journal.before(b.pending);
+  b.stepped.push_back(b.pending_bus);
+  if (b.stepped.size() > step_journal::KEPT) b.stepped.erase(b.stepped.begin());
+}
+
 // The instruction about to run becomes the last one run at the next call.
 void note_instruction(const machine_state& now) {
   if (b.pending_known && sets_flags(b.pending.op)) {
     b.setter = b.pending;
     b.setter_known = true;
   }
-  if (b.pending_known) b.last_tstates = now.tstates - b.pending.before.tstates;
+  if (b.pending_known) {
+    b.last_tstates = now.tstates - b.pending.before.tstates;
+    b.ran = b.pending_bus;
+    b.ran_known = true;
+  }
   b.pending = setter_at(now);
+  b.pending_bus = step_start_of(screen_machine);
   b.pending_known = true;
 }
 
@@ -424,13 +488,19 @@ void note_end(const run_result& r, machine_state end) {
   const int halt = r.end == run_end::halt ? tstates(OP_HLT, false) : 0;
   end.tstates -= static_cast<std::uint64_t>(halt);
   note_instruction(end);
-  if (halt) b.last_tstates = static_cast<std::uint64_t>(halt);
+  if (!halt) return;
+  b.last_tstates = static_cast<std::uint64_t>(halt);
+  // A step run never stops at its HLT: the instruction stepped stays the
+  // one the diagram shows. After a run it is the HLT.
+  if (b.stepping) return;
+  b.ran = b.pending_bus;
+  b.ran_known = true;
 }
 
 void trace(void*, std::uint16_t pc, std::uint16_t sp, std::uint64_t tstates) {
   const machine_state now = machine_now(screen_machine, b.tstates_before + tstates);
   note_instruction(now);
-  if (b.stepping) b.journal.before(b.pending);
+  if (b.stepping) journal_before();
   b.pc = pc;
   b.sp = sp;
   b.run_tstates = now.tstates;
@@ -477,8 +547,8 @@ int wait_before(std::uint16_t pc, int key, std::uint64_t) {
     if (key != SCAN_F7) return key == RUN_ON_KEY ? NO_KEY : key;
     // The box stood for the step prompt of this instruction.
     b.stepping = true;
-    b.journal.start(screen_machine, kit_window::devices());
-    b.journal.before(b.pending);
+    journal_start();
+    journal_before();
     b.journal_setter = b.setter;
     b.journal_setter_known = b.setter_known;
     return key;
@@ -522,6 +592,7 @@ void starting(run_options* o, bool step) {
   b.back_asked = false;
   b.tstates_before = 0;
   b.pending_known = false;
+  b.ran_known = false;
   b.setter_known = false;
   b.unexplained = NO_SETTER_IN_RUN;
   b.last_tstates = 0;
@@ -532,7 +603,7 @@ void starting(run_options* o, bool step) {
   // A kit's run cannot be run again for the flags' reasons (its devices
   // would see it twice), so a shown bench follows it as it goes.
   b.hooked = step || (b.shown && (b.breaks.any() || kit_window::on()));
-  if (b.stepping) b.journal.start(screen_machine, kit_window::devices());
+  if (b.stepping) journal_start();
   b.journal_setter_known = false;
   if (b.hooked) {
     o->trace = trace;
@@ -584,6 +655,10 @@ bool stopped(const run_result& r, run_options* o) {
     else if (b.journal_setter_known) b.setter = b.journal_setter;
     const instruction_state* last = b.journal.last();
     b.last_tstates = last ? s.tstates - last->before.tstates : 0;
+    // The instruction about to run and the one undone are gone.
+    for (int k = 0; k < 2 && !b.stepped.empty(); ++k) b.stepped.pop_back();
+    b.ran_known = !b.stepped.empty();
+    if (b.ran_known) b.ran = b.stepped.back();
     b.pc = s.pc;
     b.sp = s.sp;
     b.run_tstates = s.tstates;

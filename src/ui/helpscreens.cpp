@@ -37,7 +37,7 @@ const placed_text HELP_TEXTS[] = {
     {228, BLACK, small, "   F8 shows the bench beside the screen: PC, SP, why each flag is set,"},
     {242, BLACK, small, "T-states, memory and the stack. A click on an instruction it lists sets"},
     {256, BLACK, small, "a breakpoint, where runs stop while the bench is shown. In a step run"},
-    {270, BLACK, small, "F6 undoes the last step."},
+    {270, BLACK, small, "F6 undoes the last step; the Bus page draws its timing diagram."},
     {300, BLACK, small, "   The bench's Kit button puts switches (IN 00H), LEDs (OUT 01H), digits"},
     {314, BLACK, small, "(10H-15H) and an 8255 (80H-83H) on the ports; its Lines page raises the"},
     {328, BLACK, small, "interrupts. Runs keep the 8085's time; a HLT waits, ESC stops it."},

@@ -24,8 +24,7 @@ tool_outcome run_source(const std::string& source, const std::string& options) {
   const std::string path = own_folder().file(::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                              std::string(".asm"));
   cod_writer::write(path, source);
-  return run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + options + " " + path, path + ".out",
-                  path + ".err");
+  return run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + options + " " + path, path + ".out", path + ".err");
 }
 
 // A cycle of the JSON trace as "kind T address data IO/M S1 S0", in hex,

@@ -123,8 +123,10 @@ TEST(BusCycles, EachInstructionsCyclesCarryItsAddressesDataAndStatus) {
 
 // ALE, RD and WR of each cycle, as "A", "R", "W" or "-".
 TEST(BusCycles, StrobesFollowTheKind) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"OUT", "AR- AR- A-W"}, {"DAD", "AR- --- ---"}, {"HLT", "AR- ---"}, {"STA", "AR- AR- AR- A-W"}};
+  const std::pair<const char*, const char*> rows[] = {{"OUT", "AR- AR- A-W"},
+                                                      {"DAD", "AR- --- ---"},
+                                                      {"HLT", "AR- ---"},
+                                                      {"STA", "AR- AR- AR- A-W"}};
   for (const auto& [what, want] : rows) {
     const instruction_bus bus = run_one(named(what));
     std::string got;

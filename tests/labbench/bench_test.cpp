@@ -246,10 +246,9 @@ TEST(LabBench, HiddenItsBreakpointsStopNoRun) {
   EXPECT_EQ(o.report, "Program Executed / kept");
 }
 
-// The bench's line at y as last drawn.
-// The text of the bench's line at y, left of the title strip's Kit button.
+// The text of the bench's line at y, left of the title strip's Bus and Kit buttons.
 std::string bench_line(int y) {
-  const drawn_text* t = side::last_text(0, y - 6, 260, y + 6);
+  const drawn_text* t = side::last_text(0, y - 6, y < 22 ? 220 : 260, y + 6);
   return t ? t->text : "";
 }
 
@@ -493,6 +492,74 @@ TEST(LabBench, Pictures) {
   const scenario::outcome o = scenario::run(s, simulator(true, ADDITION_SAMPLE));
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(scenario::compare_beside_golden(o, "labbench_after_sample_run"), "");
+}
+
+// The timing diagram of the instruction stepped last, for one of each
+// kind of cycle that students are asked to draw.
+std::vector<unsigned char> diagram_program;
+void DIAGRAM() { enter(diagram_program); }
+void MOV_M_A() {
+  enter({0x21, 0x23, 0x31});  // LXI H,3123H
+  enter({0x3E, 0x05});        // MVI A,05H
+  enter({0x77});              // MOV M,A
+}
+
+TEST(LabBench, TimingDiagramPictures) {
+  struct picture_case {
+    const char* name;
+    program p;
+    std::vector<unsigned char> code;  // for DIAGRAM
+    int steps;  // instructions carried out before the page is shown
+  };
+  const picture_case cases[] = {
+      {"labbench_timing_mvi", DIAGRAM, {0x3E, 0x05}, 1},
+      {"labbench_timing_mov_m_a", MOV_M_A, {}, 3},
+      {"labbench_timing_call", DIAGRAM, {0xCD, 0x50, 0x20}, 1},
+      {"labbench_timing_out", DIAGRAM, {0xD3, 0x01}, 1},
+  };
+  for (const picture_case& c : cases) {
+    diagram_program = c.code;
+    scenario::script s;
+    s.wait(100);
+    step_keys(s, c.steps + 2);  // two open the step run
+    s.beside_tap_caption("Bus").wait(50);
+    const scenario::outcome o = scenario::run(s, simulator(true, c.p));
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(scenario::compare_beside_golden(o, c.name), "");
+    if (c.p == DIAGRAM && c.code[0] == 0xCD) {
+      EXPECT_EQ(scenario::compare_beside_picture(o, SOURCE_DIR "/docs/timing-diagram.png"), "");
+    }
+  }
+}
+
+// The page's title, left of its Bench button.
+std::string timing_title() {
+  const drawn_text* t = side::last_text(0, 4, 258, 22);
+  return t ? t->text : "";
+}
+
+// The page follows the steps, back and on, and gives the bench back.
+TEST(LabBench, TheTimingPageFollowsTheStepsAndGivesTheBenchBack) {
+  scenario::script s;
+  s.wait(100).beside_tap_caption("Bus").wait(50);
+  const scenario::outcome none = scenario::run(s, simulator(true, LOOP), [] {
+    return std::string(side::find_text("Step an instruction (F7) to see it") ? "empty" : "");
+  });
+  EXPECT_EQ(none.report, "empty");
+  step_keys(s, 4);  // two open the step run: MVI B and DCR B run
+  const scenario::outcome stepped = scenario::run(s, simulator(true, LOOP), timing_title);
+  EXPECT_EQ(stepped.report, "Timing: DCR B at 2002H");
+  scenario::script undone = s;
+  undone.ext_key(labbench::BACK_KEY).wait(50);
+  const scenario::outcome back_step = scenario::run(undone, simulator(true, LOOP), timing_title);
+  EXPECT_EQ(back_step.report, "Timing: MVI B,03H at 2000H");
+  s.beside_tap_caption("Bench").wait(50);
+  // The strip where the page has its table's title and the bench its program's.
+  const scenario::outcome back = scenario::run(s, simulator(true, LOOP), [] {
+    const drawn_text* t = side::last_text(0, 342, side::WIDTH - 1, 362);
+    return std::string(t ? t->text : "");
+  });
+  EXPECT_EQ(back.report.rfind("Program:", 0), 0u) << back.report;
 }
 
 }  // namespace

@@ -64,16 +64,17 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& frame) 
 // Three bytes a pixel, for pictures shown outside the tests, where not
 // every viewer takes a palette.
 bool write_rgb_png(const std::string& path, const std::vector<std::uint8_t>& frame) {
-  if (frame.size() != static_cast<std::size_t>(screen::WIDTH * screen::HEIGHT)) return false;
+  const extent e = extent_of(frame);
+  if (frame.size() != static_cast<std::size_t>(e.width * e.height)) return false;
   std::vector<std::uint8_t> rgb(frame.size() * 3);
   for (std::size_t i = 0; i < frame.size(); ++i) palette_rgb(frame[i], &rgb[i * 3]);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = screen::WIDTH;
-  image.height = screen::HEIGHT;
+  image.width = static_cast<png_uint_32>(e.width);
+  image.height = static_cast<png_uint_32>(e.height);
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), screen::WIDTH * 3, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), e.width * 3, nullptr) != 0;
 }
 
 // Reads any PNG of the given size and maps its colours back to indices;
@@ -156,6 +157,11 @@ std::string compare_beside_golden(const outcome& o, const std::string& name) {
 std::string compare_picture(const outcome& o, const std::string& path) {
   const std::string file = path.substr(path.rfind('/') + 1);
   return compare_with(o.frame, SCREEN, path, file.substr(0, file.rfind('.')) + ".actual.png", write_rgb_png);
+}
+
+std::string compare_beside_picture(const outcome& o, const std::string& path) {
+  const std::string file = path.substr(path.rfind('/') + 1);
+  return compare_with(o.beside, BESIDE, path, file.substr(0, file.rfind('.')) + ".actual.png", write_rgb_png);
 }
 
 }  // namespace scenario

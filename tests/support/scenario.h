@@ -106,5 +106,7 @@ std::string compare_beside_golden(const outcome& o, const std::string& name);
 // The same comparison with a picture kept elsewhere in the source tree, at
 // path (the README's screenshot); UPDATE_GOLDEN=1 writes it, as an RGB PNG.
 std::string compare_picture(const outcome& o, const std::string& path);
+// The same for the picture beside the screen (the README's timing diagram).
+std::string compare_beside_picture(const outcome& o, const std::string& path);
 
 }  // namespace scenario

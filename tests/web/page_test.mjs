@@ -778,8 +778,8 @@ try {
   });
 
   await step('the Bench control shows the bench beside the canvas, a tap on a listed instruction sets a ' +
-             'breakpoint, a tap on its Run button stops there and another runs on to HLT, and the bench is ' +
-             'there again after a reload', async () => {
+             'breakpoint, a tap on its Run button stops there and another runs on to HLT, its Bus button ' +
+             'draws the timing diagram of that HLT, and the bench is there again after a reload', async () => {
     const own = await browser.newContext({viewport: {width: 1600, height: 1100}});
     const p = await openPage(own, server);
     await waitForText(p, 'File', undefined, 30000);
@@ -807,6 +807,9 @@ try {
     await waitForText(p, 'Breakpoint at 2002H');
     await tapBench('Run F9');
     await waitForText(p, 'Program Executed');
+    await tapBench('Bus');
+    await p.waitForFunction(() => Module.sim.findText('Timing: HLT at 2004H', null, true), null, {timeout: 10000});
+    await tapBench('Bench');
     // The program was never saved: the browser asks before the reload.
     const asked = [];
     p.on('dialog', d => { asked.push(d.type()); d.accept(); });
