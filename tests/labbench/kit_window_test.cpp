@@ -106,7 +106,7 @@ TEST(KitWindow, EscStopsARunAtFullSpeed) {
   s.wait(100).beside_tap_caption("Full speed").wait(20).ext_key(SCAN_F9).wait(100).key(KEY_ESC).wait(100);
   s.beside_tap_caption("Bench").wait(50);
   const scenario::outcome o = scenario::run(s, kit_simulator(ECHO), [] {
-    const drawn_text* t = side::last_text(4, 4, 260, 22);
+    const drawn_text* t = side::last_text(4, 4, 220, 22);  // left of the Bus and Kit buttons
     return std::string(t ? t->text : "");
   });
   ASSERT_EQ(o.error, "");
@@ -207,7 +207,7 @@ TEST(KitWindow, TheStepThatTookAnInterruptSaysSo) {
   s.beside_tap_caption("Lines").wait(20).beside_tap_caption("RST 7.5").wait(20).beside_tap_caption("Bench").wait(20);
   s.ext_key(SCAN_F7).wait(60);
   const scenario::outcome o = scenario::run(s, kit_simulator(COUNT_PRESSES), [] {
-    const drawn_text* t = side::last_text(4, 4, 260, 22);
+    const drawn_text* t = side::last_text(4, 4, 220, 22);  // left of the Bus and Kit buttons
     return std::string(t ? t->text : "");
   });
   ASSERT_EQ(o.error, "");
