@@ -23,7 +23,7 @@ target_link_options(platform_web INTERFACE
   # The library's allocate, which every container and string reaches, the
   # drawing calls that reach the picture through its pointers (bar, line)
   # and the mouse driver's show and hide (only its status call pumps the
-  # host's events) never wait either: SAVED less.
+  # host's events) never wait either: 15 KB less.
   -sASYNCIFY_REMOVE=@${web_dir}/asyncify_remove.json
   # Quit and the exit button end the program as on the desktop: the global
   # objects are destroyed, which releases the current program file.
