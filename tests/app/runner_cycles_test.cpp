@@ -57,6 +57,11 @@ const row ROWS[] = {
      {"fetch 4 2002 32 011", "read 3 2003 01 010", "read 3 2004 30 010", "write 3 3001 99 001"}},
     {" MVI A,5AH\n OUT 01H\n", "", "OUT 01H", {"fetch 4 2002 D3 011", "read 3 2003 01 010", "io_write 3 0101 5A 101"}},
     {" IN 00H\n", "", "IN 00H", {"fetch 4 2000 DB 011", "read 3 2001 00 010", "io_read 3 0000 FF 110"}},
+    // On the kit the ports answer: the byte IN reads is the port's.
+    {" IN 00H\n OUT 01H\n", "--kit --in 00=3C", "IN 00H",
+     {"fetch 4 2000 DB 011", "read 3 2001 00 010", "io_read 3 0000 3C 110"}},
+    {" IN 00H\n OUT 01H\n", "--kit --in 00=3C", "OUT 01H",
+     {"fetch 4 2002 D3 011", "read 3 2003 01 010", "io_write 3 0101 3C 101"}},
     {" CALL SUBR\n HLT\nSUBR: RET\n", "", "CALL 2004H",
      {"fetch 6 2000 CD 011", "read 3 2001 04 010", "read 3 2002 20 010", "write 3 2FFE 20 001", "write 3 2FFD 03 001"}},
     {" CALL SUBR\n HLT\nSUBR: RET\n", "", "RET", {"fetch 4 2004 C9 011", "read 3 2FFD 03 010", "read 3 2FFE 20 010"}},
