@@ -36,18 +36,11 @@ void print_cycle(const cycle_trace& t, const bus_cycle& c, int number) {
                               bus_kind_name(c.kind), c.tstates, address, data, io_m, c.s1, c.s0));
 }
 
-// The instruction noted, as it ran into the machine now.
-void show_noted(cycle_trace& t) {
-  if (!t.noted) return;
-  t.noted = false;
-  const instruction_bus bus = bus_of_step(t.before, *t.m);
+void show_bus(cycle_trace& t, const instruction_bus& bus, nlohmann::ordered_json j) {
   if (!t.json) {
     for (int k = 0; k < bus.count; ++k) print_cycle(t, bus.cycle[k], k + 1);
     return;
   }
-  nlohmann::ordered_json j;
-  j["pc"] = t.before.regs.pc;
-  j["instruction"] = t.text;
   int tstates = 0;
   nlohmann::ordered_json cycles = nlohmann::ordered_json::array();
   for (int k = 0; k < bus.count; ++k) {
@@ -60,6 +53,45 @@ void show_noted(cycle_trace& t) {
   t.first = false;
 }
 
+// The interrupts the kit took since the last look: each pushed the address
+// the program goes on at, to below SP as the handler found it.
+void show_taken(cycle_trace& t) {
+  if (!t.taken) return;
+  for (; t.taken_shown < t.taken->size(); ++t.taken_shown) {
+    const taken_interrupt& i = (*t.taken)[t.taken_shown];
+    // Taken in a HLT's wait: the HLT, which no trace call sees, ran first.
+    const std::uint16_t halt_at = static_cast<std::uint16_t>(i.from - 1);
+    if (t.m->read(halt_at) == OP_HLT && t.before.regs.pc != halt_at) {
+      machine halted = *t.m;
+      halted.pc = halt_at;
+      if (!t.json) trace_line(*t.out, halted, halt_at, i.taken - tstates(OP_HLT, false));
+      nlohmann::ordered_json h;
+      h["pc"] = halt_at;
+      h["instruction"] = "HLT";
+      show_bus(t, bus_of_step(step_start_of(halted), *t.m), h);
+    }
+    if (!t.json)
+      check_output(t, std::printf("      %s taken from %04XH:\n", line_name(i.line), static_cast<unsigned>(i.from)));
+    nlohmann::ordered_json j;
+    j["pc"] = i.from;
+    j["interrupt"] = line_name(i.line);
+    const std::uint16_t sp = static_cast<std::uint16_t>(t.m->sp + 2);
+    show_bus(t, bus_of_interrupt(i.line, i.from, sp, t.answer), j);
+  }
+}
+
+// The instruction noted, as it ran into the machine now, and an interrupt
+// taken after it.
+void show_noted(cycle_trace& t) {
+  if (!t.noted) return;
+  t.noted = false;
+  nlohmann::ordered_json j;
+  j["pc"] = t.before.regs.pc;
+  j["instruction"] = t.text;
+  show_bus(t, bus_of_step(t.before, *t.m), j);
+  show_taken(t);
+}
+
 void note(cycle_trace& t, std::uint64_t tstates_before) {
   t.before = step_start_of(*t.m);
   t.noted = true;
@@ -69,7 +101,7 @@ void note(cycle_trace& t, std::uint64_t tstates_before) {
   }
   unsigned char bytes[3] = {};
   for (unsigned k = 0; k < 3; ++k)
-    if (in_window(t.m->pc + k)) bytes[k] = t.m->at(t.m->pc + k);
+    bytes[k] = t.m->read(t.m->pc + k);
   const instr_text text = instruction_text(bytes[0], bytes[1], bytes[2]);
   t.text = text.operand[0] ? std::string(text.mnemonic) + " " + text.operand : std::string(text.mnemonic);
 }

@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/tool.h"
 #include "core/bus_cycles.h"
 #include "core/execute.h"
+#include "kit/scripted.h"
 
 struct cycle_trace {
   const tool* out = nullptr;  // whose run ends when the output fails
@@ -19,6 +21,11 @@ struct cycle_trace {
   step_start before;
   std::string text;   // its mnemonic and operand, for the JSON trace
   bool first = true;  // of the JSON trace's elements
+  // On the kit: the interrupts it took, shown after the instruction each
+  // followed, as the kit answers INTR.
+  const std::vector<taken_interrupt>* taken = nullptr;
+  std::size_t taken_shown = 0;
+  intr_answer answer;
 };
 
 // Before the run: the JSON trace's opening.

@@ -65,7 +65,9 @@ const char* const HELP =
     "                          T-states, the address (an I/O port on both halves),\n"
     "                          the byte read or written and IO/M, S1, S0 (Z where\n"
     "                          IO/M floats); with --json, the report's \"trace\"\n"
-    "                          lists each instruction with its \"cycles\"\n"
+    "                          lists each instruction with its \"cycles\"; on the\n"
+    "                          kit an interrupt taken follows the instruction\n"
+    "                          before it, as {\"interrupt\": LINE, \"cycles\": ...}\n"
     "  --json                  give the final report as one JSON object; for a\n"
     "                          file that cannot be run, {\"errors\": [...]} with\n"
     "                          the file, line, column and message of each\n"
@@ -349,6 +351,10 @@ int main(int argc, char** argv) {
   cycles.out = &runner;
   cycles.m = &m;
   cycles.json = args.json;
+  if (args.kit.on) {
+    cycles.taken = &bus.interrupts();
+    cycles.answer = bus.intr;
+  }
   if (args.cycles) {
     o.trace = cycles_hook;
     o.trace_ctx = &cycles;

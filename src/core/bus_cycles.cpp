@@ -89,7 +89,7 @@ struct reads {
 
   std::uint8_t operator()(std::uint16_t a) {
     if (!memory) return next < s.count ? s.read[next++] : 0;
-    const std::uint8_t b = in_window(a) ? memory->at(a) : 0;
+    const std::uint8_t b = memory->read(a);  // the kit's vectors too
     if (s.count < MAX_CYCLES) s.read[s.count++] = b;
     return b;
   }
@@ -150,8 +150,8 @@ instruction_bus walk(const registers& r, reads& read, const machine* after) {
             c.data = reg_by_code(r, op);
           else if (f->form == operand_form::reg_byte)
             c.data = bytes[1];
-          else if (after && in_window(hl))
-            c.data = after->at(hl);  // INR M, DCR M
+          else if (after)
+            c.data = after->read(hl);  // INR M, DCR M
           break;
         case target::none: break;
       }
@@ -164,6 +164,37 @@ instruction_bus walk(const registers& r, reads& read, const machine* after) {
 }
 
 }  // namespace
+
+instruction_bus bus_of_interrupt(interrupt_line line, std::uint16_t from, std::uint16_t sp, const intr_answer& answer) {
+  instruction_bus out;
+  auto add = [&out](bus_cycle c) { out.cycle[out.count++] = c; };
+  constexpr int FETCH = 6, MEMORY = 3;
+  if (line != interrupt_line::intr) {
+    bus_cycle restart = status_of(bus_kind::idle, FETCH);
+    restart.io_m = 1, restart.s1 = 1, restart.s0 = 1;
+    add(restart);
+  } else {
+    // Each acknowledge latches PC, as a fetch would, and reads with INTA.
+    const bool call = answer.opcode == 0xCD;
+    const std::uint8_t bytes[3] = {answer.opcode, static_cast<std::uint8_t>(answer.address),
+                                   static_cast<std::uint8_t>(answer.address >> 8)};
+    for (int k = 0; k < (call ? 3 : 1); ++k) {
+      bus_cycle ack = status_of(bus_kind::ack, k == 0 ? FETCH : MEMORY);
+      ack.has_address = ack.has_data = true;
+      ack.address = from;
+      ack.data = bytes[k];
+      add(ack);
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    bus_cycle push = status_of(bus_kind::write, MEMORY);
+    push.has_address = push.has_data = true;
+    push.address = static_cast<std::uint16_t>(sp - 1 - k);
+    push.data = static_cast<std::uint8_t>(k ? from : from >> 8);
+    add(push);
+  }
+  return out;
+}
 
 const char* bus_kind_name(bus_kind k) {
   constexpr const char* NAMES[] = {"fetch", "read", "write", "io_read", "io_write", "idle", "ack", "halt"};

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/kit_bus.h"
 #include "core/machine.h"
 #include "core/opcodes.h"
 
@@ -56,3 +57,10 @@ step_start step_start_of(const machine& m);
 // The bytes written are the ones the 8085 drives, also where the simulator
 // stores nothing (RST's return address).
 instruction_bus bus_of_step(const step_start& before, const machine& after);
+
+// The bus while the 8085 takes an interrupt: for TRAP and RST 5.5-7.5 an
+// internal restart (a bus idle of 6 T-states, status 1 1 1, no INTA), for
+// INTR the acknowledge cycles that read the kit's instruction (RST n, or
+// CALL and its address), then the two writes that push from (the address
+// the program goes on at), sp being SP before them.
+instruction_bus bus_of_interrupt(interrupt_line line, std::uint16_t from, std::uint16_t sp, const intr_answer& answer);

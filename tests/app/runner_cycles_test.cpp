@@ -125,3 +125,30 @@ TEST(RunnerCycles, TextGivesEachInstructionsLineThenItsCycles) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the kit, an interrupt taken in a HLT's wait: the HLT, then the
+// restart's cycles pushing the address after it, then the handler at the
+// vector (its bytes read from there).
+TEST(RunnerCycles, AnInterruptTakenIsInTheTraceWithItsOwnCycles) {
+  const tool_outcome o = run_source(" MVI A,0BH\n SIM\n EI\n HLT\n HLT\n ORG 003CH\n EI\n RET\n",
+                                    "--kit --interrupt RST7.5@100 --cycles --json");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const nlohmann::json trace = nlohmann::json::parse(o.out)["trace"];
+  std::vector<std::string> got;
+  for (const nlohmann::json& i : trace) {
+    // An instruction with its count of cycles, an interrupt with its cycles.
+    if (!i.contains("interrupt")) {
+      got.push_back(i["instruction"].get<std::string>() + " " + std::to_string(i["cycles"].size()));
+      continue;
+    }
+    got.push_back(i["interrupt"].get<std::string>());
+    for (const nlohmann::json& c : i["cycles"]) got.push_back(text(c));
+  }
+  const std::vector<std::string> want = {"MVI A,0BH 2", "SIM 1", "EI 1", "HLT 2", "RST7.5", "idle 6 -- -- 111",
+                                         "write 3 2FFE 20 001", "write 3 2FFD 05 001", "EI 1", "RET 3", "HLT 2"};
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace

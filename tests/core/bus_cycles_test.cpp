@@ -139,3 +139,39 @@ TEST(BusCycles, StrobesFollowTheKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Taking an interrupt: the restart (TRAP, RST 5.5-7.5) is a bus idle with
+// status 1 1 1 and no strobe; INTR's acknowledges latch PC and read the
+// kit's instruction with INTA (not RD); both push PC, high byte first.
+TEST(BusCycles, TakingAnInterrupt) {
+  struct taken {
+    const char* what;
+    interrupt_line line;
+    intr_answer answer;
+    std::vector<const char*> cycles;
+  };
+  const taken rows[] = {
+      {"TRAP", interrupt_line::trap, {}, {"idle 6 ---- -- 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
+      {"RST 7.5", interrupt_line::rst75, {}, {"idle 6 ---- -- 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
+      {"INTR with RST 5", interrupt_line::intr, {0xEF, 0},
+       {"ack 6 2005 EF 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
+      {"INTR with CALL 2100H", interrupt_line::intr, {0xCD, 0x2100},
+       {"ack 6 2005 CD 111", "ack 3 2005 00 111", "ack 3 2005 21 111", "write 3 2FFE 20 001",
+        "write 3 2FFD 05 001"}},
+  };
+  for (const taken& r : rows) {
+    const instruction_bus bus = bus_of_interrupt(r.line, 0x2005, STACK_START, r.answer);
+    std::vector<std::string> got;
+    std::string strobes;
+    for (int k = 0; k < bus.count; ++k) {
+      got.push_back(text(bus.cycle[k]));
+      strobes += bus.cycle[k].rd() ? 'R' : '-';
+    }
+    EXPECT_EQ(got, std::vector<std::string>(r.cycles.begin(), r.cycles.end())) << r.what;
+    EXPECT_EQ(strobes.find('R'), std::string::npos) << r.what << ": INTA reads, not RD";
+  }
+}
+
+}  // namespace
