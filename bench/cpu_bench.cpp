@@ -35,58 +35,61 @@ struct workload {
 
 // (a) a countdown of BC from FFFFH nested in a countdown of DE from 1526:
 // about 400 million instructions.
-const workload countdown{"a", {
-    0x11, 0xF6, 0x05,  // 2000 LXI D,05F6H
-    0x01, 0xFF, 0xFF,  // 2003 LXI B,FFFFH
-    0x0B,              // 2006 DCX B
-    0x78,              // 2007 MOV A,B
-    0xB1,              // 2008 ORA C
-    0xC2, 0x06, 0x20,  // 2009 JNZ 2006H
-    0x1B,              // 200C DCX D
-    0x7A,              // 200D MOV A,D
-    0xB3,              // 200E ORA E
-    0xC2, 0x03, 0x20,  // 200F JNZ 2003H
-    0x76,              // 2012 HLT
-},
-// LXI D 10; 1526 times LXI B 10, 65535 times DCX B 6 MOV 4 ORA 4 with the
-// JNZ taken 65534 times 10 and once not 7, then DCX D 6 MOV 4 ORA 4; the
-// outer JNZ taken 1525 times 10 and once not 7; HLT 5.
-    10 + 1526ull * (10 + 65535 * 14 + 65534 * 10 + 7 + 14) + 1525 * 10 + 7 + 5};
+const workload countdown{"a",
+                         {
+                             0x11, 0xF6, 0x05,  // 2000 LXI D,05F6H
+                             0x01, 0xFF, 0xFF,  // 2003 LXI B,FFFFH
+                             0x0B,              // 2006 DCX B
+                             0x78,              // 2007 MOV A,B
+                             0xB1,              // 2008 ORA C
+                             0xC2, 0x06, 0x20,  // 2009 JNZ 2006H
+                             0x1B,              // 200C DCX D
+                             0x7A,              // 200D MOV A,D
+                             0xB3,              // 200E ORA E
+                             0xC2, 0x03, 0x20,  // 200F JNZ 2003H
+                             0x76,              // 2012 HLT
+                         },
+                         // LXI D 10; 1526 times LXI B 10, 65535 times DCX B 6 MOV 4 ORA 4 with the
+                         // JNZ taken 65534 times 10 and once not 7, then DCX D 6 MOV 4 ORA 4; the
+                         // outer JNZ taken 1525 times 10 and once not 7; HLT 5.
+                         10 + 1526ull * (10 + 65535 * 14 + 65534 * 10 + 7 + 14) + 1525 * 10 + 7 + 5};
 
 // (b) arithmetic, logic, memory and stack traffic: 21 instructions a pass,
 // 65536 passes, 254 times over (a counter byte at 3100H): about 350 million.
-const workload alu_mix{"b", {
-    0x21, 0x00, 0x31,  // 2000 LXI H,3100H
-    0x36, 0xFE,        // 2003 MVI M,FEH
-    0x21, 0x00, 0x30,  // 2005 LXI H,3000H
-    0x11, 0x00, 0x00,  // 2008 LXI D,0000H
-    0x7E,              // 200B MOV A,M
-    0x80,              // 200C ADD B
-    0x89,              // 200D ADC C
-    0x90,              // 200E SUB B
-    0xA1,              // 200F ANA C
-    0xA8,              // 2010 XRA B
-    0x07,              // 2011 RLC
-    0x27,              // 2012 DAA
-    0x04,              // 2013 INR B
-    0x0D,              // 2014 DCR C
-    0x77,              // 2015 MOV M,A
-    0xC5,              // 2016 PUSH B
-    0xCD, 0x30, 0x20,  // 2017 CALL 2030H
-    0xC1,              // 201A POP B
-    0x1B,              // 201B DCX D
-    0x7A,              // 201C MOV A,D
-    0xB3,              // 201D ORA E
-    0xC2, 0x0B, 0x20,  // 201E JNZ 200BH
-    0x21, 0x00, 0x31,  // 2021 LXI H,3100H
-    0x35,              // 2024 DCR M
-    0xC2, 0x05, 0x20,  // 2025 JNZ 2005H
-    0x76,              // 2028 HLT
-    0, 0, 0, 0, 0, 0, 0,
-    0x2C,              // 2030 INR L
-    0x4E,              // 2031 MOV C,M
-    0xC9,              // 2032 RET
-}, 0};
+const workload alu_mix{"b",
+                       {
+                           0x21, 0x00, 0x31,  // 2000 LXI H,3100H
+                           0x36, 0xFE,        // 2003 MVI M,FEH
+                           0x21, 0x00, 0x30,  // 2005 LXI H,3000H
+                           0x11, 0x00, 0x00,  // 2008 LXI D,0000H
+                           0x7E,              // 200B MOV A,M
+                           0x80,              // 200C ADD B
+                           0x89,              // 200D ADC C
+                           0x90,              // 200E SUB B
+                           0xA1,              // 200F ANA C
+                           0xA8,              // 2010 XRA B
+                           0x07,              // 2011 RLC
+                           0x27,              // 2012 DAA
+                           0x04,              // 2013 INR B
+                           0x0D,              // 2014 DCR C
+                           0x77,              // 2015 MOV M,A
+                           0xC5,              // 2016 PUSH B
+                           0xCD, 0x30, 0x20,  // 2017 CALL 2030H
+                           0xC1,              // 201A POP B
+                           0x1B,              // 201B DCX D
+                           0x7A,              // 201C MOV A,D
+                           0xB3,              // 201D ORA E
+                           0xC2, 0x0B, 0x20,  // 201E JNZ 200BH
+                           0x21, 0x00, 0x31,  // 2021 LXI H,3100H
+                           0x35,              // 2024 DCR M
+                           0xC2, 0x05, 0x20,  // 2025 JNZ 2005H
+                           0x76,              // 2028 HLT
+                           0,    0,    0,    0, 0, 0, 0,
+                           0x2C,  // 2030 INR L
+                           0x4E,  // 2031 MOV C,M
+                           0xC9,  // 2032 RET
+                       },
+                       0};
 
 // The cases where translating a run pays least, each about 50 million
 // instructions: the code a loop reaches is spread wide, or changes, or is
@@ -119,20 +122,22 @@ workload call_targets() { return calls_in_turn("c_call_targets", 27700, {0x04, 0
 workload early_returns() { return calls_in_turn("g_early_returns", 20000, {0x04, 0xC8, 0xC9}); }
 
 // (d) a loop that rewrites its own MVI's operand on every pass.
-const workload self_rewrite{"d_self_rewrite", {
-    0x0E, 0x6E,        // 2000 MVI C,110
-    0x11, 0xFF, 0xFF,  // 2002 LXI D,FFFFH
-    0x3E, 0x00,        // 2005 MVI A,00H (its operand at 2006 changes)
-    0x3C,              // 2007 INR A
-    0x32, 0x06, 0x20,  // 2008 STA 2006H
-    0x1B,              // 200B DCX D
-    0x7A,              // 200C MOV A,D
-    0xB3,              // 200D ORA E
-    0xC2, 0x05, 0x20,  // 200E JNZ 2005H
-    0x0D,              // 2011 DCR C
-    0xC2, 0x02, 0x20,  // 2012 JNZ 2002H
-    0x76,              // 2015 HLT
-}, 0};
+const workload self_rewrite{"d_self_rewrite",
+                            {
+                                0x0E, 0x6E,        // 2000 MVI C,110
+                                0x11, 0xFF, 0xFF,  // 2002 LXI D,FFFFH
+                                0x3E, 0x00,        // 2005 MVI A,00H (its operand at 2006 changes)
+                                0x3C,              // 2007 INR A
+                                0x32, 0x06, 0x20,  // 2008 STA 2006H
+                                0x1B,              // 200B DCX D
+                                0x7A,              // 200C MOV A,D
+                                0xB3,              // 200D ORA E
+                                0xC2, 0x05, 0x20,  // 200E JNZ 2005H
+                                0x0D,              // 2011 DCR C
+                                0xC2, 0x02, 0x20,  // 2012 JNZ 2002H
+                                0x76,              // 2015 HLT
+                            },
+                            0};
 
 // A chain of 100 links, each LXI H,next and then how it goes there, 65,535
 // times, 4 times over; the last link goes on at back.

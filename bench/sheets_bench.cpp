@@ -67,35 +67,64 @@ int main() {
   report("showcode, 20 rows", ms_per_call(2000, [] { sheet1.showcode(); }), 2.0);
   for (unsigned a = DATA_START; a < DATA_START + 20; ++a) mem[a - MEM_BASE] = static_cast<unsigned char>(a);
   report("showdata, 20 rows", ms_per_call(2000, [] { sheet2.showdata(); }), 2.0);
-  report("stage change: keypad off, digits on", ms_per_call(1000, [] {
-           disable_grp(GROUP_INSTRUCTIONS);
-           enable_grp(GROUP_DIGITS);
-         }, [] {
-           disable_grp(GROUP_DIGITS);
-           enable_grp(GROUP_INSTRUCTIONS);
-         }), 2.0);
-  report("stage change: digits off, keypad on", ms_per_call(1000, [] {
-           disable_grp(GROUP_DIGITS);
-           enable_grp(GROUP_INSTRUCTIONS);
-         }, [] {
-           disable_grp(GROUP_INSTRUCTIONS);
-           enable_grp(GROUP_DIGITS);
-         }), 2.0);
+  report("stage change: keypad off, digits on",
+         ms_per_call(
+             1000,
+             [] {
+               disable_grp(GROUP_INSTRUCTIONS);
+               enable_grp(GROUP_DIGITS);
+             },
+             [] {
+               disable_grp(GROUP_DIGITS);
+               enable_grp(GROUP_INSTRUCTIONS);
+             }),
+         2.0);
+  report("stage change: digits off, keypad on",
+         ms_per_call(
+             1000,
+             [] {
+               disable_grp(GROUP_DIGITS);
+               enable_grp(GROUP_INSTRUCTIONS);
+             },
+             [] {
+               disable_grp(GROUP_INSTRUCTIONS);
+               enable_grp(GROUP_DIGITS);
+             }),
+         2.0);
   std::printf("\n");
 
   const auto reinsert = [] { enter(0x3E, 1); };
   report("add (opcode set, listing redrawn)", ms_per_call(2000, [] { sheet1.add(0x3E); }), 0.1);
-  report("addmnemo (entry made, rows cleared, redrawn)", ms_per_call(2000, [] { sheet1.addmnemo("NOP"); },
-                                                                     [] { sheet1.add(0); sheet1.undo(); }), 0.1);
-  report("undo (two bytes, redrawn)", ms_per_call(2000, [] { sheet1.undo(); }, reinsert), 0.1);
-  report("moveup (window stays)", ms_per_call(2000, [] { sheet1.moveup(); }, [] { sheet1.movedown(); }), 0.1);
-  report("del (two bytes, redrawn)", ms_per_call(2000, [] { sheet1.del(); }, [] {
-           sheet1.moveup();
-           enter(0x3E, 1);
-         }), 0.1);
-  report("clear and showcode alone", ms_per_call(2000, [] {
-           sheet1.clear();
-           sheet1.showcode();
-         }), 2.0);
+  report("addmnemo (entry made, rows cleared, redrawn)",
+         ms_per_call(
+             2000, [] { sheet1.addmnemo("NOP"); },
+             [] {
+               sheet1.add(0);
+               sheet1.undo();
+             }),
+         0.1);
+  report("undo (two bytes, redrawn)",
+         ms_per_call(
+             2000, [] { sheet1.undo(); }, reinsert),
+         0.1);
+  report("moveup (window stays)",
+         ms_per_call(
+             2000, [] { sheet1.moveup(); }, [] { sheet1.movedown(); }),
+         0.1);
+  report("del (two bytes, redrawn)",
+         ms_per_call(
+             2000, [] { sheet1.del(); },
+             [] {
+               sheet1.moveup();
+               enter(0x3E, 1);
+             }),
+         0.1);
+  report("clear and showcode alone",
+         ms_per_call(2000,
+                     [] {
+                       sheet1.clear();
+                       sheet1.showcode();
+                     }),
+         2.0);
   return 0;
 }

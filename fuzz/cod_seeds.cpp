@@ -26,8 +26,12 @@ int main(int argc, char** argv) {
   using cod_writer::instruction;
   const std::vector<std::vector<instruction>> programs = {
       {{"HLT", "", {0x76}}},
-      {{"MVI", "A,05H", {0x3E, 0x05}}, {"LXI", "SP,3FFF", {0x31, 0xFF, 0x3F}}, {"LHLD", "2050H", {0x2A, 0x50, 0x20}},
-       {"CALL", "2010H", {0xCD, 0x10, 0x20}}, {"PUSH", "PSW", {0xF5}}, {"JNZ", "2000H", {0xC2, 0x00, 0x20}}},
+      {{"MVI", "A,05H", {0x3E, 0x05}},
+       {"LXI", "SP,3FFF", {0x31, 0xFF, 0x3F}},
+       {"LHLD", "2050H", {0x2A, 0x50, 0x20}},
+       {"CALL", "2010H", {0xCD, 0x10, 0x20}},
+       {"PUSH", "PSW", {0xF5}},
+       {"JNZ", "2000H", {0xC2, 0x00, 0x20}}},
   };
   std::vector<std::string> seeds;
   for (const auto& p : programs) seeds.push_back(behind_header(cod_writer::file_text(p)));

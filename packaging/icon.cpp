@@ -64,11 +64,11 @@ std::string hex(colour c) {
 
 bool write_svg(const std::string& path, const std::vector<rect>& shapes) {
   std::ofstream out(path);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << SIZE << "\" height=\"" << SIZE
-      << "\" viewBox=\"0 0 " << SIZE << " " << SIZE << "\" shape-rendering=\"crispEdges\">\n";
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << SIZE << "\" height=\"" << SIZE << "\" viewBox=\"0 0 "
+      << SIZE << " " << SIZE << "\" shape-rendering=\"crispEdges\">\n";
   for (const rect& r : shapes)
-    out << "  <rect x=\"" << r.x << "\" y=\"" << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h
-        << "\" fill=\"" << hex(r.c) << "\"/>\n";
+    out << "  <rect x=\"" << r.x << "\" y=\"" << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\" fill=\""
+        << hex(r.c) << "\"/>\n";
   out << "</svg>\n";
   return static_cast<bool>(out);
 }

@@ -140,7 +140,8 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   std::string name = input.substr(folder.size());
   name = name.substr(0, name.rfind('.'));
   if (name.size() > DOS_NAME_CHARS) {
-    why = "the name \"" + shown(name) + "\" has more than 8 characters before the point; give the listing's name with -o";
+    why = "the name \"" + shown(name) +
+          "\" has more than 8 characters before the point; give the listing's name with -o";
     return false;
   }
   if (name.empty()) {
@@ -151,7 +152,8 @@ bool default_listing_name(const std::string& input, std::string& out, std::strin
   for (char ch : name) {
     bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'), digit = ch >= '0' && ch <= '9';
     if (!letter && !digit) {
-      why = "the name \"" + shown(name) + "\" holds characters other than letters and digits, which the simulator's"
+      why = "the name \"" + shown(name) +
+            "\" holds characters other than letters and digits, which the simulator's"
             " Open cannot take; give the listing's name with -o";
       return false;
     }
@@ -182,9 +184,8 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
   if (!data.empty()) {
     std::size_t bytes = 0;
     for (const asm_data& d : data) bytes += d.bytes.size();
-    const asm_data& first = *std::min_element(data.begin(), data.end(), [](const asm_data& a, const asm_data& b) {
-      return a.line < b.line;
-    });
+    const asm_data& first = *std::min_element(data.begin(), data.end(),
+                                              [](const asm_data& a, const asm_data& b) { return a.line < b.line; });
     tell(path,
          {first.line, first.column,
           "the listing leaves out the " + std::to_string(bytes) + (bytes == 1 ? " data byte" : " data bytes") +
@@ -199,9 +200,8 @@ bool listing_takes_data(const char* path, const std::vector<asm_data>& data) {
 void leaves_out_vectors(const char* path, const std::vector<asm_data>& vectors) {
   std::size_t bytes = 0;
   for (const asm_data& d : vectors) bytes += d.bytes.size();
-  const asm_data& first = *std::min_element(vectors.begin(), vectors.end(), [](const asm_data& a, const asm_data& b) {
-    return a.line < b.line;
-  });
+  const asm_data& first = *std::min_element(vectors.begin(), vectors.end(),
+                                            [](const asm_data& a, const asm_data& b) { return a.line < b.line; });
   tell(path,
        {first.line, first.column,
         "the listing leaves out the " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
@@ -248,8 +248,8 @@ bool open_output(output& o, bool force) {
   if (o.file) return true;
   if (read_only && !force)
     return refuse(o.path, std::string("the file is read-only") +
-                                     (o.listing ? ", as the simulator leaves a file it has closed" : "") +
-                                     "; --force replaces it");
+                              (o.listing ? ", as the simulator leaves a file it has closed" : "") +
+                              "; --force replaces it");
   return refuse(o.path, dos_cannot("written"));
 }
 
@@ -269,9 +269,10 @@ bool write_outputs(std::vector<output>& outs, bool force) {
   for (output& o : outs) {
     if (o.file && !ok) {
       dos_discard(o.file);
-    } else if (o.file && (o.listing ? dos_close_checked(o.file, [&o](dos_file* written) {
-                 return cod_reads_back(written, o.text);
-               }) : dos_close(o.file)) != 0) {
+    } else if (o.file &&
+               (o.listing
+                    ? dos_close_checked(o.file, [&o](dos_file* written) { return cod_reads_back(written, o.text); })
+                    : dos_close(o.file)) != 0) {
       ok = refuse(o.path, dos_cannot("written"));
     }
     o.file = nullptr;

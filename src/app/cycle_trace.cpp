@@ -100,8 +100,7 @@ void note(cycle_trace& t, std::uint64_t tstates_before) {
     return;
   }
   unsigned char bytes[3] = {};
-  for (unsigned k = 0; k < 3; ++k)
-    bytes[k] = t.m->read(t.m->pc + k);
+  for (unsigned k = 0; k < 3; ++k) bytes[k] = t.m->read(t.m->pc + k);
   const instr_text text = instruction_text(bytes[0], bytes[1], bytes[2]);
   t.text = text.operand[0] ? std::string(text.mnemonic) + " " + text.operand : std::string(text.mnemonic);
 }

@@ -34,7 +34,8 @@ bool read_kit(const char* path, kit_layout& layout, intr_answer& intr) {
     return false;
   }
   const kit_file_read k = read_kit_text(text);
-  for (const kit_file_error& e : k.errors) std::fprintf(stderr, "%s:%d:%d: %s\n", path, e.line, e.column, e.message.c_str());
+  for (const kit_file_error& e : k.errors)
+    std::fprintf(stderr, "%s:%d:%d: %s\n", path, e.line, e.column, e.message.c_str());
   layout = k.layout;
   intr = k.intr;
   return k.errors.empty();

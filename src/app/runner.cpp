@@ -205,20 +205,22 @@ bool parse(int argc, char** argv, arguments& a) {
   runner.flag("--trace", a.trace);
   runner.flag("--cycles", a.cycles);
   runner.flag("--json", a.json);
-  runner.value("--data", "ADDR=BB[,BB...]", [&a](const std::string& text) {
-    data_bytes d;
-    outcome parsed = parse_data(text, d);
-    a.data.push_back(d);
-    return parsed;
-  }, true);
+  runner.value(
+      "--data", "ADDR=BB[,BB...]",
+      [&a](const std::string& text) {
+        data_bytes d;
+        outcome parsed = parse_data(text, d);
+        a.data.push_back(d);
+        return parsed;
+      },
+      true);
   runner.value(
       "--registers", "R=BB[,R=BB...]", [&a](const std::string& text) { return parse_registers(text, a.registers); },
       true);
   runner.value("--max-steps", "a number of instructions",
-            [&a](const std::string& text) { return parse_count(text, a.max_steps); });
-  runner.value("--clock", "a frequency in MHz", [&a](const std::string& text) {
-    return parse_frequency(text, a.clock_mhz);
-  });
+               [&a](const std::string& text) { return parse_count(text, a.max_steps); });
+  runner.value("--clock", "a frequency in MHz",
+               [&a](const std::string& text) { return parse_frequency(text, a.clock_mhz); });
   kit_options(runner, a.kit, a.files);
   runner.files(a.files);
   return runner.parse(argc, argv);
@@ -251,8 +253,7 @@ void report_text(const run_result& r, const machine& m, double clock_mhz) {
   for (unsigned a = DATA_START; a <= DATA_END; ++a)
     if (m.at(a)) std::printf("%04X %02X\n", a, m.at(a));
   std::printf("instructions %" PRIu64 "\n", r.instructions);
-  std::printf("tstates %" PRIu64 "  time %s at %g MHz\n", r.tstates, run_time(r.tstates, clock_mhz).c_str(),
-              clock_mhz);
+  std::printf("tstates %" PRIu64 "  time %s at %g MHz\n", r.tstates, run_time(r.tstates, clock_mhz).c_str(), clock_mhz);
 }
 
 // Keys in the order the text report gives the facts; with --cycles the

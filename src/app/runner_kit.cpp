@@ -128,18 +128,24 @@ void kit_options(tool& t, kit_arguments& a, std::vector<std::string>& files) {
       files.insert(files.begin(), text);
     return outcome{};
   });
-  t.value("--in", "PP=VV[,VV...]", [&a](const std::string& text) {
-    port_feed f;
-    outcome parsed = parse_port_feed(text, f);
-    a.inputs.push_back(f);
-    return parsed;
-  }, true);
-  t.value("--interrupt", "LINE@T or LINE@T1-T2", [&a](const std::string& text) {
-    line_event e;
-    outcome parsed = parse_line_event(text, e);
-    a.events.push_back(e);
-    return parsed;
-  }, true);
+  t.value(
+      "--in", "PP=VV[,VV...]",
+      [&a](const std::string& text) {
+        port_feed f;
+        outcome parsed = parse_port_feed(text, f);
+        a.inputs.push_back(f);
+        return parsed;
+      },
+      true);
+  t.value(
+      "--interrupt", "LINE@T or LINE@T1-T2",
+      [&a](const std::string& text) {
+        line_event e;
+        outcome parsed = parse_line_event(text, e);
+        a.events.push_back(e);
+        return parsed;
+      },
+      true);
   t.flag("--sod", a.sod);
   t.value("--sid", "a text", [&a](const std::string& text) {
     a.sid_given = true;
@@ -149,8 +155,11 @@ void kit_options(tool& t, kit_arguments& a, std::vector<std::string>& files) {
 }
 
 bool make_kit(const tool& t, const kit_arguments& a, double clock_mhz, bool json, scripted_kit& kit) {
-  const char* needs = !a.inputs.empty() ? "--in" : !a.events.empty() ? "--interrupt" : a.sod ? "--sod"
-                      : a.sid_given ? "--sid" : nullptr;
+  const char* needs = !a.inputs.empty()   ? "--in"
+                      : !a.events.empty() ? "--interrupt"
+                      : a.sod             ? "--sod"
+                      : a.sid_given       ? "--sid"
+                                          : nullptr;
   if (!a.on) {
     if (needs) t.usage(needs, "works on the trainer kit: give --kit too");
     return !needs;
@@ -244,10 +253,14 @@ void kit_report_json(nlohmann::ordered_json& j, const kit_report& r) {
                   {"ppi", {{"a", ppi.pins_a()}, {"b", ppi.pins_b()}, {"c", ppi.pins_c()}, {"control", ppi.control()}}},
                   {"lamps", lamps},
                   {"stepper", {{"half_steps", devices.motor().position()}, {"steps", devices.motor().steps_taken()}}}};
-  j["interrupt_state"] = {{"enabled", r.s.enabled}, {"masks", r.s.masks}, {"rst75_pending", r.s.rst75_pending},
+  j["interrupt_state"] = {{"enabled", r.s.enabled},
+                          {"masks", r.s.masks},
+                          {"rst75_pending", r.s.rst75_pending},
                           {"sod", r.s.sod ? 1 : 0}};
   if (r.args.sod) {
     const serial_text sod = sod_text(kit, r.tstates, kit.baud, r.clock_mhz);
-    j["sod"] = {{"text", as_utf8(sod.text)}, {"baud", baud_of(sod.bit_tstates, r.clock_mhz)}, {"measured", sod.measured}};
+    j["sod"] = {{"text", as_utf8(sod.text)},
+                {"baud", baud_of(sod.bit_tstates, r.clock_mhz)},
+                {"measured", sod.measured}};
   }
 }

@@ -119,5 +119,4 @@ EMSCRIPTEN_KEEPALIVE void web_kit(int on) {
     labbench::stop_kit();
 }
 EMSCRIPTEN_KEEPALIVE int web_kit_on() { return kit_window::on() ? 1 : 0; }
-
 }

@@ -97,7 +97,7 @@ struct token {
   tok kind;
   std::string text;  // words upper-cased; numbers as written; a string's characters
   int column;
-  long value = 0;    // a character constant's code
+  long value = 0;  // a character constant's code
 };
 
 struct error_sink {
@@ -137,8 +137,8 @@ bool quoted_text(std::string_view text, std::size_t& i, error_sink& err, token& 
       return err.add(static_cast<int>(i) + 1, "a character outside ASCII (a byte " + byte_hex(ch) +
                                                   " of this file) cannot be quoted; give its code as a number");
     } else if (ch < ' ' || ch == 0x7F) {
-      return err.add(static_cast<int>(i) + 1, "a control character cannot be quoted; give its code (" +
-                                                  byte_hex(ch) + ") as a number");
+      return err.add(static_cast<int>(i) + 1,
+                     "a control character cannot be quoted; give its code (" + byte_hex(ch) + ") as a number");
     }
     out.text += text[i];
   }
@@ -174,7 +174,10 @@ bool tokenize(std::string_view text, error_sink& err, std::vector<token>& out) {
         std::string digits = upper(std::string(text.substr(from, i - from)));
         bool hex = digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
         return err.add(column, shown_quoted("$" + digits) + " is not a number" +
-                                   (hex ? " (a hexadecimal number ends in H: " + shown((is_digit(digits[0]) ? "" : "0") + digits) + "H; $ alone is the current address)" : ""));
+                                   (hex ? " (a hexadecimal number ends in H: " +
+                                              shown((is_digit(digits[0]) ? "" : "0") + digits) +
+                                              "H; $ alone is the current address)"
+                                        : ""));
       }
       out.push_back({tok::here, "$", column});
     } else if (ch == ':' || ch == ',' || ch == '+' || ch == '-') {
@@ -298,9 +301,8 @@ const char* const PROGRAM_BLOCK =
 
 // An operand that is one quoted text, which DB takes as its characters.
 const token* text_item(const operand& o) {
-  return o.tokens.size() == 1 && (o.tokens[0].kind == tok::string || o.tokens[0].kind == tok::character)
-             ? &o.tokens[0]
-             : nullptr;
+  return o.tokens.size() == 1 && (o.tokens[0].kind == tok::string || o.tokens[0].kind == tok::character) ? &o.tokens[0]
+                                                                                                         : nullptr;
 }
 
 // The source as lines of '\n': a UTF-8 byte-order mark is dropped, and
@@ -363,7 +365,8 @@ class assembler {
     if (r.ok) {
       r.program = std::move(program_);
       for (const instruction& ins : instructions_) r.lines.push_back(ins.line);
-      for (asm_data& d : bytes_) (d.address < static_cast<int>(VECTOR_BYTES) ? r.vectors : r.data).push_back(std::move(d));
+      for (asm_data& d : bytes_)
+        (d.address < static_cast<int>(VECTOR_BYTES) ? r.vectors : r.data).push_back(std::move(d));
       for (std::vector<asm_data>* list : {&r.data, &r.vectors})
         std::stable_sort(list->begin(), list->end(),
                          [](const asm_data& a, const asm_data& b) { return a.address < b.address; });
@@ -396,7 +399,8 @@ class assembler {
       return;
     }
     auto [it, fresh] = symbols_.try_emplace(name, symbol{value, err.line});
-    if (!fresh) err.add(at.column, shown_quoted(name) + " is already defined on line " + std::to_string(it->second.line));
+    if (!fresh)
+      err.add(at.column, shown_quoted(name) + " is already defined on line " + std::to_string(it->second.line));
   }
 
   void statement(std::string_view text, int line) {
@@ -471,7 +475,8 @@ class assembler {
       add_instruction(head, *shape, std::move(operands), err);
     } else {
       bool missing_colon = t[i + 1].kind == tok::word && (find_form(t[i + 1].text) || is_directive(t[i + 1].text));
-      err.add(head.column, "unknown mnemonic " + shown_quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
+      err.add(head.column,
+              "unknown mnemonic " + shown_quoted(head.text) + (missing_colon ? " (a label ends in a colon)" : ""));
     }
   }
 
@@ -479,7 +484,8 @@ class assembler {
 
   // Where code and data may go: the window, and in the kit the vectors.
   bool placeable(long a) const {
-    return (a >= static_cast<long>(MEM_BASE) && a < WINDOW_END) || (kit_ && a >= 0 && a < static_cast<long>(VECTOR_BYTES));
+    return (a >= static_cast<long>(MEM_BASE) && a < WINDOW_END) ||
+           (kit_ && a >= 0 && a < static_cast<long>(VECTOR_BYTES));
   }
   const char* memory_text() const { return kit_ ? "0000H-003FH and 2000H-3FFFH" : "2000H-3FFFH"; }
   bool in_vectors() const { return address_ < static_cast<long>(VECTOR_BYTES); }
@@ -568,8 +574,9 @@ class assembler {
           } else {
             bool hex_digits = term.text.back() == 'H' &&
                               term.text.find_first_not_of("0123456789ABCDEF") == term.text.size() - 1;
-            err.add(term.column, "undefined name " + shown_quoted(term.text) +
-                                     (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown(term.text) + ")" : ""));
+            err.add(term.column,
+                    "undefined name " + shown_quoted(term.text) +
+                        (hex_digits ? " (a hexadecimal number starts with a digit: 0" + shown(term.text) + ")" : ""));
           }
           return std::nullopt;
         }
@@ -587,7 +594,8 @@ class assembler {
   bool place(long count, int column, error_sink& err) {
     for (long a = address_; a < address_ + count; ++a) {
       placement& p = slot(a);
-      if (p.line) return err.add(column, "the byte at " + hex(a) + " is placed already on line " + std::to_string(p.line));
+      if (p.line)
+        return err.add(column, "the byte at " + hex(a) + " is placed already on line " + std::to_string(p.line));
     }
     for (long a = address_; a < address_ + count; ++a) slot(a) = {err.line, column};
     return true;
@@ -686,7 +694,8 @@ class assembler {
     if (*n < 0) {
       err.add(operands[0].column, "DS takes a count of bytes, not " + shown_value(*n));
     } else if (address_ + *n > area_end()) {
-      err.add(operands[0].column, "DS " + shown_value(*n) + " from " + hex(address_) + " passes " + hex(area_end() - 1));
+      err.add(operands[0].column,
+              "DS " + shown_value(*n) + " from " + hex(address_) + " passes " + hex(area_end() - 1));
     } else {
       address_ += *n;
     }
@@ -719,7 +728,10 @@ class assembler {
     if (!v) return std::nullopt;
     if (*v < low || *v > high) {
       err.add(o.column, "the value " + shown_value(*v) + " is out of range for " + ins.mnemonic + " (" +
-                            (high == 7 ? "0-7" : high == 0xFF ? "8 bits" : "16 bits") + ")");
+                            (high == 7      ? "0-7"
+                             : high == 0xFF ? "8 bits"
+                                            : "16 bits") +
+                            ")");
       return std::nullopt;
     }
     return *v;
@@ -743,8 +755,7 @@ class assembler {
       written = "decimal " + shown(first.text) + " = " + hex(*v);
       // 3000 for 3000H: the digits read as hexadecimal fall in the window.
       long as_hex = std::strtol(first.text.c_str(), nullptr, 16);
-      if (as_hex >= static_cast<long>(MEM_BASE) && as_hex < WINDOW_END)
-        hint = "; did you mean " + first.text + "H?";
+      if (as_hex >= static_cast<long>(MEM_BASE) && as_hex < WINDOW_END) hint = "; did you mean " + first.text + "H?";
     }
     err.add(o.column, "the address " + written + " lies outside the memory " + memory_text() + hint);
     return std::nullopt;
@@ -779,8 +790,11 @@ class assembler {
 
   static int operands_of(form kind) {
     switch (kind) {
-      case form::none: case form::condition: return 0;
-      case form::reg_reg: case form::reg_byte: case form::pair_word: return 2;
+      case form::none:
+      case form::condition: return 0;
+      case form::reg_reg:
+      case form::reg_byte:
+      case form::pair_word: return 2;
       default: return 1;
     }
   }
@@ -799,8 +813,7 @@ class assembler {
     std::optional<long> value;
     switch (ins.shape.kind) {
       case form::none:
-      case form::condition:
-        break;
+      case form::condition: break;
       case form::reg:
       case form::reg_dest: {
         int r = register_operand(ins, ops[0], err);

@@ -93,8 +93,9 @@ asm_listing listing_to_asm(const cod_program& program) {
       return out;
     }
     if (mnemonic != t.mnemonic || operand != t.operand) {
-      out.reason = at_line(k, "the texts \"" + shown(mnemonic + " " + operand) + "\" do not match the opcode " + hex_byte(op) +
-                                  ", which the keypad shows as \"" + t.mnemonic + " " + t.operand + "\"");
+      out.reason = at_line(k, "the texts \"" + shown(mnemonic + " " + operand) + "\" do not match the opcode " +
+                                  hex_byte(op) + ", which the keypad shows as \"" + t.mnemonic + " " + t.operand +
+                                  "\"");
       return out;
     }
     code.push_back({program.origin + static_cast<int>(k), op, low, high, t});

@@ -9,8 +9,10 @@ constexpr bool parse_hex_digits(std::string_view s, std::size_t max, unsigned& v
   if (s.empty() || s.size() > max) return false;
   value = 0;
   for (char ch : s) {
-    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-          : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
+    int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+            : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+            : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                                       : -1;
     if (d < 0) return false;
     value = value * 16 + static_cast<unsigned>(d);
   }

@@ -72,9 +72,7 @@ namespace {
 template <std::uint8_t op>
 constexpr unsigned STATES = OPCODES[op].t;
 // What a conditional jump, call or return adds when its condition holds.
-constexpr unsigned taken_extra(const char* family) {
-  return family_named(family)->t_taken - family_named(family)->t;
-}
+constexpr unsigned taken_extra(const char* family) { return family_named(family)->t_taken - family_named(family)->t; }
 constexpr unsigned JUMP_TAKEN = taken_extra("Jc"), CALL_TAKEN = taken_extra("Cc"), RET_TAKEN = taken_extra("Rc");
 constexpr std::size_t LAST = PROG_END - MEM_BASE;  // the program counter's last offset
 
@@ -117,7 +115,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 #define GET(n) GET_##n
 #define SET(n, v) SET_##n(v)
 
-#define M_AT(addr) mem[(addr) - MEM_BASE]
+#define M_AT(addr) mem[(addr)-MEM_BASE]
 #define OPCODE mem[pc]
 #define IMM8 mem[pc + 1]
 // One 16-bit load: through the machine's pointer the compilers no longer
@@ -179,10 +177,11 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
   } while (0)
 // The add's carry is set unless the countdown ran out (see tally).
 #define COUNTED (HERE + (std::uint64_t{0} - ONE_COUNT))
-#define NEXT                                                                     \
-  do {                                                                           \
-    if (!__builtin_add_overflow(tally, COUNTED, &tally)) [[unlikely]] goto look; \
-    DISPATCH;                                                                    \
+#define NEXT                                                          \
+  do {                                                                \
+    if (!__builtin_add_overflow(tally, COUNTED, &tally)) [[unlikely]] \
+      goto look;                                                      \
+    DISPATCH;                                                         \
   } while (0)
 // A step can only leave the window at its end, and stays inside mem.
 #define STEP(length)              \
@@ -255,6 +254,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 
 #define STORE_BACK(at) store_registers(a, f, bc, de, hl, *slow.m, at, sp)
 
+// clang-format off
 #ifdef __wasm__
 // WebAssembly has no indirect jump: a computed goto becomes a table of
 // label numbers and one switch on the number loaded. A switch on the opcode
@@ -266,6 +266,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 #else
 #define GOTO_OPCODE goto* table[OPCODE]
 #endif
+// clang-format on
 
 // Every handler needs two pointers, the window and the handler table. With
 // the window no longer at a fixed address, GCC's allocation keeps a register
@@ -280,6 +281,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 
 // Each handler is a block of its own, with its clock states as HERE: OP
 // closes the block before it.
+// clang-format off
 #define OP(hex)  \
   }              \
   op_0x##hex : { \
@@ -288,7 +290,7 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
   &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, \
   &&op_0x##h##6, &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, \
   &&op_0x##h##C, &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
-
+// clang-format on
 
 
 }  // namespace
@@ -310,8 +312,14 @@ static_assert(std::uint64_t{LOOK_INTERVAL} * most_states() + OPCODES[OP_HLT].t <
 // runs only where a stretch ends: written into each of the engine's exits,
 // it doubled the size of the browser build's engine.
 [[gnu::noinline]] void store_registers(std::uint8_t a, std::uint8_t f, std::uint16_t bc, std::uint16_t de,
-                                      std::uint16_t hl, machine& m, std::uint16_t pc, std::uint16_t sp) {
-  m.a = a; m.b = GET(0); m.c = GET(1); m.d = GET(2); m.e = GET(3); m.h = GET(4); m.l = GET(5);
+                                       std::uint16_t hl, machine& m, std::uint16_t pc, std::uint16_t sp) {
+  m.a = a;
+  m.b = GET(0);
+  m.c = GET(1);
+  m.d = GET(2);
+  m.e = GET(3);
+  m.h = GET(4);
+  m.l = GET(5);
   m.f = f;
   m.pc = pc;
   m.sp = sp;
@@ -354,6 +362,7 @@ template <bool Hooked, bool Poll>
   }
   DISPATCH;
 
+  // clang-format off
   {  // OP(00) closes this
   OP(00) if (slow.o->nop_pause) {                               // NOP
     slow.pausing = true;
@@ -645,6 +654,7 @@ dispatch:
     CASE_ROW(8) CASE_ROW(9) CASE_ROW(A) CASE_ROW(B) CASE_ROW(C) CASE_ROW(D) CASE_ROW(E) CASE_ROW(F)
   }
 #endif
+  // clang-format on
 
 look:
   slow.tstates += tally & STATES_PART;

@@ -43,9 +43,9 @@ constexpr int NO_KEY = -1;
 
 struct run_result {
   run_end end;
-  std::uint16_t pc, sp;           // as the last complete instruction left them
-  std::uint64_t instructions;     // instructions carried out
-  std::uint16_t fault_address;    // memory_fault: the first address outside 2000H-3FFFH
+  std::uint16_t pc, sp;         // as the last complete instruction left them
+  std::uint64_t instructions;   // instructions carried out
+  std::uint16_t fault_address;  // memory_fault: the first address outside 2000H-3FFFH
   // Clock states (T-states) of the instructions carried out, as the
   // instruction table in core/opcodes.h counts them; a run that ends at
   // HLT includes the HLT's.

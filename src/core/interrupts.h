@@ -20,9 +20,9 @@ const char* line_name(interrupt_line l);  // "TRAP", "RST7.5", ..., "INTR"
 std::uint16_t vector_of(interrupt_line l);
 
 struct interrupt_state {
-  bool enabled = false;      // the interrupt enable flip-flop
-  bool ei_delay = false;     // EI just ran: nothing maskable before the next instruction ends
-  std::uint8_t masks = 0x07; // bit 2 RST 7.5, bit 1 RST 6.5, bit 0 RST 5.5; 1 masks
+  bool enabled = false;        // the interrupt enable flip-flop
+  bool ei_delay = false;       // EI just ran: nothing maskable before the next instruction ends
+  std::uint8_t masks = 0x07;   // bit 2 RST 7.5, bit 1 RST 6.5, bit 0 RST 5.5; 1 masks
   bool rst75_pending = false;  // the flip-flop a rising edge of RST 7.5 sets
   bool trap_pending = false;   // a rising edge of TRAP not yet taken
   bool sod = false;            // the serial output line

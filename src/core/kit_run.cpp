@@ -176,7 +176,10 @@ done kit_cpu::execute(std::uint8_t op, std::uint64_t& states) {
         if (rp < 2) {  // STAX, LDAX
           const std::uint16_t a = pair(rp);
           if (!reach(a)) return done::fault;
-          if (load) m.a = at(a); else at(a) = m.a;
+          if (load)
+            m.a = at(a);
+          else
+            at(a) = m.a;
         } else if (rp == 2) {  // SHLD, LHLD
           if (!reach2(imm16)) return done::fault;
           if (load) {
@@ -188,7 +191,10 @@ done kit_cpu::execute(std::uint8_t op, std::uint64_t& states) {
           }
         } else {  // STA, LDA
           if (!reach(imm16)) return done::fault;
-          if (load) m.a = at(imm16); else at(imm16) = m.a;
+          if (load)
+            m.a = at(imm16);
+          else
+            at(imm16) = m.a;
         }
         return step(length);
       }
@@ -224,15 +230,18 @@ done kit_cpu::execute(std::uint8_t op, std::uint64_t& states) {
       states = static_cast<std::uint64_t>(::tstates(op, true));
       [[fallthrough]];
     case 1:
-      if (op == 0xE9) return jump(hl());          // PCHL
-      if (op == 0xF9) { m.sp = hl(); return step(1); }  // SPHL
-      if (op == 0xD9) return step(1);              // undefined
+      if (op == 0xE9) return jump(hl());  // PCHL
+      if (op == 0xF9) {
+        m.sp = hl();
+        return step(1);
+      }                                // SPHL
+      if (op == 0xD9) return step(1);  // undefined
       if (!reach2(m.sp)) return done::fault;
       {
         const std::uint16_t w = word_at(m.sp);
         m.sp = static_cast<std::uint16_t>(m.sp + 2);
         if ((op & 7) == 0 || op == 0xC9) return jump(w);  // RET
-        if (rp == 3) {  // POP PSW
+        if (rp == 3) {                                    // POP PSW
           m.f = static_cast<std::uint8_t>(w & alu::FLAG_MASK);
           m.a = static_cast<std::uint8_t>(w >> 8);
         } else {

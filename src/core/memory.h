@@ -3,11 +3,11 @@
 // machine (core/machine.h). There is no memory outside the window.
 #pragma once
 
-constexpr unsigned MEM_BASE = 0x2000;     // first address of the window
-constexpr unsigned MEM_SIZE = 0x2000;     // bytes in the window
-constexpr unsigned PROG_START = 0x2000;   // programs are loaded and started here
-constexpr unsigned PROG_END = 0x2FFF;     // last address the program counter may hold
-constexpr unsigned DATA_START = 0x3000;   // data area, shown by the Data Sheet
+constexpr unsigned MEM_BASE = 0x2000;    // first address of the window
+constexpr unsigned MEM_SIZE = 0x2000;    // bytes in the window
+constexpr unsigned PROG_START = 0x2000;  // programs are loaded and started here
+constexpr unsigned PROG_END = 0x2FFF;    // last address the program counter may hold
+constexpr unsigned DATA_START = 0x3000;  // data area, shown by the Data Sheet
 constexpr unsigned DATA_END = 0x3FFF;
 constexpr unsigned STACK_START = 0x2FFF;  // SP at the start of every run
 constexpr unsigned VECTOR_BYTES = 0x40;   // the kit's memory at 0000H-003FH, where the restarts go

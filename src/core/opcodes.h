@@ -42,8 +42,8 @@ inline constexpr const char* REGISTER_NAME[8] = {"B", "C", "D", "E", "H", "L", "
 inline constexpr const char* PAIR_NAME[4] = {"B", "D", "H", "SP"};  // PUSH and POP: PSW for SP
 inline constexpr const char* PAIR_PSW_NAME = "PSW";
 inline constexpr const char* CONDITION_NAME[8] = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"};
-constexpr int M_CODE = 6;      // M's register code: the byte at HL
-constexpr int SP_CODE = 3;    // SP's pair code (PSW's for PUSH and POP)
+constexpr int M_CODE = 6;   // M's register code: the byte at HL
+constexpr int SP_CODE = 3;  // SP's pair code (PSW's for PUSH and POP)
 
 // Where the operand codes go: a register in bits 0-2 (source) or 3-5
 // (destination), a pair in bits 4-5, a condition or RST's number in bits 3-5.
@@ -99,8 +99,8 @@ enum memory_use : std::uint8_t { MEM_NO, MEM_RD, MEM_WR, MEM_RW };
 enum reg_write : std::uint8_t {
   W_NONE,
   W_A,
-  W_DEST,   // the register in bits 3-5 (M: memory, as mem says)
-  W_PAIR,   // the pair in bits 4-5 (SP: the stack pointer; PSW: A and the flags)
+  W_DEST,  // the register in bits 3-5 (M: memory, as mem says)
+  W_PAIR,  // the pair in bits 4-5 (SP: the stack pointer; PSW: A and the flags)
   W_HL,
   W_DE_HL,  // both (XCHG)
 };
@@ -228,8 +228,11 @@ inline constexpr std::uint8_t UNDEFINED[] = {0x08, 0x10, 0x18, 0x28, 0x38, 0xCB,
 // Bytes that follow the opcode in each form.
 constexpr int operand_bytes(operand_form f) {
   switch (f) {
-    case operand_form::reg_byte: case operand_form::byte: return 1;
-    case operand_form::pair_word: case operand_form::word: case operand_form::condition_word: return 2;
+    case operand_form::reg_byte:
+    case operand_form::byte: return 1;
+    case operand_form::pair_word:
+    case operand_form::word:
+    case operand_form::condition_word: return 2;
     default: return 0;
   }
 }
@@ -241,8 +244,13 @@ constexpr bool is_conditional(operand_form f) {
 constexpr std::uint8_t flags_set(flag_rule r) {
   switch (r) {
     case F_NONE: return 0;
-    case F_INR: case F_DCR: return alu::FS | alu::FZ | alu::FAC | alu::FP;
-    case F_RL: case F_RR: case F_STC: case F_CMC: case F_DAD: return alu::FCY;
+    case F_INR:
+    case F_DCR: return alu::FS | alu::FZ | alu::FAC | alu::FP;
+    case F_RL:
+    case F_RR:
+    case F_STC:
+    case F_CMC:
+    case F_DAD: return alu::FCY;
     default: return alu::FLAG_MASK;
   }
 }
@@ -275,11 +283,15 @@ struct spread {
 constexpr spread spread_of(operand_form f) {
   switch (f) {
     case operand_form::reg: return {8, SOURCE_SHIFT};
-    case operand_form::reg_dest: case operand_form::reg_byte: return {8, DEST_SHIFT};
+    case operand_form::reg_dest:
+    case operand_form::reg_byte: return {8, DEST_SHIFT};
     case operand_form::reg_reg: return {64, SOURCE_SHIFT};
-    case operand_form::pair: case operand_form::pair_psw: case operand_form::pair_word: return {4, PAIR_SHIFT};
+    case operand_form::pair:
+    case operand_form::pair_psw:
+    case operand_form::pair_word: return {4, PAIR_SHIFT};
     case operand_form::pair_bd: return {2, PAIR_SHIFT};
-    case operand_form::condition: case operand_form::condition_word: return {8, CONDITION_SHIFT};
+    case operand_form::condition:
+    case operand_form::condition_word: return {8, CONDITION_SHIFT};
     case operand_form::rst: return {8, RST_SHIFT};
     default: return {1, 0};
   }
@@ -303,7 +315,8 @@ constexpr void add_effects(const instruction_family& fam, std::uint8_t op, opcod
       if (writes) throw "a source register that is written";
       i.reads_memory = reads && src == M_CODE;
       break;
-    case operand_form::reg_dest: case operand_form::reg_byte:
+    case operand_form::reg_dest:
+    case operand_form::reg_byte:
       i.reads_memory = reads && dest == M_CODE;
       i.writes_memory = writes && dest == M_CODE;
       break;
@@ -312,9 +325,7 @@ constexpr void add_effects(const instruction_family& fam, std::uint8_t op, opcod
       i.reads_memory = src == M_CODE;
       i.writes_memory = dest == M_CODE;
       break;
-    default:
-      i.reads_memory = reads;
-      i.writes_memory = writes;
+    default: i.reads_memory = reads; i.writes_memory = writes;
   }
   // Registers, and SP as a pair.
   switch (fam.writes) {
@@ -326,9 +337,12 @@ constexpr void add_effects(const instruction_family& fam, std::uint8_t op, opcod
       break;
     case W_PAIR:
       if (!has_pair) throw "a pair its form has no bits for";
-      if (pair != SP_CODE) i.writes = static_cast<std::uint8_t>(reg_bit(2 * pair) | reg_bit(2 * pair + 1));
-      else if (f == operand_form::pair_psw) i.writes = reg_bit(7);
-      else i.moves_sp = true;
+      if (pair != SP_CODE)
+        i.writes = static_cast<std::uint8_t>(reg_bit(2 * pair) | reg_bit(2 * pair + 1));
+      else if (f == operand_form::pair_psw)
+        i.writes = reg_bit(7);
+      else
+        i.moves_sp = true;
       break;
     case W_HL: i.writes = reg_bit(4) | reg_bit(5); break;
     case W_DE_HL: i.writes = reg_bit(2) | reg_bit(3) | reg_bit(4) | reg_bit(5); break;
@@ -357,7 +371,8 @@ constexpr machine_cycles parse_cycles(const char* letters, std::uint8_t op) {
       case 'M': k = ((op >> SOURCE_SHIFT) & 7) == M_CODE ? cycle_kind::read : cycle_kind::write; break;
       default: throw "a machine cycle letter that Intel's summary does not use";
     }
-    if ((c.count == 0) != (k == cycle_kind::fetch4 || k == cycle_kind::fetch6)) throw "cycles that do not start with one fetch";
+    if ((c.count == 0) != (k == cycle_kind::fetch4 || k == cycle_kind::fetch6))
+      throw "cycles that do not start with one fetch";
     c.kind[c.count++] = k;
   }
   return c;
@@ -366,7 +381,8 @@ constexpr machine_cycles parse_cycles(const char* letters, std::uint8_t op) {
 constexpr bool names_m(operand_form f, std::uint8_t op) {
   switch (f) {
     case operand_form::reg: return (op & 7) == M_CODE;
-    case operand_form::reg_dest: case operand_form::reg_byte: return ((op >> DEST_SHIFT) & 7) == M_CODE;
+    case operand_form::reg_dest:
+    case operand_form::reg_byte: return ((op >> DEST_SHIFT) & 7) == M_CODE;
     case operand_form::reg_reg: return (op & 7) == M_CODE || ((op >> DEST_SHIFT) & 7) == M_CODE;
     default: return false;
   }

@@ -9,9 +9,9 @@
 #include "ui/textstyle.h"
 
 namespace {
-constexpr int COLUMN = 25;  // width of one value column
+constexpr int COLUMN = 25;                      // width of one value column
 constexpr int VALUE_Y = REGISTER_PANEL_Y + 24;  // centre line of the value row
-constexpr char BLANK[] = "\xDB\xDB\xDB";  // solid blocks over the previous value
+constexpr char BLANK[] = "\xDB\xDB\xDB";        // solid blocks over the previous value
 }  // namespace
 
 void showregs() {

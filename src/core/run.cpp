@@ -36,13 +36,20 @@ translated_end run_translated(run_state& slow, bool poll) {
   machine& m = *slow.m;
   if (!translation::intact(m)) return translated_end::code_changed;
   if (poll && (keyboard_detail::codes_waiting || slow.opt == KEY_ESC)) return translated_end::interpreter;
-  translation::state s{m.a, m.f, static_cast<std::uint32_t>(m.b << 8 | m.c), static_cast<std::uint32_t>(m.d << 8 | m.e),
-                       static_cast<std::uint32_t>(m.h << 8 | m.l), slow.sp, static_cast<std::uint32_t>(slow.pc + MEM_BASE),
-                       slow.countdown, 0, translation::stop_reason::interpreter};
+  translation::state s{m.a,
+                       m.f,
+                       static_cast<std::uint32_t>(m.b << 8 | m.c),
+                       static_cast<std::uint32_t>(m.d << 8 | m.e),
+                       static_cast<std::uint32_t>(m.h << 8 | m.l),
+                       slow.sp,
+                       static_cast<std::uint32_t>(slow.pc + MEM_BASE),
+                       slow.countdown,
+                       0,
+                       translation::stop_reason::interpreter};
   translation::run(s);
   store_registers(static_cast<std::uint8_t>(s.a), static_cast<std::uint8_t>(s.f), static_cast<std::uint16_t>(s.bc),
-                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl), m, static_cast<std::uint16_t>(s.pc),
-                  static_cast<std::uint16_t>(s.sp));
+                  static_cast<std::uint16_t>(s.de), static_cast<std::uint16_t>(s.hl), m,
+                  static_cast<std::uint16_t>(s.pc), static_cast<std::uint16_t>(s.sp));
   slow.pc = s.pc - MEM_BASE;
   slow.sp = static_cast<std::uint16_t>(s.sp);
   slow.countdown = s.countdown;
@@ -129,8 +136,10 @@ run_result run_program(machine& m, const run_options& o) {
     }
     single_steps = 0;
     const bool over = next_stretch(slow);
-    if (slow.pausing) take_pause(slow, looks, o);
-    else if (!over) look_at_host(looks, o);
+    if (slow.pausing)
+      take_pause(slow, looks, o);
+    else if (!over)
+      look_at_host(looks, o);
     if (over) return slow.out;
   }
 }

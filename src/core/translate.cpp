@@ -61,13 +61,12 @@ struct byte_range {
 std::vector<byte_range> code_ranges;
 bool have_translation = false, translated_nop_pause = false;
 std::vector<unsigned> added_entries;
-bool entry_added = false;          // since the last translation
+bool entry_added = false;           // since the last translation
 std::uint64_t next_translation_at;  // instructions into the run
 unsigned translated_count;          // instructions in the last translation
 
 void mark_writable() {
-  for (unsigned a = 0; a < 0x10000; ++a)
-    writable[a] = in_window(a) && !(in_program(a) && fixed[a - PROG_START]);
+  for (unsigned a = 0; a < 0x10000; ++a) writable[a] = in_window(a) && !(in_program(a) && fixed[a - PROG_START]);
   writable[0x10000] = 0;
 }
 
@@ -75,8 +74,10 @@ void keep_code_bytes() {
   code_ranges.clear();
   for (unsigned k = 0; k < PROG_SIZE; ++k) {
     if (!fixed[k]) continue;
-    if (!code_ranges.empty() && code_ranges.back().to == k) ++code_ranges.back().to;
-    else code_ranges.push_back({k, k + 1});
+    if (!code_ranges.empty() && code_ranges.back().to == k)
+      ++code_ranges.back().to;
+    else
+      code_ranges.push_back({k, k + 1});
   }
   std::memcpy(translated_bytes, &on->at(PROG_START), PROG_SIZE);
 }

@@ -6,23 +6,25 @@ namespace translation {
 
 // ---- Registers ----
 
-local writer::pair_of(unsigned r) {
-  return r < 2 ? BC : r < 4 ? DE : HL;
-}
+local writer::pair_of(unsigned r) { return r < 2 ? BC : r < 4 ? DE : HL; }
 
 void writer::get_reg(unsigned r) {
   if (r == 7) return w_.get(A);
   w_.get(pair_of(r));
-  if (r % 2 == 0) w_.c(8), w_.op(OP_SHR_U);
-  else w_.c(0xFF), w_.op(OP_AND);
+  if (r % 2 == 0)
+    w_.c(8), w_.op(OP_SHR_U);
+  else
+    w_.c(0xFF), w_.op(OP_AND);
 }
 
 // From the byte on the stack.
 void writer::set_reg(unsigned r) {
   if (r == 7) return w_.set(A);
   const local p = pair_of(r);
-  if (r % 2 == 0) w_.c(8), w_.op(OP_SHL), w_.get(p), w_.c(0xFF);
-  else w_.get(p), w_.c(0xFF00);
+  if (r % 2 == 0)
+    w_.c(8), w_.op(OP_SHL), w_.get(p), w_.c(0xFF);
+  else
+    w_.get(p), w_.c(0xFF00);
   w_.op(OP_AND), w_.op(OP_OR), w_.set(p);
 }
 
@@ -74,9 +76,7 @@ void writer::check_word(bool below, bool for_store) {
 }
 
 // Not 0 unless a store may go ahead at both X and X + 1 (each flag 0 or 1).
-void writer::both_writable() {
-  w_.load_word(address_of(writable)), w_.c(0x0101), w_.op(OP_XOR);
-}
+void writer::both_writable() { w_.load_word(address_of(writable)), w_.c(0x0101), w_.op(OP_XOR); }
 
 // Stores the pair's bytes at X (low) and X + 1 (high), then SP := X.
 void writer::push_pair(local p) {
@@ -91,8 +91,6 @@ void writer::pop_word() {
   w_.get(X), w_.load_word(window_);
 }
 
-void writer::sp_up() {
-  w_.get(SP), w_.c(2), w_.op(OP_ADD), w_.c(0xFFFF), w_.op(OP_AND), w_.set(SP);
-}
+void writer::sp_up() { w_.get(SP), w_.c(2), w_.op(OP_ADD), w_.c(0xFFFF), w_.op(OP_AND), w_.set(SP); }
 
 }  // namespace translation

@@ -13,8 +13,10 @@ std::array<std::uint8_t, 256> make_step_flags(bool up) {
   std::array<std::uint8_t, 256> t{};
   for (unsigned r = 0; r < t.size(); ++r) {
     std::uint8_t f = 0;
-    if (up) alu::inr(static_cast<std::uint8_t>(r - 1), f);
-    else alu::dcr(static_cast<std::uint8_t>(r + 1), f);
+    if (up)
+      alu::inr(static_cast<std::uint8_t>(r - 1), f);
+    else
+      alu::dcr(static_cast<std::uint8_t>(r + 1), f);
     t[r] = f;
   }
   return t;
@@ -23,9 +25,7 @@ const std::array<std::uint8_t, 256> inr_flags = make_step_flags(true), dcr_flags
 
 }  // namespace
 
-void writer::szp() {
-  w_.load8(szp_);
-}
+void writer::szp() { w_.load8(szp_); }
 
 // R := the byte on the stack plus delta, flags as INR or DCR.
 void writer::inr_dcr(std::int32_t delta) {
@@ -66,14 +66,20 @@ void writer::rotate(std::uint8_t op) {
   const bool left = op == 0x07 || op == 0x17, through_carry = op == 0x17 || op == 0x1F;
   w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.set(W);  // the old CY
   w_.get(F), w_.c(0xFF ^ alu::FCY), w_.op(OP_AND), w_.get(A);
-  if (left) w_.c(7), w_.op(OP_SHR_U);
-  else w_.c(1), w_.op(OP_AND);
+  if (left)
+    w_.c(7), w_.op(OP_SHR_U);
+  else
+    w_.c(1), w_.op(OP_AND);
   w_.op(OP_OR), w_.set(F);
   // The bit entering A: the old CY, or the bit that left.
-  if (through_carry) w_.get(W);
-  else w_.get(F), w_.c(alu::FCY), w_.op(OP_AND);
-  if (left) w_.get(A), w_.c(1), w_.op(OP_SHL), w_.op(OP_OR), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
-  else w_.c(7), w_.op(OP_SHL), w_.get(A), w_.c(1), w_.op(OP_SHR_U), w_.op(OP_OR), w_.set(A);
+  if (through_carry)
+    w_.get(W);
+  else
+    w_.get(F), w_.c(alu::FCY), w_.op(OP_AND);
+  if (left)
+    w_.get(A), w_.c(1), w_.op(OP_SHL), w_.op(OP_OR), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+  else
+    w_.c(7), w_.op(OP_SHL), w_.get(A), w_.c(1), w_.op(OP_SHR_U), w_.op(OP_OR), w_.set(A);
 }
 
 }  // namespace translation

@@ -118,9 +118,7 @@ block program_blocks::read_block(unsigned at, std::vector<unsigned>& work) const
     b.body.push_back(i);
     mark_fixed(i);
     switch (i.k) {
-      case kind::plain:
-        pc = after;
-        continue;
+      case kind::plain: pc = after; continue;
       case kind::jump:
         work.push_back(i.word());
         b.end = tail::none;
@@ -131,13 +129,9 @@ block program_blocks::read_block(unsigned at, std::vector<unsigned>& work) const
         b.end = tail::none;
         return b;
       case kind::ret:
-      case kind::pchl:
-        b.end = tail::none;
-        return b;
+      case kind::pchl: b.end = tail::none; return b;
       case kind::jump_if:
-      case kind::call_if:
-        work.push_back(i.word());
-        [[fallthrough]];
+      case kind::call_if: work.push_back(i.word()); [[fallthrough]];
       default:  // ret_if
         b.next = after;
         work.push_back(after);

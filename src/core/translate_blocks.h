@@ -41,7 +41,18 @@ inline std::uint8_t byte_at(unsigned addr) { return on->at(addr); }
 // code; ret_inline and ret_if_inline go on after that call when they pop
 // that address.
 enum class kind {
-  plain, stop, jump, jump_if, call, call_if, ret, ret_if, pchl, call_inline, ret_inline, ret_if_inline
+  plain,
+  stop,
+  jump,
+  jump_if,
+  call,
+  call_if,
+  ret,
+  ret_if,
+  pchl,
+  call_inline,
+  ret_inline,
+  ret_if_inline
 };
 
 struct insn {

@@ -54,9 +54,7 @@ bool writer::jumps_to_itself(const block& b) {
                      [&](const insn& i) { return has_target(i.k) && i.word() == b.start; });
 }
 
-unsigned writer::count() const {
-  return static_cast<unsigned>(b_->body.size());
-}
+unsigned writer::count() const { return static_cast<unsigned>(b_->body.size()); }
 
 void writer::write_block(unsigned k) {
   k_ = k;
@@ -86,15 +84,12 @@ void writer::write_code(const block& b, bool in_place) {
   }
   for (index_ = 0; index_ < n; ++index_) write(b_->body[index_]);
   switch (b_->end) {
-    case tail::stop_at:
-      w_.c(static_cast<std::int32_t>(b_->next)), w_.set(PC), w_.br(exit_);
-      break;
+    case tail::stop_at: w_.c(static_cast<std::int32_t>(b_->next)), w_.set(PC), w_.br(exit_); break;
     case tail::go_to:
       if (in_place && k_ + 1 < blocks_.size() && blocks_[k_ + 1].start == b_->next) break;  // its code comes next
       go_to(b_->next);
       break;
-    case tail::none:
-      break;
+    case tail::none: break;
   }
   if (loops_) w_.end();
   b_ = outer, loops_ = outer_loops, index_ = outer_index, inlined_ = outer_inlined, guesses_ = outer_guesses;

@@ -24,8 +24,10 @@ void writer::write(const insn& i) {
     return;
   }
   if (op >= 0x80 && op < 0xC0) {
-    if (s == 6) read_at(HL);
-    else get_reg(s);
+    if (s == 6)
+      read_at(HL);
+    else
+      get_reg(s);
     return alu_op(d);
   }
   if ((op & 0xC7) == 0xC6) {
@@ -45,13 +47,11 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
       return;
     case 0x03:  // INX
     case 0x0B:  // DCX
-      w_.get(rp_of(rp)), w_.c(1), w_.op(op & 0x08 ? OP_SUB : OP_ADD), w_.c(0xFFFF), w_.op(OP_AND),
-          w_.set(rp_of(rp));
+      w_.get(rp_of(rp)), w_.c(1), w_.op(op & 0x08 ? OP_SUB : OP_ADD), w_.c(0xFFFF), w_.op(OP_AND), w_.set(rp_of(rp));
       return;
     case 0x09:  // DAD
       w_.get(HL), w_.get(rp_of(rp)), w_.op(OP_ADD), w_.tee(W), w_.c(0xFFFF), w_.op(OP_AND), w_.set(HL);
-      w_.get(F), w_.c(0xFF ^ alu::FCY), w_.op(OP_AND), w_.get(W), w_.c(16), w_.op(OP_SHR_U), w_.op(OP_OR),
-          w_.set(F);
+      w_.get(F), w_.c(0xFF ^ alu::FCY), w_.op(OP_AND), w_.get(W), w_.c(16), w_.op(OP_SHR_U), w_.op(OP_OR), w_.set(F);
       return;
   }
   switch (op & 0x07) {
@@ -96,7 +96,8 @@ void writer::write_low(const insn& i, unsigned d, unsigned rp) {
     case 0x27:  // DAA
       w_.get(A), w_.get(F), w_.c(alu::FCY), w_.op(OP_AND), w_.c(8), w_.op(OP_SHL), w_.op(OP_OR);
       w_.get(F), w_.c(alu::FAC), w_.op(OP_AND), w_.c(5), w_.op(OP_SHL), w_.op(OP_OR);
-      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(alu::daa_table.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND), w_.set(A);
+      w_.c(1), w_.op(OP_SHL), w_.load16(address_of(alu::daa_table.data())), w_.tee(W), w_.c(0xFF), w_.op(OP_AND),
+          w_.set(A);
       w_.get(W), w_.c(8), w_.op(OP_SHR_U), w_.set(F);
       return;
     case 0x2F:  // CMA
@@ -127,15 +128,9 @@ void writer::write_direct(const insn& i) {
     case 0x22:  // at + 1 is at1 here: FFFFH's next byte is never fine
       w_.c(static_cast<std::int32_t>(at)), w_.get(HL), w_.store_word(window_);
       return;
-    case 0x2A:
-      w_.c(static_cast<std::int32_t>(at)), w_.load_word(window_), w_.set(HL);
-      return;
-    case 0x32:
-      w_.c(static_cast<std::int32_t>(at)), w_.get(A), w_.store8(window_);
-      return;
-    default:
-      w_.c(static_cast<std::int32_t>(at)), w_.load8(window_), w_.set(A);
-      return;
+    case 0x2A: w_.c(static_cast<std::int32_t>(at)), w_.load_word(window_), w_.set(HL); return;
+    case 0x32: w_.c(static_cast<std::int32_t>(at)), w_.get(A), w_.store8(window_); return;
+    default: w_.c(static_cast<std::int32_t>(at)), w_.load8(window_), w_.set(A); return;
   }
 }
 
@@ -143,30 +138,24 @@ void writer::write_direct(const insn& i) {
 void writer::write_high(const insn& i, unsigned cc, unsigned rp) {
   const std::uint8_t op = i.op;
   switch (i.k) {
-    case kind::jump:
-      return go_to(i.word());
+    case kind::jump: return go_to(i.word());
     case kind::jump_if:
       condition(cc);
       w_.open(OP_IF);
       go_to(i.word());
       w_.end();
       return take_back_states(taken_extra(i));
-    case kind::call:
-      return call_to(i);
-    case kind::call_inline:
-      return call_inline(i);
-    case kind::ret_inline:
-      return ret_inline(i);
-    case kind::ret_if_inline:
-      return ret_if_inline(i, cc);
+    case kind::call: return call_to(i);
+    case kind::call_inline: return call_inline(i);
+    case kind::ret_inline: return ret_inline(i);
+    case kind::ret_if_inline: return ret_if_inline(i, cc);
     case kind::call_if:
       condition(cc);
       w_.open(OP_IF);
       call_to(i);
       w_.end();
       return take_back_states(taken_extra(i));
-    case kind::ret:
-      return ret();
+    case kind::ret: return ret();
     case kind::ret_if:
       condition(cc);
       w_.open(OP_IF);
@@ -178,8 +167,7 @@ void writer::write_high(const insn& i, unsigned cc, unsigned rp) {
       jump_to_w();
       w_.get(W), w_.set(PC), w_.br(top_);
       return;
-    default:
-      break;
+    default: break;
   }
   if ((op & 0xCF) == 0xC1) {  // POP
     pop_word();

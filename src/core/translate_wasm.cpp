@@ -27,7 +27,7 @@ void put_sleb(std::vector<std::uint8_t>& b, std::int32_t v) {
 std::vector<std::uint8_t> writer::module() {
   function_body();
   std::vector<std::uint8_t> m{0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
-  section(m, 1, {1, 0x60, 1, TYPE_I32, 0});                                    // (func (param i32))
+  section(m, 1, {1, 0x60, 1, TYPE_I32, 0});                                        // (func (param i32))
   section(m, 2, {1, 3, 'e', 'n', 'v', 6, 'm', 'e', 'm', 'o', 'r', 'y', 2, 0, 1});  // env.memory
   section(m, 3, {1, 0});
   section(m, 7, {1, 3, 'r', 'u', 'n', 0, 0});

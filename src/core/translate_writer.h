@@ -31,14 +31,14 @@ class writer {
   body w_;
   int exit_ = 0, top_ = 0, self_ = 0;
   const block* b_ = nullptr;
-  unsigned k_ = 0;  // the number of the block being written
-  int inlined_ = 0;  // the construct of the subroutine written in, while in it
-  bool copying_ = false;  // writing a copy of an earlier block
+  unsigned k_ = 0;                                  // the number of the block being written
+  int inlined_ = 0;                                 // the construct of the subroutine written in, while in it
+  bool copying_ = false;                            // writing a copy of an earlier block
   const std::vector<unsigned>* guesses_ = nullptr;  // where the block's return may go
-  bool loops_ = false;  // the block is a loop: it jumps to its own start
-  unsigned index_ = 0;  // of the instruction being written, in its block
-  const unsigned mem_ = address_of(on->mem);  // mem[0], address 2000H
-  const unsigned window_ = mem_ - MEM_BASE;  // add an 8085 address inside the window
+  bool loops_ = false;                              // the block is a loop: it jumps to its own start
+  unsigned index_ = 0;                              // of the instruction being written, in its block
+  const unsigned mem_ = address_of(on->mem);        // mem[0], address 2000H
+  const unsigned window_ = mem_ - MEM_BASE;         // add an 8085 address inside the window
   const unsigned szp_ = address_of(alu::szp.data());
 
   static void section(std::vector<std::uint8_t>& m, std::uint8_t id, const std::vector<std::uint8_t>& content);

@@ -105,7 +105,8 @@ class reader {
       at(*top.get("random"), "random cases are judged by a reference program: reference = \"solution.asm\"");
     // The keys are read in their order, and kit comes after case.
     if (!out_.ex.kit)
-      for (const toml::source_region& where : kit_only_) at(where, "this works on the trainer kit: put kit = true at the top");
+      for (const toml::source_region& where : kit_only_)
+        at(where, "this works on the trainer kit: put kit = true at the top");
   }
 
  private:

@@ -3,18 +3,17 @@
 #include "core/opcodes.h"
 #include "platform/graphics.h"
 
-const char* instruction[INSTRUCTION_BUTTONS + 1] = {
-    "MOV",  "MVI", "LDA",  "STA",  "LHLD", "SHLD", "LDAX", "STAX", "LXI", "XCHG",
-    "HLT",  "NOP", "ADD",  "ADI",  "ADC",  "ACI",  "SUB",  "SUI",  "SBB", "SBI",
-    "INR",  "DCR", "INX",  "DCX",  "DAD",  "DAA",  "ANA",  "ANI",  "XRA", "XRI",
-    "ORA",  "ORI", "RLC",  "RRC",  "RAL",  "RAR",  "CMP",  "CPI",  "CMC", "STC",
-    "JMP",  "Jc",  "CALL", "Cc",   "RET",  "Rc",   "RST",  "PCHL", "PUSH", "POP",
-    "XTHL", "SPHL", "IN",  "OUT",  "EI",   "DI",   "RIM",  "SIM",  "CMA", "Undo",
-    nullptr};
+const char* instruction[INSTRUCTION_BUTTONS + 1] = {"MOV",  "MVI",  "LDA",  "STA",  "LHLD", "SHLD", "LDAX", "STAX",
+                                                    "LXI",  "XCHG", "HLT",  "NOP",  "ADD",  "ADI",  "ADC",  "ACI",
+                                                    "SUB",  "SUI",  "SBB",  "SBI",  "INR",  "DCR",  "INX",  "DCX",
+                                                    "DAD",  "DAA",  "ANA",  "ANI",  "XRA",  "XRI",  "ORA",  "ORI",
+                                                    "RLC",  "RRC",  "RAL",  "RAR",  "CMP",  "CPI",  "CMC",  "STC",
+                                                    "JMP",  "Jc",   "CALL", "Cc",   "RET",  "Rc",   "RST",  "PCHL",
+                                                    "PUSH", "POP",  "XTHL", "SPHL", "IN",   "OUT",  "EI",   "DI",
+                                                    "RIM",  "SIM",  "CMA",  "Undo", nullptr};
 const char* registers[REGISTER_BUTTONS] = {"A", "B", "C", "D", "E", "H", "L", "M"};
 const char* regpair[PAIR_BUTTONS] = {"B", "D", "H", "SP", "PSW"};
-const char* number[DIGIT_BUTTONS] = {"0", "1", "2", "3", "4", "5", "6", "7",
-                                     "8", "9", "A", "B", "C", "D", "E", "F"};
+const char* number[DIGIT_BUTTONS] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
 
 namespace {
 
@@ -36,11 +35,10 @@ void place(button& b, const char* caption, int left, int top, int width, int id)
 }
 
 // A grid of equal buttons, row by row.
-void grid(button* b, const char* const* captions, int count, int columns, int left, int top,
-          int width, int pitch, int first_id) {
+void grid(button* b, const char* const* captions, int count, int columns, int left, int top, int width, int pitch,
+          int first_id) {
   for (int k = 0; k < count; ++k)
-    place(b[k], captions[k], left + pitch * (k % columns), top + ROW_PITCH * (k / columns), width,
-          first_id + k);
+    place(b[k], captions[k], left + pitch * (k % columns), top + ROW_PITCH * (k / columns), width, first_id + k);
 }
 
 // Which buttons a group enables and which it disables (none for the
@@ -81,14 +79,12 @@ void showbutton(int x, int y) {
           y + ROW_PITCH * (k / SMALL_COLUMNS), SMALL_WIDTH, k == REG_A ? REG_A_ID : REGISTER_ID + k - 1);
   for (int k = PAIR_B; k <= PAIR_H; ++k)
     place(regpairbut[k], regpair[k], x + PAIRS_DX + SMALL_PITCH * k, y + PAIRS_DY, SMALL_WIDTH, PAIR_ID + k);
-  place(regpairbut[PAIR_SP], regpair[PAIR_SP], x + PAIRS_DX, y + PAIRS_SECOND_ROW_DY, SMALL_WIDTH,
-        PAIR_SP_PSW_ID);
-  place(regpairbut[PAIR_PSW], regpair[PAIR_PSW], x + PSW_DX, y + PAIRS_SECOND_ROW_DY, PSW_WIDTH,
-        PAIR_SP_PSW_ID);
-  grid(numberbut, number, DIGIT_BUTTONS, SMALL_COLUMNS, x + DIGITS_DX, y + DIGITS_DY, SMALL_WIDTH,
-       SMALL_PITCH, DIGIT_ID);
-  grid(jumpbut, CONDITION_NAME, CONDITION_BUTTONS, CONDITION_COLUMNS, x + CONDITIONS_DX, y + CONDITIONS_DY,
-       SMALL_WIDTH, SMALL_PITCH, CONDITION_ID);
+  place(regpairbut[PAIR_SP], regpair[PAIR_SP], x + PAIRS_DX, y + PAIRS_SECOND_ROW_DY, SMALL_WIDTH, PAIR_SP_PSW_ID);
+  place(regpairbut[PAIR_PSW], regpair[PAIR_PSW], x + PSW_DX, y + PAIRS_SECOND_ROW_DY, PSW_WIDTH, PAIR_SP_PSW_ID);
+  grid(numberbut, number, DIGIT_BUTTONS, SMALL_COLUMNS, x + DIGITS_DX, y + DIGITS_DY, SMALL_WIDTH, SMALL_PITCH,
+       DIGIT_ID);
+  grid(jumpbut, CONDITION_NAME, CONDITION_BUTTONS, CONDITION_COLUMNS, x + CONDITIONS_DX, y + CONDITIONS_DY, SMALL_WIDTH,
+       SMALL_PITCH, CONDITION_ID);
   exitbut.caption = "X";
   exitbut.set(EXIT_LEFT, EXIT_TOP, EXIT_RIGHT, EXIT_BOTTOM, button::button_count, LIGHTGRAY);
   exitbut.draw();

@@ -30,7 +30,7 @@ enum keypad_groups {
   GROUP_PAIRS = 3,             // enables B, D, H, SP; disables all five
   GROUP_PAIRS_BD = 33,
   GROUP_DIGITS = 4,
-  GROUP_DIGITS_0_7 = 44,       // RST
+  GROUP_DIGITS_0_7 = 44,  // RST
   GROUP_CONDITIONS = 5
 };
 

@@ -26,8 +26,8 @@ struct kit_file_error {
 
 struct kit_file_read {
   kit_layout layout;
-  intr_answer intr;  // RST 7 unless the file says otherwise
-  unsigned baud = 0;  // 0 when the file gives none
+  intr_answer intr;                    // RST 7 unless the file says otherwise
+  unsigned baud = 0;                   // 0 when the file gives none
   std::vector<kit_file_error> errors;  // by line and column; none when the file is good
 };
 

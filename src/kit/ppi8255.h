@@ -27,7 +27,9 @@ class ppi8255 {
   // nothing, so its lines are 0 for the lamps and coils on them.
   std::uint8_t driven_a() const { return a_out ? latch_a : 0; }
   std::uint8_t driven_b() const { return b_out ? latch_b : 0; }
-  std::uint8_t driven_c() const { return pins_c() & static_cast<std::uint8_t>((c_high_out ? 0xF0 : 0) | (c_low_out ? 0x0F : 0)); }
+  std::uint8_t driven_c() const {
+    return pins_c() & static_cast<std::uint8_t>((c_high_out ? 0xF0 : 0) | (c_low_out ? 0x0F : 0));
+  }
   std::uint8_t control() const { return word; }
 
  private:

@@ -50,8 +50,7 @@ outcome parse_line_event(const std::string& text, line_event& into) {
   if (into.line == interrupt_line::none) return failed("the line is one of TRAP, RST7.5, RST6.5, RST5.5, INTR");
   const std::string times = text.substr(at + 1);
   const std::size_t dash = times.find('-');
-  if (!decimal(times.substr(0, dash), into.from))
-    return failed("the T-state is a decimal number, such as RST7.5@1200");
+  if (!decimal(times.substr(0, dash), into.from)) return failed("the T-state is a decimal number, such as RST7.5@1200");
   into.until.reset();
   if (dash == std::string::npos) return {};
   std::uint64_t until = 0;
@@ -84,8 +83,7 @@ std::uint8_t scripted_kit::in(std::uint8_t port, std::uint64_t tstate) {
 void scripted_kit::out(std::uint8_t port, std::uint8_t value, std::uint64_t tstate) {
   devices.out(port, value, tstate);
   tell("OUT " + hex(port, 2) + " = " + hex(value, 2) + " at T " + std::to_string(tstate));
-  if (*devices.message() && static_cast<std::uint8_t>(port - devices.layout().ppi) == 3)
-    tell(devices.message());
+  if (*devices.message() && static_cast<std::uint8_t>(port - devices.layout().ppi) == 3) tell(devices.message());
 }
 
 // A pulse is high at the first sample point from its T-state on (RIM at the
@@ -115,9 +113,7 @@ interrupt_lines scripted_kit::lines(std::uint64_t tstate) {
   return l;
 }
 
-bool scripted_kit::sid(std::uint64_t tstate) {
-  return sid_sent && serial_level(sid_text, sid_bit, sid_bit, tstate);
-}
+bool scripted_kit::sid(std::uint64_t tstate) { return sid_sent && serial_level(sid_text, sid_bit, sid_bit, tstate); }
 
 void scripted_kit::sod(bool level, std::uint64_t tstate) { sod_changes.push_back({tstate, level}); }
 

@@ -47,7 +47,7 @@ serial_text decode_serial(const std::vector<serial_edge>& edges, std::uint64_t n
     const serial_edge& fall = edges[i];
     if (fall.level || i == 0 || !edges[i - 1].level) continue;
     const std::uint64_t start = fall.tstate;
-    if (start + bit * 10 > now) break;  // the frame is not complete yet
+    if (start + bit * 10 > now) break;       // the frame is not complete yet
     if (line.at(start + bit / 2)) continue;  // a glitch, not a start bit
     unsigned char c = 0;
     for (int b = 0; b < 8; ++b)

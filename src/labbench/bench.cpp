@@ -41,7 +41,7 @@ constexpr box MACHINE{4, 4, 315, 136};
 constexpr box MEMORY{4, 140, 315, 338};
 constexpr box PROGRAM{4, 342, 315, 476};
 constexpr int STRIP = 18;
-constexpr int LINE = 12;        // a line of small text
+constexpr int LINE = 12;  // a line of small text
 unsigned clock_hz = DEFAULT_CLOCK_HZ;
 constexpr int TEXT_LEFT = 10;
 
@@ -81,12 +81,12 @@ struct control {
 
 // The buttons by what they do; their keys are the run's keys.
 control controls[] = {
-    {{10, 162, 44, 176, "PC", 0}, PAGE_PC},         {{48, 162, 82, 176, "SP", 0}, PAGE_SP},
-    {{86, 162, 130, 176, "3000", 0}, PAGE_DATA},    {{134, 162, 160, 176, "<", 0}, PAGE_BACK},
-    {{164, 162, 190, 176, ">", 0}, PAGE_ON},        {{290, 364, 310, 386, "^", 0}, LIST_UP},
-    {{290, 416, 310, 438, "v", 0}, LIST_DOWN},      {{10, 452, 80, 470, "Back F6", 0}, STEP_BACK},
-    {{86, 452, 156, 470, "Step F7", 0}, STEP},      {{162, 452, 232, 470, "Run F9", 0}, RUN_ON},
-    {{238, 452, 308, 470, "Stop Esc", 0}, STOP},      {{270, 6, 310, 20, "Kit", 0}, KIT},
+    {{10, 162, 44, 176, "PC", 0}, PAGE_PC},      {{48, 162, 82, 176, "SP", 0}, PAGE_SP},
+    {{86, 162, 130, 176, "3000", 0}, PAGE_DATA}, {{134, 162, 160, 176, "<", 0}, PAGE_BACK},
+    {{164, 162, 190, 176, ">", 0}, PAGE_ON},     {{290, 364, 310, 386, "^", 0}, LIST_UP},
+    {{290, 416, 310, 438, "v", 0}, LIST_DOWN},   {{10, 452, 80, 470, "Back F6", 0}, STEP_BACK},
+    {{86, 452, 156, 470, "Step F7", 0}, STEP},   {{162, 452, 232, 470, "Run F9", 0}, RUN_ON},
+    {{238, 452, 308, 470, "Stop Esc", 0}, STOP}, {{270, 6, 310, 20, "Kit", 0}, KIT},
     {{222, 6, 266, 20, "Bus", 0}, BUS},
 };
 
@@ -102,9 +102,9 @@ struct listed {
 
 struct bench_state {
   bool shown = false;
-  bool kit_page = false;  // the picture beside shows the trainer kit instead
+  bool kit_page = false;     // the picture beside shows the trainer kit instead
   bool timing_page = false;  // the picture beside shows the timing diagram instead
-  unsigned taken_seen = 0;  // the kit's interrupts taken in the run when the step view last looked
+  unsigned taken_seen = 0;   // the kit's interrupts taken in the run when the step view last looked
   const codesheet* sheet = nullptr;
   std::bitset<PROG_END - PROG_START + 1> breaks;
   int follow = FOLLOW_PC;
@@ -119,9 +119,9 @@ struct bench_state {
   std::bitset<MEM_SIZE> changed;
   const char* status = "";
   bool setter_known = false;
-  instruction_state setter;  // the last instruction that set flags
+  instruction_state setter;                 // the last instruction that set flags
   const char* unexplained = NO_SETTER_YET;  // the flags' heading while no setter is known
-  unsigned long program_number = 0;  // the sheet's program the marks belong to
+  unsigned long program_number = 0;         // the sheet's program the marks belong to
 
   // The run being watched.
   bool running = false, hooked = false, stepping = false, back_asked = false;
@@ -136,7 +136,7 @@ struct bench_state {
   std::vector<step_start> stepped;
   bool journal_setter_known = false;
   instruction_state journal_setter;  // the last to set flags before the journal started
-  ::machine start;  // as the run found it
+  ::machine start;                   // as the run found it
 };
 
 bench_state b;
@@ -651,8 +651,10 @@ bool stopped(const run_result& r, run_options* o) {
     b.pending_known = false;
     const instruction_state* setter = b.journal.last_flag_setter();
     b.setter_known = setter || b.journal_setter_known;
-    if (setter) b.setter = *setter;
-    else if (b.journal_setter_known) b.setter = b.journal_setter;
+    if (setter)
+      b.setter = *setter;
+    else if (b.journal_setter_known)
+      b.setter = b.journal_setter;
     const instruction_state* last = b.journal.last();
     b.last_tstates = last ? s.tstates - last->before.tstates : 0;
     // The instruction about to run and the one undone are gone.

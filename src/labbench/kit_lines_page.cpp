@@ -115,8 +115,8 @@ void draw_vectors(const machine& m) {
     const char* name;
     unsigned at;
   };
-  static constexpr vector_row ROWS[] = {{"RST 0", 0x00}, {"RST 1", 0x08}, {"RST 2", 0x10}, {"RST 3", 0x18},
-                                        {"RST 4", 0x20}, {"TRAP", 0x24},  {"RST 5", 0x28}, {"RST 5.5", 0x2C},
+  static constexpr vector_row ROWS[] = {{"RST 0", 0x00}, {"RST 1", 0x08},   {"RST 2", 0x10}, {"RST 3", 0x18},
+                                        {"RST 4", 0x20}, {"TRAP", 0x24},    {"RST 5", 0x28}, {"RST 5.5", 0x2C},
                                         {"RST 6", 0x30}, {"RST 6.5", 0x34}, {"RST 7", 0x38}, {"RST 7.5", 0x3C}};
   for (std::size_t i = 0; i < std::size(ROWS); ++i) {
     const vector_row& r = ROWS[i];

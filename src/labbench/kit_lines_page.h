@@ -22,9 +22,9 @@ struct taken_note {
 
 // What the page shows and its buttons change.
 struct panel {
-  interrupt_lines pressed;  // up for a moment after its button is pressed
-  interrupt_lines held;     // kept up by its Hold toggle (level lines)
-  intr_answer intr;  // what the kit answers INTR's acknowledge with: RST 7 unless chosen
+  interrupt_lines pressed;        // up for a moment after its button is pressed
+  interrupt_lines held;           // kept up by its Hold toggle (level lines)
+  intr_answer intr;               // what the kit answers INTR's acknowledge with: RST 7 unless chosen
   std::vector<taken_note> taken;  // the newest last
   std::vector<serial_edge> sod;   // SOD's changes in this run
   interrupt_lines lines() const;

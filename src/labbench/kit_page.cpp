@@ -103,15 +103,17 @@ void draw_leds(const kit& k) {
 void draw_digit(int x, int y, unsigned lit) {
   constexpr int W = 22, H = 40, T = 3;
   filled(x - 4, y - 4, x + W + 10, y + H + 4, BLACK);
-  auto seg = [&](int s, int l, int t, int r, int b) { filled(x + l, y + t, x + r, y + b, lit >> s & 1 ? LIGHTRED : DARKGRAY); };
-  seg(0, T, 0, W - T, T - 1);                       // a
-  seg(1, W - T + 1, T, W, H / 2 - 1);               // b
-  seg(2, W - T + 1, H / 2 + 1, W, H - T);           // c
-  seg(3, T, H - T + 1, W - T, H);                   // d
-  seg(4, 0, H / 2 + 1, T - 1, H - T);               // e
-  seg(5, 0, T, T - 1, H / 2 - 1);                   // f
-  seg(6, T, H / 2 - 1, W - T, H / 2 + 1);           // g
-  seg(7, W + 3, H - T + 1, W + 5, H);               // dp
+  auto seg = [&](int s, int l, int t, int r, int b) {
+    filled(x + l, y + t, x + r, y + b, lit >> s & 1 ? LIGHTRED : DARKGRAY);
+  };
+  seg(0, T, 0, W - T, T - 1);              // a
+  seg(1, W - T + 1, T, W, H / 2 - 1);      // b
+  seg(2, W - T + 1, H / 2 + 1, W, H - T);  // c
+  seg(3, T, H - T + 1, W - T, H);          // d
+  seg(4, 0, H / 2 + 1, T - 1, H - T);      // e
+  seg(5, 0, T, T - 1, H / 2 - 1);          // f
+  seg(6, T, H / 2 - 1, W - T, H / 2 + 1);  // g
+  seg(7, W + 3, H - T + 1, W + 5, H);      // dp
 }
 
 void draw_digits(const kit& k) {
@@ -160,11 +162,16 @@ void draw_stepper(const kit& k) {
                    stepper::HALF_STEPS_PER_TURN;
   const int R = r - 6, p = turn * 8 * R / stepper::HALF_STEPS_PER_TURN;
   int dx, dy;
-  if (p < R) dx = p, dy = -R;
-  else if (p < 3 * R) dx = R, dy = p - 2 * R;
-  else if (p < 5 * R) dx = 4 * R - p, dy = R;
-  else if (p < 7 * R) dx = -R, dy = 6 * R - p;
-  else dx = p - 8 * R, dy = -R;
+  if (p < R)
+    dx = p, dy = -R;
+  else if (p < 3 * R)
+    dx = R, dy = p - 2 * R;
+  else if (p < 5 * R)
+    dx = 4 * R - p, dy = R;
+  else if (p < 7 * R)
+    dx = -R, dy = 6 * R - p;
+  else
+    dx = p - 8 * R, dy = -R;
   setcolor(YELLOW);
   for (int w = -1; w <= 1; ++w) {
     line(cx + w, cy, cx + dx + w, cy + dy);

@@ -26,8 +26,22 @@ int ones(std::uint8_t v) {
   return n;
 }
 
-enum kinds { ADD, SUB, LOGIC_AND, LOGIC_OTHER, INR, DCR, DAA, ROTATE_LEFT, ROTATE_RIGHT, SET_CY, COMPLEMENT_CY,
-             DAD, POP_PSW, NONE };
+enum kinds {
+  ADD,
+  SUB,
+  LOGIC_AND,
+  LOGIC_OTHER,
+  INR,
+  DCR,
+  DAA,
+  ROTATE_LEFT,
+  ROTATE_RIGHT,
+  SET_CY,
+  COMPLEMENT_CY,
+  DAD,
+  POP_PSW,
+  NONE
+};
 
 kinds kind_of(std::uint8_t op) {
   switch (OPCODES[op].rule) {
@@ -82,8 +96,7 @@ void result_lines(writer& w, std::uint8_t r) {
 }
 
 // DAA adjusts a digit when it is over 9 or when its flag was already set.
-void digit_line(writer& w, int flag, const char* which, int digit, const char* name, bool was_set,
-                const char* adjust) {
+void digit_line(writer& w, int flag, const char* which, int digit, const char* name, bool was_set, const char* adjust) {
   if (digit > 9)
     w.line(flag, "%s digit %XH > 9, so +%s", which, digit, adjust);
   else if (was_set)
@@ -192,8 +205,7 @@ flag_reasons explain(const instruction_state& i, std::uint8_t flags) {
       for (int f = 0; f < FLAG_COUNT; ++f)
         w.line(f, "from the byte %02XH at %04XH", i.stacked, static_cast<unsigned>(i.before.sp));
       break;
-    case NONE:
-      return values_only(flags, "Flags");
+    case NONE: return values_only(flags, "Flags");
   }
   return out;
 }

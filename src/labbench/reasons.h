@@ -20,8 +20,8 @@ bool sets_flags(std::uint8_t op);
 enum shown_flags { FLAG_S, FLAG_Z, FLAG_AC, FLAG_P, FLAG_CY, FLAG_COUNT };
 
 struct flag_reasons {
-  char heading[48];              // "Flags as ADD B at 2004H left them"
-  char lines[FLAG_COUNT][48];   // "CY = 1: 9AH + 7FH carried out of bit 7"
+  char heading[48];            // "Flags as ADD B at 2004H left them"
+  char lines[FLAG_COUNT][48];  // "CY = 1: 9AH + 7FH carried out of bit 7"
 };
 
 // flags is the flag byte the instruction left.

@@ -39,12 +39,12 @@ void unsaved_work(bool unsaved);
 // Input, as the backends deliver it to the shared driver state.
 namespace backend_input {
 
-void pointer_moved(int x, int y);             // screen pixels; clamped to the set range
+void pointer_moved(int x, int y);            // screen pixels; clamped to the set range
 void button_changed(int button, bool down);  // button: 1 left, 2 right, 4 middle
 void all_buttons_up();
-void key_code(int code);                     // one byte: a character, or 0 then a scan code
-void extended_key(int scan);                 // 00H and scan, both or neither
-void close_requested();                      // the window's close button (platform/closing.h)
+void key_code(int code);      // one byte: a character, or 0 then a scan code
+void extended_key(int scan);  // 00H and scan, both or neither
+void close_requested();       // the window's close button (platform/closing.h)
 
 }  // namespace backend_input
 

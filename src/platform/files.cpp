@@ -80,26 +80,17 @@ std::nullptr_t fail(const char* why) {
 const char* reason(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return "no such file";
-    case EISDIR:
-      return IS_FOLDER;
+    case ENOTDIR: return "no such file";
+    case EISDIR: return IS_FOLDER;
     case EACCES:
-    case EPERM:
-      return "permission denied";
-    case ELOOP:
-      return "a loop of links";
-    case ENAMETOOLONG:
-      return "the name is too long";
+    case EPERM: return "permission denied";
+    case ELOOP: return "a loop of links";
+    case ENAMETOOLONG: return "the name is too long";
     case ENOSPC:
-    case EDQUOT:
-      return DISK_FULL;
-    case EROFS:
-      return "the file system is read-only";
-    case EIO:
-      return "input/output error";
-    default:
-      return std::strerror(err);
+    case EDQUOT: return DISK_FULL;
+    case EROFS: return "the file system is read-only";
+    case EIO: return "input/output error";
+    default: return std::strerror(err);
   }
 }
 
@@ -256,15 +247,12 @@ const char* create_refusal(int err, const std::string& folder) {
   struct statvfs fs;
   switch (err) {
     case EACCES:
-    case EPERM:
-      return FOLDER_READ_ONLY;
+    case EPERM: return FOLDER_READ_ONLY;
     case ENOSPC:
       // A create fails for want of an inode or of room for the folder's entry.
       return statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 && fs.f_favail == 0 ? NO_INODES : DISK_FULL;
-    case EEXIST:
-      return NO_FREE_NAME;
-    default:
-      return reason(err);
+    case EEXIST: return NO_FREE_NAME;
+    default: return reason(err);
   }
 }
 
@@ -275,10 +263,9 @@ const char* create_refusal(int err, const std::string& folder) {
 int create_beside(dos_file* f) {
   std::size_t start = folder_end(f->target);
   for (int i = 0; i < NEW_NAME_TRIES; ++i) {
-    f->temp = f->target.substr(0, start) + "." + f->target.substr(start) + "." + std::to_string(getpid()) +
-              "-" + std::to_string(new_names++) + NEW_ENDING;
-    int fd = step_allowed(dos_step::create) ? open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                                            : -1;
+    f->temp = f->target.substr(0, start) + "." + f->target.substr(start) + "." + std::to_string(getpid()) + "-" +
+              std::to_string(new_names++) + NEW_ENDING;
+    int fd = step_allowed(dos_step::create) ? open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
     if (fd >= 0 || errno != EEXIST) return fd;
     new_names = std::random_device{}();
   }
@@ -359,7 +346,9 @@ void dos_watch_steps(dos_step_hook hook) { step_hook = hook; }
 
 const char* dos_failure() { return last_failure; }
 
-std::string dos_cannot(const char* done) { return std::string("the file cannot be ") + done + " (" + last_failure + ")"; }
+std::string dos_cannot(const char* done) {
+  return std::string("the file cannot be ") + done + " (" + last_failure + ")";
+}
 
 dos_file* dos_open_write(const char* path) {
   auto f = new dos_file(-1, true);
@@ -405,8 +394,8 @@ dos_file* dos_open_read(const char* path) {
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail_errno();
   struct stat st;
-  const char* refused = fstat(fd, &st) != 0 ? reason(errno)
-                        : S_ISDIR(st.st_mode) ? IS_FOLDER
+  const char* refused = fstat(fd, &st) != 0    ? reason(errno)
+                        : S_ISDIR(st.st_mode)  ? IS_FOLDER
                         : !S_ISREG(st.st_mode) ? NOT_REGULAR
                                                : nullptr;
   if (refused) {

@@ -58,9 +58,9 @@ std::string dos_cannot(const char* done);
 std::vector<std::string> dos_names_ending(const char* extension);
 
 enum dos_attributes { DOS_READONLY = 1 };
-int dos_getattr(const char* path);           // attribute bits, or -1 if there is no such file
+int dos_getattr(const char* path);  // attribute bits, or -1 if there is no such file
 // DOS_READONLY takes every write bit away; without it the owner's comes back.
-int dos_setattr(const char* path, int attr); // 0 on success, -1 on failure
+int dos_setattr(const char* path, int attr);  // 0 on success, -1 on failure
 
 // Told of every file opened and of every change that is now in place (a
 // written file closed, an attribute set). A backend that keeps the files

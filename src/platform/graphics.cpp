@@ -155,7 +155,8 @@ void draw_bitmap_text(const char* s, int left, int top) {
     for (int row = 0; row < fonts::CELL; ++row)
       for (int col = 0; col < fonts::CELL; ++col)
         if (rows[row] & (0x80 >> col))
-          fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1, drawing().draw_color);
+          fill(cell_left + col * n, top + row * n, cell_left + col * n + n - 1, top + row * n + n - 1,
+               drawing().draw_color);
   }
 }
 
@@ -271,7 +272,7 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
       *out++ = x >= 0 && x < target->width && y >= 0 && y < target->height ? target->pixels()[y * target->width + x]
-                                                                             : std::uint8_t{BLACK};
+                                                                           : std::uint8_t{BLACK};
 }
 
 // Copying is the only way the program puts an image back.

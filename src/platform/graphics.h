@@ -4,8 +4,22 @@
 #pragma once
 
 enum bgi_colors {
-  BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+  BLACK,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE
 };
 enum graphics_drivers { DETECT = 0 };
 enum fill_patterns { EMPTY_FILL = 0, SOLID_FILL = 1 };
@@ -31,7 +45,7 @@ void rectangle(int left, int top, int right, int bottom);  // outline in the cur
 
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horiz, int vert);
-void outtextxy(int x, int y, const char* text);            // in the current colour
+void outtextxy(int x, int y, const char* text);  // in the current colour
 int textwidth(const char* text);
 int textheight(const char* text);
 

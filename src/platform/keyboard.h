@@ -50,9 +50,25 @@ enum dos_key_codes { KEY_EXTENDED = 0x00, KEY_BACKSPACE = 0x08, KEY_ENTER = 0x0D
 
 // Scan codes of the extended keys the simulator uses.
 enum dos_scan_codes {
-  SCAN_ALT_X = 0x2D, SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_F4 = 0x3E,
-  SCAN_F5 = 0x3F, SCAN_F6 = 0x40, SCAN_F7 = 0x41, SCAN_F8 = 0x42, SCAN_F9 = 0x43,
-  SCAN_F10 = 0x44, SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B,
-  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51, SCAN_INS = 0x52,
+  SCAN_ALT_X = 0x2D,
+  SCAN_F1 = 0x3B,
+  SCAN_F2 = 0x3C,
+  SCAN_F3 = 0x3D,
+  SCAN_F4 = 0x3E,
+  SCAN_F5 = 0x3F,
+  SCAN_F6 = 0x40,
+  SCAN_F7 = 0x41,
+  SCAN_F8 = 0x42,
+  SCAN_F9 = 0x43,
+  SCAN_F10 = 0x44,
+  SCAN_HOME = 0x47,
+  SCAN_UP = 0x48,
+  SCAN_PGUP = 0x49,
+  SCAN_LEFT = 0x4B,
+  SCAN_RIGHT = 0x4D,
+  SCAN_END = 0x4F,
+  SCAN_DOWN = 0x50,
+  SCAN_PGDN = 0x51,
+  SCAN_INS = 0x52,
   SCAN_DEL = 0x53
 };

@@ -53,9 +53,7 @@ void mouse_int33(mouse_regs* r) {
     case MOUSE_SHOW:
       if (mouse.shown < POINTER_SHOWN) ++mouse.shown;
       break;
-    case MOUSE_HIDE:
-      --mouse.shown;
-      break;
+    case MOUSE_HIDE: --mouse.shown; break;
     case MOUSE_STATUS:
       backend::idle_pump();
       // A press released again before this call still counts once, so a
@@ -70,14 +68,9 @@ void mouse_int33(mouse_regs* r) {
       mouse.y = r->dx;
       clamp_position();
       break;
-    case MOUSE_H_RANGE:
-      set_range(&mouse.min_x, &mouse.max_x, r->cx, r->dx);
-      break;
-    case MOUSE_V_RANGE:
-      set_range(&mouse.min_y, &mouse.max_y, r->cx, r->dx);
-      break;
-    default:
-      break;
+    case MOUSE_H_RANGE: set_range(&mouse.min_x, &mouse.max_x, r->cx, r->dx); break;
+    case MOUSE_V_RANGE: set_range(&mouse.min_y, &mouse.max_y, r->cx, r->dx); break;
+    default: break;
   }
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::uint32_t REGION_SPAN = 1u << 24;  // more than any object the module reads
-constexpr std::size_t MAX_REGIONS = 255;          // region 0 is left out, so that 0 is no address
+constexpr std::size_t MAX_REGIONS = 255;         // region 0 is left out, so that 0 is no address
 
 std::vector<const void*> regions;  // region k + 1 starts at (k + 1) * REGION_SPAN
 
@@ -30,10 +30,33 @@ std::uint8_t* host_address(std::uint32_t address) {
 }
 
 enum : std::uint8_t {
-  BLOCK = 0x02, LOOP = 0x03, IF = 0x04, END = 0x0B, BR = 0x0C, BR_TABLE = 0x0E, LOCAL_GET = 0x20,
-  LOCAL_SET = 0x21, LOCAL_TEE = 0x22, LOAD = 0x28, LOAD8_U = 0x2D, LOAD16_U = 0x2F, STORE = 0x36,
-  STORE8 = 0x3A, STORE16 = 0x3B, CONST = 0x41, EQZ = 0x45, EQ = 0x46, LE_U = 0x4D, GE_U = 0x4F, ADD = 0x6A, SUB = 0x6B,
-  AND = 0x71, OR = 0x72, XOR = 0x73, SHL = 0x74, SHR_U = 0x76,
+  BLOCK = 0x02,
+  LOOP = 0x03,
+  IF = 0x04,
+  END = 0x0B,
+  BR = 0x0C,
+  BR_TABLE = 0x0E,
+  LOCAL_GET = 0x20,
+  LOCAL_SET = 0x21,
+  LOCAL_TEE = 0x22,
+  LOAD = 0x28,
+  LOAD8_U = 0x2D,
+  LOAD16_U = 0x2F,
+  STORE = 0x36,
+  STORE8 = 0x3A,
+  STORE16 = 0x3B,
+  CONST = 0x41,
+  EQZ = 0x45,
+  EQ = 0x46,
+  LE_U = 0x4D,
+  GE_U = 0x4F,
+  ADD = 0x6A,
+  SUB = 0x6B,
+  AND = 0x71,
+  OR = 0x72,
+  XOR = 0x73,
+  SHL = 0x74,
+  SHR_U = 0x76,
 };
 
 struct reader {
@@ -92,7 +115,9 @@ bool map_ends(function& f) {
   while (r.ok && r.at < f.code.size()) {
     const std::uint8_t op = r.byte();
     switch (op) {
-      case BLOCK: case LOOP: case IF:
+      case BLOCK:
+      case LOOP:
+      case IF:
         r.byte();  // the block type
         open.push_back(r.at);
         break;
@@ -101,13 +126,30 @@ bool map_ends(function& f) {
         f.end_of[open.back()] = r.at;
         open.pop_back();
         break;
-      case BR: case LOCAL_GET: case LOCAL_SET: case LOCAL_TEE: r.uleb(); break;
+      case BR:
+      case LOCAL_GET:
+      case LOCAL_SET:
+      case LOCAL_TEE: r.uleb(); break;
       case BR_TABLE:
         for (std::uint32_t n = r.uleb() + 1; r.ok && n > 0; --n) r.uleb();
         break;
-      case LOAD: case LOAD8_U: case LOAD16_U: case STORE: case STORE8: case STORE16: r.uleb(), r.uleb(); break;
+      case LOAD:
+      case LOAD8_U:
+      case LOAD16_U:
+      case STORE:
+      case STORE8:
+      case STORE16: r.uleb(), r.uleb(); break;
       case CONST: r.sleb(); break;
-      case EQZ: case EQ: case LE_U: case GE_U: case ADD: case SUB: case AND: case OR: case XOR: case SHL:
+      case EQZ:
+      case EQ:
+      case LE_U:
+      case GE_U:
+      case ADD:
+      case SUB:
+      case AND:
+      case OR:
+      case XOR:
+      case SHL:
       case SHR_U: break;
       default: return false;
     }
@@ -192,7 +234,8 @@ void run_native_code(std::uint32_t arg) {
   while (r.at < code.size()) {
     const std::uint8_t op = r.byte();
     switch (op) {
-      case BLOCK: case LOOP: {
+      case BLOCK:
+      case LOOP: {
         r.byte();
         frames.push_back({r.at, kept.end_of[r.at], op == LOOP});
         break;
@@ -200,8 +243,10 @@ void run_native_code(std::uint32_t arg) {
       case IF: {
         r.byte();
         const std::size_t end = kept.end_of[r.at];
-        if (pop()) frames.push_back({r.at, end, false});
-        else r.at = end;
+        if (pop())
+          frames.push_back({r.at, end, false});
+        else
+          r.at = end;
         break;
       }
       case END:
@@ -223,7 +268,9 @@ void run_native_code(std::uint32_t arg) {
       case LOCAL_GET: stack.push_back(local[r.uleb()]); break;
       case LOCAL_SET: local[r.uleb()] = pop(); break;
       case LOCAL_TEE: local[r.uleb()] = stack.back(); break;
-      case LOAD: case LOAD8_U: case LOAD16_U: {
+      case LOAD:
+      case LOAD8_U:
+      case LOAD16_U: {
         r.uleb();
         const std::uint32_t offset = r.uleb();
         const std::uint8_t* p = host_address(pop() + offset);
@@ -232,7 +279,9 @@ void run_native_code(std::uint32_t arg) {
         stack.push_back(v);
         break;
       }
-      case STORE: case STORE8: case STORE16: {
+      case STORE:
+      case STORE8:
+      case STORE16: {
         r.uleb();
         const std::uint32_t offset = r.uleb(), v = pop();
         std::memcpy(host_address(pop() + offset), &v, op == STORE ? 4 : op == STORE16 ? 2 : 1);

@@ -101,8 +101,10 @@ const char* hand_over(pid_t child, int fd, const std::string& text, printer_wait
   for (;;) {
     while (fd >= 0 && done < text.size()) {
       ssize_t w = write(fd, text.data() + done, text.size() - done);
-      if (w > 0) done += static_cast<std::size_t>(w);
-      else if (w < 0 && errno == EINTR) continue;
+      if (w > 0)
+        done += static_cast<std::size_t>(w);
+      else if (w < 0 && errno == EINTR)
+        continue;
       else {
         gone = w < 0 && errno == EPIPE;
         break;  // else the pipe is full
@@ -116,8 +118,10 @@ const char* hand_over(pid_t child, int fd, const std::string& text, printer_wait
     int raw = 0;
     const pid_t r = waitpid(child, &raw, WNOHANG);
     if (r == child) {
-      if (done < text.size()) why = STOPPED_READING;
-      else if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) why = REFUSED;
+      if (done < text.size())
+        why = STOPPED_READING;
+      else if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
+        why = REFUSED;
       break;
     }
     if (r < 0 && errno != EINTR) {
@@ -164,7 +168,8 @@ const char* print_end(printer_wait waiting) {
   }
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   // A spooler that stops reading must not end the simulator with SIGPIPE.
-  struct sigaction ignore{}, old{};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &old);

@@ -22,8 +22,8 @@ extern bool dirty;
 // Every string drawn on the screen by outtextxy.
 using drawn_text = ::drawn_text;
 void note_text(const char* text, int left, int top, int right, int bottom);
-const drawn_text* find_text(const char* text, int left = 0, int top = 0,
-                            int right = WIDTH - 1, int bottom = HEIGHT - 1);
+const drawn_text* find_text(const char* text, int left = 0, int top = 0, int right = WIDTH - 1,
+                            int bottom = HEIGHT - 1);
 // The most recently drawn text inside the rectangle, or null.
 const drawn_text* last_text(int left, int top, int right, int bottom);
 

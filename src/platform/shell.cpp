@@ -40,7 +40,8 @@ int run_shell(const char*) {
   std::fflush(nullptr);
 
   // As system() does: an interrupt typed in the shell is the shell's, not ours.
-  struct sigaction ignore{}, old_int{}, old_quit{};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);

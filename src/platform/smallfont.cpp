@@ -106,8 +106,8 @@ constexpr entry TABLE[] = {
     {'|', {1, "00 07", false}},
     {'}', {3, "00 11 12 23 14 15 06", false}},
     {'~', {5, "02 11 33 42", false}},
-    {0xDB, {5, "", true}},                                  // full block, to erase a value
-    {0xE6, {5, "02 08|05 16 36 45|42 46", false}},          // micro sign
+    {0xDB, {5, "", true}},                          // full block, to erase a value
+    {0xE6, {5, "02 08|05 16 36 45|42 46", false}},  // micro sign
 };
 
 }  // namespace

@@ -12,9 +12,8 @@ namespace {
 // The classic arrow: X outline, o fill, hot spot at the top-left corner.
 constexpr int ARROW_WIDTH = 10, ARROW_HEIGHT = 16;
 constexpr const char* ARROW[ARROW_HEIGHT] = {
-    "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ",
-    "XoooooX   ", "XooooooX  ", "XoooooooX ", "XooooooooX", "XoooooXXXX", "XooXooX   ",
-    "XoX XooX  ", "XX  XooX  ", "X    XooX ", "      XX  ",
+    "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ", "XoooooX   ", "XooooooX  ",
+    "XoooooooX ", "XooooooooX", "XoooooXXXX", "XooXooX   ", "XoX XooX  ", "XX  XooX  ", "X    XooX ", "      XX  ",
 };
 
 int min(int a, int b) { return a < b ? a : b; }

@@ -47,7 +47,7 @@ class codesheet : public sheet {
 
   // Editing; on an empty list (or at the end, for del and movedown) they
   // change and redraw nothing.
-  void undo();      // removes the instruction that ends at curr
+  void undo();  // removes the instruction that ends at curr
   // A builder's entry whose opcode never came (its wait was cancelled)
   // removed, as if it had not been started; nothing else changes.
   void drop_pending();
@@ -90,12 +90,12 @@ class codesheet : public sheet {
   // mark the file the sheet lets go of read-only, so Save As cannot write
   // over it until it is opened again; Open clears the mark of the file it
   // opens. Open reads the whole file before it changes anything.
-  void close();              // New: empties the list, the origin 2000H again
+  void close();  // New: empties the list, the origin 2000H again
   void open();
-  bool file_save(int id);    // SAVE_MODE or SAVE_AS_MODE; whether it saved
+  bool file_save(int id);       // SAVE_MODE or SAVE_AS_MODE; whether it saved
   bool save(const char* name);  // whether it was written; a failure is told in a box
-  void print();              // the file as last saved, to the print spooler
-  void let_go_of_file();     // marks the current file read-only, if it exists
+  void print();                 // the file as last saved, to the print spooler
+  void let_go_of_file();        // marks the current file read-only, if it exists
 
   // The list without redrawing, for Open and New: every entry behind the
   // head released (the origin stays), or one entry added behind curr, the

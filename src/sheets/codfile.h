@@ -21,8 +21,8 @@ constexpr int COD_OPERAND_CHARS = 7;
 
 // One program byte as the Coding Sheet holds it.
 struct cod_entry {
-  int opcd = 0;                                 // 0..255
-  char mnemonic[COD_MNEMONIC_CHARS + 1] = {};   // " " first marks a continuation byte
+  int opcd = 0;                                // 0..255
+  char mnemonic[COD_MNEMONIC_CHARS + 1] = {};  // " " first marks a continuation byte
   char operand[COD_OPERAND_CHARS + 1] = {};
 };
 
@@ -33,7 +33,7 @@ struct cod_program {
 
 struct cod_read {
   bool ok = false;
-  std::string reason;  // why the file was refused, when not ok
+  std::string reason;        // why the file was refused, when not ok
   bool cannot_open = false;  // refused before reading: dos_failure() says why
   cod_program program;
 };

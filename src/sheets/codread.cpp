@@ -80,7 +80,8 @@ struct reader {
     if (!field(3, skip) || !field(COD_MNEMONIC_CHARS, mnemonic) || !field(2, skip) ||
         !field(COD_OPERAND_CHARS, operand) || !field(2, skip) || !field(2, opcode))
       return false;
-    if (!is_hex(opcode)) return refuse(at_line(line, "the opcode " + shown(opcode) + " is not hexadecimal (two digits 0-9, A-F)"));
+    if (!is_hex(opcode))
+      return refuse(at_line(line, "the opcode " + shown(opcode) + " is not hexadecimal (two digits 0-9, A-F)"));
     auto& entries = result.program.entries;
     if (result.program.origin + static_cast<int>(entries.size()) + 2 > WINDOW_END)
       return refuse(at_line(line, "the program with its closing HLT does not fit below 4000H"));
@@ -129,7 +130,8 @@ struct reader {
     start s = line_start(address);
     if (s == start::footer) return refuse("the file holds no program lines; line 4 should be the first one");
     if (s == start::refused) return false;
-    if (!is_hex(address)) return refuse(at_line(line, "the address " + shown(address) + " is not hexadecimal (four digits 0-9, A-F)"));
+    if (!is_hex(address))
+      return refuse(at_line(line, "the address " + shown(address) + " is not hexadecimal (four digits 0-9, A-F)"));
     int origin = atoh(address);
     if (origin < static_cast<int>(MEM_BASE) || origin >= WINDOW_END)
       return refuse(at_line(line, "the origin " + hex4(origin) + " lies outside 2000H-3FFFH"));

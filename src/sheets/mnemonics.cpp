@@ -19,7 +19,8 @@ instr_text instruction_text(unsigned char opcode, unsigned char low, unsigned ch
     case operand_form::reg_dest: prefix = REGISTER_NAME[d]; break;
     case operand_form::reg_reg: prefix = std::string(REGISTER_NAME[d]) + "," + REGISTER_NAME[s]; break;
     case operand_form::reg_byte: prefix = std::string(REGISTER_NAME[d]) + ","; break;
-    case operand_form::pair: case operand_form::pair_bd: prefix = PAIR_NAME[rp]; break;
+    case operand_form::pair:
+    case operand_form::pair_bd: prefix = PAIR_NAME[rp]; break;
     case operand_form::pair_psw: prefix = rp == SP_CODE ? PAIR_PSW_NAME : PAIR_NAME[rp]; break;
     case operand_form::pair_word: prefix = std::string(PAIR_NAME[rp]) + ","; break;
     case operand_form::rst: prefix = std::to_string(d); break;

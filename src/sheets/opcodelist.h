@@ -2,8 +2,8 @@
 #pragma once
 #include "sheets/codfile.h"
 
-constexpr int OPCD_PENDING = -1;   // an instruction whose opcode is not set yet
-constexpr int OPCD_ORIGIN = 0x100; // from here up: an origin marker holding an address
+constexpr int OPCD_PENDING = -1;    // an instruction whose opcode is not set yet
+constexpr int OPCD_ORIGIN = 0x100;  // from here up: an origin marker holding an address
 // An entry holds what a line of a program file holds.
 constexpr int MNEMONIC_CHARS = COD_MNEMONIC_CHARS;
 constexpr int OPERAND_CHARS = COD_OPERAND_CHARS;

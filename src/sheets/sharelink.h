@@ -22,7 +22,7 @@
 constexpr unsigned SHARED_DATA_BYTES = DATA_END - DATA_START + 1;
 
 struct shared_program {
-  cod_program program;                               // entries as the keypad builds them
+  cod_program program;                                  // entries as the keypad builds them
   std::array<unsigned char, SHARED_DATA_BYTES> data{};  // 3000H-3FFFH, zero where the link has nothing
 };
 

@@ -41,8 +41,7 @@ int sheet::clicked() {
   return mptr.Button == 1 && holds(mptr.X, mptr.Y) ? 1 : 0;
 }
 
-void sheet::drawframe(const int* separators, int separator_count, const column_head* heads,
-                      int head_count) const {
+void sheet::drawframe(const int* separators, int separator_count, const column_head* heads, int head_count) const {
   const int bottom = y + SHEET_BODY_HEIGHT, right = x + width, top = y - SHEET_TITLE_HEIGHT;
   setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x, y, right, bottom);

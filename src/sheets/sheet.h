@@ -22,8 +22,8 @@ struct column_head {
 
 class sheet {
  public:
-  int x;      // left edge
-  int y;      // top of the ruled body
+  int x;  // left edge
+  int y;  // top of the ruled body
   int width;
   char file_name[13];  // 8.3 and a NUL; the Data Sheet's stays empty
 
@@ -42,8 +42,7 @@ class sheet {
   // The frame, the 20 row lines, the column separators (x offsets, drawn
   // from y to the bottom edge) and the column heads. Leaves the title bar
   // alone and the pointer as it is.
-  void drawframe(const int* separators, int separator_count, const column_head* heads,
-                 int head_count) const;
+  void drawframe(const int* separators, int separator_count, const column_head* heads, int head_count) const;
 
   // Whether (px, py) lies strictly inside the frame.
   bool holds(int px, int py) const;

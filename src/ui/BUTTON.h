@@ -6,7 +6,7 @@
 
 class button {
  public:
-  std::int16_t ID;  // what isclicked reports; 0 can never be told from no click
+  std::int16_t ID;                        // what isclicked reports; 0 can never be told from no click
   std::int16_t top, left, bottom, right;  // edges included
   std::int16_t color;                     // face colour
   std::int16_t disable_status;            // 0 enabled, 1 disabled

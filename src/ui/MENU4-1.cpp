@@ -24,10 +24,10 @@ constexpr int BOX_BOTTOM = 30;
 constexpr int TITLE_Y = 15;
 constexpr int DROPDOWN_TOP = 32;
 constexpr int ITEM_HEIGHT = 17;
-constexpr int ITEM_MARGIN = 5;     // from the drop-down's top to its first item, and below the last
-constexpr int CAPTION_INDENT = 10; // from the drop-down's left edge to an item's caption
-constexpr int HIGHLIGHT_INSET = 5; // the highlight band leaves this much of the body at each side
-constexpr int TRACKING_SLACK = 5;  // columns right of the drop-down that still track the items
+constexpr int ITEM_MARGIN = 5;      // from the drop-down's top to its first item, and below the last
+constexpr int CAPTION_INDENT = 10;  // from the drop-down's left edge to an item's caption
+constexpr int HIGHLIGHT_INSET = 5;  // the highlight band leaves this much of the body at each side
+constexpr int TRACKING_SLACK = 5;   // columns right of the drop-down that still track the items
 constexpr int HIGHLIGHT_HZ = 1850;
 constexpr int HIGHLIGHT_MS = 20;
 
@@ -184,8 +184,7 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
     }
     large_text_style();
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    const bool entered_another =
-        t.shown_top != t.entered_top && t.shown_bottom != t.entered_bottom;
+    const bool entered_another = t.shown_top != t.entered_top && t.shown_bottom != t.entered_bottom;
     if (t.shown && entered_another) {
       MouseHide();
       setfillstyle(SOLID_FILL, LIGHTGRAY);
@@ -218,8 +217,7 @@ void menu::showbars(mousedata* Mptr, int* open_menu, int* ctr) {
   // once; a second poll here would take it away from whichever test came
   // after it, while a held press is seen by every poll anyway.
   // csy + h - item_margin is the lower boundary of the last item's band.
-  if (Mptr->Button == 1 &&
-      (Mptr->Y > csy + h - ITEM_MARGIN || Mptr->X < csx || Mptr->X > csx + width))
+  if (Mptr->Button == 1 && (Mptr->Y > csy + h - ITEM_MARGIN || Mptr->X < csx || Mptr->X > csx + width))
     menuhide(open_menu, ctr);
 }
 

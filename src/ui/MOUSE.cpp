@@ -64,8 +64,8 @@ void showtime(const time_of_day& t) {
   bar(clock_box::LEFT + 1, clock_box::TOP + 1, clock_box::RIGHT - 1, clock_box::BOTTOM - 1);
 
   char text[9];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.ti_hour} % 100,
-                unsigned{t.ti_min} % 100, unsigned{t.ti_sec} % 100);
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.ti_hour} % 100, unsigned{t.ti_min} % 100,
+                unsigned{t.ti_sec} % 100);
   setcolor(BLACK);
   bitmap_text_style();
   settextjustify(CENTER_TEXT, CENTER_TEXT);

@@ -9,9 +9,9 @@ struct time_of_day;
 // registers are laid out. Button is the mask of the last poll: bit 0 left,
 // bit 1 right, bit 2 middle; the toolkit tests for exactly 1 or exactly 0.
 struct mousedata {
-  std::int16_t Flag;    // driver status from the reset: 0 absent, -1 present
+  std::int16_t Flag;  // driver status from the reset: 0 absent, -1 present
   std::int16_t Button;
-  std::int16_t X, Y;    // pointer position in screen pixels
+  std::int16_t X, Y;                    // pointer position in screen pixels
   std::int16_t MinX, MaxX, MinY, MaxY;  // the pointer's allowed range
 };
 

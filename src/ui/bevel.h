@@ -12,5 +12,4 @@ enum class bottom_left { to_left_edge, to_bottom_edge };
 // and nothing inside. The top-right corner goes to the top edge. Leaves the
 // current colour at the top and left edges' colour; the caller hides the
 // pointer.
-void bevel(int left, int top, int right, int bottom, bool raised,
-           bottom_left corner = bottom_left::to_left_edge);
+void bevel(int left, int top, int right, int bottom, bool raised, bottom_left corner = bottom_left::to_left_edge);

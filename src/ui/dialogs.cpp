@@ -40,8 +40,9 @@ struct answer_button {
   const char* caption;
   save_answer answer;
 };
-constexpr answer_button SAVE_ANSWERS[] = {
-    {"Y Save", save_answer::save}, {"N Discard", save_answer::discard}, {"ESC Cancel", save_answer::cancel}};
+constexpr answer_button SAVE_ANSWERS[] = {{"Y Save", save_answer::save},
+                                          {"N Discard", save_answer::discard},
+                                          {"ESC Cancel", save_answer::cancel}};
 constexpr int ANSWER_WIDTH = 84, ANSWER_GAP = 14, ANSWER_HEIGHT = 20, ANSWER_BELOW = 10;
 
 void field_text_style() {
@@ -77,8 +78,7 @@ void draw_cursor(int posx, int posy, int count, int colour) {
 }
 
 bool is_name_character(int c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         c == ':' || c == '\\';
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '\\';
 }
 
 // The empty box: a blue strip over a grey body, raised. Leaves the text

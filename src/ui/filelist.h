@@ -47,6 +47,6 @@ class file_list {
   std::vector<std::string> names_;
   int chosen_ = -1;
   int left_off_ = -1;  // the choice typing took over from
-  int first_ = 0;  // the index shown in the top row
+  int first_ = 0;      // the index shown in the top row
   button up_, down_;
 };

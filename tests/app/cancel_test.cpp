@@ -29,9 +29,9 @@ bool ran() { return shown("Program Executed"); }
 // did, the keypads are at rest, and the next instruction builds as usual.
 TEST(Cancel, EscInABuildersWaitAddsNothing) {
   const char* const cases[] = {
-      "i:MVI",            // the register
-      "i:MVI r:A d:0",    // the second digit
-      "i:MOV r:M",        // the source, M left out
+      "i:MVI",          // the register
+      "i:MVI r:A d:0",  // the second digit
+      "i:MOV r:M",      // the source, M left out
       "i:LXI p:H d:1 d:2",
       "i:Jc c:NZ d:2",
       "i:Rc",

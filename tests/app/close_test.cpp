@@ -42,7 +42,8 @@ TEST_F(Close, TheCloseButtonAsksAsAltXDoesWhereverItComes) {
   const place_case places[] = {
       {"the main screen", [](scenario::script&) {}},
       {"a builder's operand wait", [](scenario::script& s) { clicks(s, "i:MVI r:B d:0"); }},
-      {"a data entry", [](scenario::script& s) {
+      {"a data entry",
+       [](scenario::script& s) {
          s.click(DATA_X, DATA_Y).click(DATA_X, DATA_Y);
          clicks(s, "d:0 d:5");
        }},

@@ -79,11 +79,7 @@ TEST(Commands, HotKeysCloseOnlyTheirOwnMenu) {
     int flag_after;
   };
   const key_case cases[] = {
-      {"File", SCAN_F9, 1},
-      {"Help", SCAN_F9, 3},
-      {"Run", SCAN_F9, 0},
-      {"Run", SCAN_F7, 0},
-      {"File", SCAN_F7, 1},
+      {"File", SCAN_F9, 1}, {"Help", SCAN_F9, 3}, {"Run", SCAN_F9, 0}, {"Run", SCAN_F7, 0}, {"File", SCAN_F7, 1},
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.scan));
@@ -177,10 +173,13 @@ TEST(Commands, DosPromptKeepsProgramAndMemory) {
 TEST(Commands, DosPromptWithoutATerminalSaysSo) {
   scenario::script s;
   menu_item(s, "Exit", "MS-DOS Prompt");
-  const scenario::outcome o = scenario::run(s, [] {
-    script_backend::current.shell_status = SHELL_NO_TERMINAL;
-    whole_program();
-  }, [] { return std::string(shown("No Terminal To Run A Shell In") ? "told" : "silent"); });
+  const scenario::outcome o = scenario::run(
+      s,
+      [] {
+        script_backend::current.shell_status = SHELL_NO_TERMINAL;
+        whole_program();
+      },
+      [] { return std::string(shown("No Terminal To Run A Shell In") ? "told" : "silent"); });
   EXPECT_EQ(o.report, "told");
 }
 

@@ -24,10 +24,13 @@ inline scenario::script& name(scenario::script& s, const char* typed) {
 class in_folder : public testing::Test {
  protected:
   scenario::outcome run(const scenario::script& s, const std::function<std::string()>& report) {
-    return scenario::run(s, [this] {
-      if (!scratch.enter()) std::abort();
-      whole_program();
-    }, report);
+    return scenario::run(
+        s,
+        [this] {
+          if (!scratch.enter()) std::abort();
+          whole_program();
+        },
+        report);
   }
 
   void empty_folder() const {

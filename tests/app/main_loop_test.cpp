@@ -21,9 +21,8 @@ constexpr int DATA_SHEET_X = 230, DATA_SHEET_Y = 200;
 }  // namespace
 
 TEST(MainLoop, StartsWithOnlyTheInstructionKeypadAndTheExitButton) {
-  const scenario::outcome o = scenario::run(scenario::script(), whole_program, [] {
-    return keypad_states() + " exit id " + std::to_string(exitbut.ID);
-  });
+  const scenario::outcome o = scenario::run(scenario::script(), whole_program,
+                                            [] { return keypad_states() + " exit id " + std::to_string(exitbut.ID); });
   ASSERT_EQ(o.error, "");
   EXPECT_TRUE(o.stopped_by_script);
   EXPECT_EQ(o.report, "but 60 reg 0 pair 0 digit 0 cond 0 exit 1 exit id 98");
@@ -34,8 +33,7 @@ TEST(MainLoop, ClickedProgramRunsWithF9) {
   scenario::script s;
   mvi_a_05_hlt(s).ext_key(SCAN_F9);
   const scenario::outcome o = scenario::run(s, whole_program, [] {
-    return listing() + " / A " + std::to_string(A) +
-           (shown("Program Executed", DONE_BOX) ? " / box" : "");
+    return listing() + " / A " + std::to_string(A) + (shown("Program Executed", DONE_BOX) ? " / box" : "");
   });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "MVI A,05H 3E | 05 | HLT 76 / A 5 / box");
@@ -66,7 +64,7 @@ TEST(MainLoop, KeyTable) {
     std::string keys;  // plain characters after MVI A,05H and HLT
     int exit_status;   // -1: still running
     std::string listing;
-    const char* box;   // text expected on the screen at the end, or null
+    const char* box;  // text expected on the screen at the end, or null
   };
   const std::string program = "MVI A,05H 3E | 05 | HLT 76";
   const key_case cases[] = {
@@ -83,9 +81,8 @@ TEST(MainLoop, KeyTable) {
     scenario::script s;
     mvi_a_05_hlt(s).type(c.keys.c_str());
     const char* box = c.box;
-    const scenario::outcome o = scenario::run(s, whole_program, [box] {
-      return listing() + (box && shown(box) ? " / box" : "");
-    });
+    const scenario::outcome o = scenario::run(s, whole_program,
+                                              [box] { return listing() + (box && shown(box) ? " / box" : ""); });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.exit_status, c.exit_status);
     if (c.exit_status < 0) {
@@ -150,7 +147,8 @@ TEST(MainLoop, InstructionClickEndsDataEntry) {
 
   scenario::script twice = once;
   clicks(twice, "i:MOV");
-  const scenario::outcome started = scenario::run(twice, whole_program, [] { return listing() + "/" + keypad_states(); });
+  const scenario::outcome started = scenario::run(twice, whole_program,
+                                                  [] { return listing() + "/" + keypad_states(); });
   EXPECT_EQ(started.report, "MOV /but 0 reg 8 pair 0 digit 0 cond 0 exit 1");
 }
 

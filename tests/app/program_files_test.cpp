@@ -42,13 +42,13 @@ const std::string REST = "but 60 reg 0 pair 0 digit 0 cond 0 exit 1";
 
 // The listing of MVI A,05H and HLT, as every Save must write it.
 const std::string MVI_HLT_FILE = std::string("\r\n Address  Mnemonic     Opcode\r\n\r\n") +
-                                 "   2000   MVI   A,05H    3E  \r\n" +
-                                 "   2001                  05  \r\n" +
-                                 "   2002   HLT            76  \r\n" +
-                                 "\r\n Cop";
+                                 "   2000   MVI   A,05H    3E  \r\n" + "   2001                  05  \r\n" +
+                                 "   2002   HLT            76  \r\n" + "\r\n Cop";
 
 // Types a name into the file dialog and accepts it.
-scenario::script& name(scenario::script& s, const char* typed) { return s.wait(50).type(typed).key(KEY_ENTER).wait(50); }
+scenario::script& name(scenario::script& s, const char* typed) {
+  return s.wait(50).type(typed).key(KEY_ENTER).wait(50);
+}
 
 bool writable(const fs::path& p) {
   struct stat st {};
@@ -65,13 +65,17 @@ std::string box_text() {
 // program, keeps its files in the current folder.
 class ProgramFiles : public testing::Test {
  protected:
-  scenario::outcome run(const scenario::script& s, std::function<std::string()> report = listing_and_name,
-                        std::function<void()> before = [] {}) {
-    return scenario::run(s, [this, before] {
-      if (!scratch.enter()) std::abort();
-      before();
-      whole_program();
-    }, report);
+  scenario::outcome run(
+      const scenario::script& s, std::function<std::string()> report = listing_and_name,
+      std::function<void()> before = [] {}) {
+    return scenario::run(
+        s,
+        [this, before] {
+          if (!scratch.enter()) std::abort();
+          before();
+          whole_program();
+        },
+        report);
   }
 
   static std::string listing_and_name() { return listing() + " / " + sheet1.file_name; }
@@ -179,8 +183,7 @@ TEST_F(ProgramFiles, ARunCarriesOutOnlyTheProgramOnTheSheet) {
   name(opened, "high").wait(100);
   const auto machine = [] {
     char s[64];
-    std::snprintf(s, sizeof s, "A=%02X %02X %02X %02X origin %04X", A, mem[0], mem[1], mem[2],
-                  sheet1.head->opcd);
+    std::snprintf(s, sizeof s, "A=%02X %02X %02X %02X origin %04X", A, mem[0], mem[1], mem[2], sheet1.head->opcd);
     const screen::drawn_text* box = screen::last_text(DONE_BOX.left, DONE_BOX.top, DONE_BOX.right, DONE_BOX.bottom);
     return std::string(s) + " / " + (box ? box->text : "");
   };
@@ -190,13 +193,16 @@ TEST_F(ProgramFiles, ARunCarriesOutOnlyTheProgramOnTheSheet) {
     const char* report;
   };
   const run_case cases[] = {
-      {"run", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(500); }, "A=77 00 00 00 origin 2008 / Program Executed"},
+      {"run", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(500); },
+       "A=77 00 00 00 origin 2008 / Program Executed"},
       {"step run", [](scenario::script& s) { s.ext_key(SCAN_F7).wait(50).ext_key(SCAN_F7).wait(50); },
        "A=05 00 00 00 origin 2008 /  PC = 2000"},
-      {"New, then a program run", [](scenario::script& s) {
+      {"New, then a program run",
+       [](scenario::script& s) {
          menu_item(s, "File", "New");
          clicks(s.wait(100), "i:MVI r:A d:1 d:2 i:HLT").ext_key(SCAN_F9).wait(300);
-       }, "A=12 3E 12 76 origin 2000 / Program Executed"},
+       },
+       "A=12 3E 12 76 origin 2000 / Program Executed"},
   };
   for (const run_case& c : cases) {
     scenario::script s = opened;
@@ -240,8 +246,10 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheSheetAlone) {
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path p = dir / (std::string(c.file) + ".COD");
-    if (c.contents == "/") fs::create_directory(p);
-    else if (!c.contents.empty()) cod_writer::write(p.string(), c.contents);
+    if (c.contents == "/")
+      fs::create_directory(p);
+    else if (!c.contents.empty())
+      cod_writer::write(p.string(), c.contents);
     scenario::script s;
     mvi_a_05_hlt(s).ext_key(SCAN_F2);
     name(s, "prog").key(KEY_ESC).wait(100).ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100);
@@ -333,9 +341,9 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
   scenario::script s;
   mvi_a_05_hlt(s).ext_key(SCAN_F2);
   name(s, "prog");
-  const scenario::outcome o = run(s, [] {
-    return std::string(screen::find_text("File Not Saved", 0, 0, 639, 479) ? "told" : "silent");
-  }, [] { dos_disk_limit(60); });
+  const scenario::outcome o = run(
+      s, [] { return std::string(screen::find_text("File Not Saved", 0, 0, 639, 479) ? "told" : "silent"); },
+      [] { dos_disk_limit(60); });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "told");
   EXPECT_EQ(slurp(dir / "PROG.COD"), old);
@@ -368,8 +376,8 @@ TEST_F(ProgramFiles, AnInstructionThatWouldCross3FFFHIsRefused) {
     name(s, "high");
     clicks(s, c.clicks).wait(100).key(KEY_ESC).wait(100).ext_key(SCAN_F2).wait(100).key(KEY_ESC).wait(100);
     const scenario::outcome o = run(s, [] {
-      const bool told = screen::find_text("No Room Below 4000H, Not Added", FILE_BOX.left, FILE_BOX.top,
-                                          FILE_BOX.right, FILE_BOX.bottom);
+      const bool told = screen::find_text("No Room Below 4000H, Not Added", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                          FILE_BOX.bottom);
       const bool fits = msgbox_fits(FILE_MESSAGE_BOX, "No Room Below 4000H, Not Added");
       return listing() + (told ? " / told" : "") + (fits ? "" : " / does not fit its box") + " / " + keypad_states();
     });
@@ -389,12 +397,9 @@ TEST_F(ProgramFiles, NamesWithADriveOrFoldersOrNoNameAtAll) {
     const char* files;  // in the folder after the Save As
     const char* told;   // the box's text
   } saves[] = {
-      {"", "", "File Not Saved: no name was given"},
-      {"a:prog", "PROG.COD ", "File Saved Successfully"},
-      {"c:\\d\\ab", "AB.COD ", "File Saved Successfully"},
-      {"a\\:b", "B.COD ", "File Saved Successfully"},
-      {"prog\\", "", "File Not Saved: no name was given"},
-      {"a:", "", "File Not Saved: no name was given"},
+      {"", "", "File Not Saved: no name was given"},       {"a:prog", "PROG.COD ", "File Saved Successfully"},
+      {"c:\\d\\ab", "AB.COD ", "File Saved Successfully"}, {"a\\:b", "B.COD ", "File Saved Successfully"},
+      {"prog\\", "", "File Not Saved: no name was given"}, {"a:", "", "File Not Saved: no name was given"},
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(c.typed);
@@ -403,10 +408,13 @@ TEST_F(ProgramFiles, NamesWithADriveOrFoldersOrNoNameAtAll) {
     mvi_a_05_hlt(s);
     menu_item(s, "File", "Save As...");
     name(s, c.typed);
-    const scenario::outcome o = scenario::run(s, [&folder] {
-      if (!folder.enter()) std::abort();
-      whole_program();
-    }, [] { return box_text(); });
+    const scenario::outcome o = scenario::run(
+        s,
+        [&folder] {
+          if (!folder.enter()) std::abort();
+          whole_program();
+        },
+        [] { return box_text(); });
     ASSERT_EQ(o.error, "");
     // The screen's record keeps a text's first 31 characters.
     EXPECT_EQ(o.report, std::string(c.told).substr(0, 31));
@@ -481,9 +489,16 @@ TEST_F(ProgramFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
          if (geteuid() == 0 && (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) std::abort();
        },
        "the folder is read-only"},
-      {"read-only file system", [] { if (!own_disk("size=64k", true)) hook(dos_step::create, EROFS); },
+      {"read-only file system",
+       [] {
+         if (!own_disk("size=64k", true)) hook(dos_step::create, EROFS);
+       },
        "the file system is read-only"},
-      {"full disk", [] { if (!own_disk("size=16k", false)) dos_disk_limit(60); }, "the disk is full"},
+      {"full disk",
+       [] {
+         if (!own_disk("size=16k", false)) dos_disk_limit(60);
+       },
+       "the disk is full"},
       {"no room for a name", [] { hook(dos_step::create, ENAMETOOLONG); }, "the name is too long"},
   };
   for (const failure& f : failures) {
@@ -493,17 +508,21 @@ TEST_F(ProgramFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
       mvi_a_05_hlt(s);
       menu_item(s, "File", "Save As...");
       name(s, file).key(KEY_ESC).wait(100);
-      const scenario::outcome o = run(s, [] {
-        // One box with the message and its reason, or the reason after it.
-        const bool told = (screen::find_text("File Not Saved", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                             FILE_BOX.bottom) || box_text().rfind(NOT_SAVED, 0) == 0) &&
-                          !screen::find_text("File Already Exists");
-        std::string left;
-        for (const auto& e : fs::directory_iterator(".")) left += e.path().filename().string() + " ";
-        return listing_and_name() + (told ? " / told / " : " / not told / ") + left +
-               (slurp("OLD.COD") == old ? "/ old kept" : "/ old changed") + "\n" +
-               box_text().substr(box_text().rfind(NOT_SAVED, 0) == 0 ? NOT_SAVED.size() : 0);
-      }, f.make);
+      const scenario::outcome o = run(
+          s,
+          [] {
+            // One box with the message and its reason, or the reason after it.
+            const bool told = (screen::find_text("File Not Saved", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                                 FILE_BOX.bottom) ||
+                               box_text().rfind(NOT_SAVED, 0) == 0) &&
+                              !screen::find_text("File Already Exists");
+            std::string left;
+            for (const auto& e : fs::directory_iterator(".")) left += e.path().filename().string() + " ";
+            return listing_and_name() + (told ? " / told / " : " / not told / ") + left +
+                   (slurp("OLD.COD") == old ? "/ old kept" : "/ old changed") + "\n" +
+                   box_text().substr(box_text().rfind(NOT_SAVED, 0) == 0 ? NOT_SAVED.size() : 0);
+          },
+          f.make);
       ASSERT_EQ(o.error, "");
       const std::size_t end = o.report.find('\n');
       const std::string first = o.report.substr(0, end), reason = o.report.substr(end + 1);
@@ -586,9 +605,9 @@ TEST_F(ProgramFiles, PrintSaysWhyNothingWasPrinted) {
 TEST_F(ProgramFiles, TheReasonsOfSaveAndPrintFitTheirBox) {
   const scenario::outcome o = run(scenario::script(), [] {
     std::string cut;
-    for (const char* save : {"the folder is read-only", "the file system is read-only",
-                             "the disk has no free inodes", "the disk is full", "input/output error",
-                             "the name is too long", "no name was given", "no free name for a new file"})
+    for (const char* save :
+         {"the folder is read-only", "the file system is read-only", "the disk has no free inodes", "the disk is full",
+          "input/output error", "the name is too long", "no name was given", "no free name for a new file"})
       for (const char* kept : {"", "; old file kept"})
         if (!msgbox_fits(FILE_MESSAGE_BOX, (std::string(save) + kept).c_str())) cut += std::string(save) + kept + "; ";
     for (const char* print : {"the spooler did not answer in 3 seconds", "stopped before the spooler took the job",
@@ -622,30 +641,34 @@ TEST_F(ProgramFiles, PrintGivesUpOnASpoolerThatDoesNotAnswer) {
     if (c.esc) s.key(KEY_ESC);
     s.wait(6000).key(KEY_ESC).wait(300);
     const fs::path bin = dir / "bin";
-    const scenario::outcome o = run(s, [] {
-      // The clock's seconds since its first drawing at 10:00:01: the last
-      // drawn, and whether every one before it was drawn too.
-      unsigned last = 0;
-      bool every = true;
-      for (unsigned second = 1; second < 60; ++second) {
-        char text[32];
-        std::snprintf(text, sizeof text, "10:00:%02u", second);
-        if (!screen::find_text(text, clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM)) continue;
-        every = every && last == second - 1;
-        last = second;
-      }
-      const std::string seconds = std::to_string(last) + (every ? "" : " with gaps");
-      const bool failed = screen::find_text("Printing Failed", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
-                                            FILE_BOX.bottom);
-      return seconds + " s / " + (failed ? "failed / " : "") +
-             (screen::find_text("Opening A File") ? "F3 ran / " : "") + box_text();
-    }, [bin] {
-      fs::create_directory(bin);
-      std::ofstream((bin / "lp").string()) << "#!/bin/sh\nexec /bin/sleep 100\n";
-      fs::permissions(bin / "lp", fs::perms::owner_all);
-      setenv("PATH", bin.c_str(), 1);
-      script_backend::current.host_printer = true;
-    });
+    const scenario::outcome o = run(
+        s,
+        [] {
+          // The clock's seconds since its first drawing at 10:00:01: the last
+          // drawn, and whether every one before it was drawn too.
+          unsigned last = 0;
+          bool every = true;
+          for (unsigned second = 1; second < 60; ++second) {
+            char text[32];
+            std::snprintf(text, sizeof text, "10:00:%02u", second);
+            if (!screen::find_text(text, clock_box::LEFT, clock_box::TOP, clock_box::RIGHT, clock_box::BOTTOM))
+              continue;
+            every = every && last == second - 1;
+            last = second;
+          }
+          const std::string seconds = std::to_string(last) + (every ? "" : " with gaps");
+          const bool failed = screen::find_text("Printing Failed", FILE_BOX.left, FILE_BOX.top, FILE_BOX.right,
+                                                FILE_BOX.bottom);
+          return seconds + " s / " + (failed ? "failed / " : "") +
+                 (screen::find_text("Opening A File") ? "F3 ran / " : "") + box_text();
+        },
+        [bin] {
+          fs::create_directory(bin);
+          std::ofstream((bin / "lp").string()) << "#!/bin/sh\nexec /bin/sleep 100\n";
+          fs::permissions(bin / "lp", fs::perms::owner_all);
+          setenv("PATH", bin.c_str(), 1);
+          script_backend::current.host_printer = true;
+        });
     ASSERT_EQ(o.error, "");
     const std::size_t cut = o.report.find(" s / ");
     EXPECT_GE(std::stoi(o.report.substr(0, cut)), c.esc ? 3 : 5) << "the clock went on: " << o.report;

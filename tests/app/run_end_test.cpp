@@ -74,7 +74,8 @@ TEST(RunEnd, OnlyAHaltIsReportedAsExecuted) {
   const end_case cases[] = {
       {"a run to HLT", "i:MVI r:A d:0 d:5 i:HLT", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(300); },
        "Program Executed | A 05, panel shows it", true},
-      {"an illegal jump", "i:JMP d:0 d:0 d:0 d:0", [](scenario::script& s) { s.ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100); },
+      {"an illegal jump", "i:JMP d:0 d:0 d:0 d:0",
+       [](scenario::script& s) { s.ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100); },
        "Illegal Jump, Program Halted | A FF, panel shows it", true},
       {"a memory fault", "i:MVI r:A d:0 d:5 i:LDA d:1 d:0 d:0 d:0",
        [](scenario::script& s) { s.ext_key(SCAN_F9).wait(300).key(KEY_ESC).wait(100); },
@@ -116,8 +117,8 @@ TEST(RunEnd, ALongRunShowsItGoesOnUntilItEnds) {
 
   s.ext_key(SCAN_F9).wait(3000);
   const scenario::outcome running = scenario::run(s, whole_program, [] {
-    return clock_text() + (shown(RUNNING, RUN_BOX) && screen::pixel(RUN_BOX.left + 10, RUN_BOX.top + 2) == BLUE
-                               ? " / box up" : "");
+    return clock_text() +
+           (shown(RUNNING, RUN_BOX) && screen::pixel(RUN_BOX.left + 10, RUN_BOX.top + 2) == BLUE ? " / box up" : "");
   });
   ASSERT_EQ(running.error, "");
   const std::string ran_to = running.report.substr(0, 8);
@@ -137,7 +138,8 @@ TEST(RunEnd, ALongRunShowsItGoesOnUntilItEnds) {
 TEST(RunEnd, AShortRunShowsNoRunningBox) {
   scenario::script s;
   clicks(s, "i:MVI r:A d:0 d:5 i:HLT").ext_key(SCAN_F9).wait(300);
-  const scenario::outcome o = scenario::run(s, whole_program, [] { return std::string(shown(RUNNING) ? "box" : "none"); });
+  const scenario::outcome o = scenario::run(s, whole_program,
+                                            [] { return std::string(shown(RUNNING) ? "box" : "none"); });
   EXPECT_EQ(o.report, "none");
 }
 
@@ -152,5 +154,6 @@ TEST(RunEnd, AStepRunToItsEndListsTheData) {
     return end_report() + (listed ? " / listed" : "");
   });
   ASSERT_EQ(o.error, "");
-  EXPECT_EQ(o.report, "Program Executed / Press F7 to execute. ESC to abort. /  PC = 2000 | A 05, panel shows it / listed");
+  EXPECT_EQ(o.report,
+            "Program Executed / Press F7 to execute. ESC to abort. /  PC = 2000 | A 05, panel shows it / listed");
 }

@@ -146,8 +146,9 @@ TEST(RunnerCycles, AnInterruptTakenIsInTheTraceWithItsOwnCycles) {
     got.push_back(i["interrupt"].get<std::string>());
     for (const nlohmann::json& c : i["cycles"]) got.push_back(text(c));
   }
-  const std::vector<std::string> want = {"MVI A,0BH 2", "SIM 1", "EI 1", "HLT 2", "RST7.5", "idle 6 -- -- 111",
-                                         "write 3 2FFE 20 001", "write 3 2FFD 05 001", "EI 1", "RET 3", "HLT 2"};
+  const std::vector<std::string> want = {
+      "MVI A,0BH 2",         "SIM 1", "EI 1",  "HLT 2", "RST7.5", "idle 6 -- -- 111", "write 3 2FFE 20 001",
+      "write 3 2FFD 05 001", "EI 1",  "RET 3", "HLT 2"};
   EXPECT_EQ(got, want);
 }
 

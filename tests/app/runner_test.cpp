@@ -55,49 +55,95 @@ TEST(Runner, EachEndHasItsReportAndExitStatus) {
     std::string report;
   };
   const std::vector<row> rows = {
-      {"HLT alone, from a fresh start", {{"HLT", "", {0x76}}}, "", 0,
+      {"HLT alone, from a fresh start",
+       {{"HLT", "", {0x76}}},
+       "",
+       0,
        "end halt  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\ntstates 5  time 1.628 us at 3.072 MHz\n"},
-      {"jump to 0000H", {{"JMP", "0000H", {0xC3, 0x00, 0x00}}}, "", 2,
-       "end illegal-jump  pc 0000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
-      {"running into 3000H", {{"JMP", "2FFFH", {0xC3, 0xFF, 0x2F}}}, "", 2,
-       "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 2\ntstates 14  time 4.557 us at 3.072 MHz\n"},
+      {"jump to 0000H",
+       {{"JMP", "0000H", {0xC3, 0x00, 0x00}}},
+       "",
+       2,
+       "end illegal-jump  pc 0000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
+      {"running into 3000H",
+       {{"JMP", "2FFFH", {0xC3, 0xFF, 0x2F}}},
+       "",
+       2,
+       "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 2\ntstates 14  time 4.557 us at 3.072 MHz\n"},
       {"return to outside",
-       {{"LXI", "H,1234H", {0x21, 0x34, 0x12}}, {"PUSH", "H", {0xE5}}, {"RET", "", {0xC9}}}, "", 2,
+       {{"LXI", "H,1234H", {0x21, 0x34, 0x12}}, {"PUSH", "H", {0xE5}}, {"RET", "", {0xC9}}},
+       "",
+       2,
        "end illegal-jump  pc 1234  sp 2FFF\nFlag 00  A FF  B FF  C FF  D FF  E FF  H 12  L 34\ninstructions 3\ntstates 32  time 10.417 us at 3.072 MHz\n"},
       {"load from 4000H",
-       {{"MVI", "A,01H", {0x3E, 0x01}}, {"LDA", "4000H", {0x3A, 0x00, 0x40}}}, "", 3,
+       {{"MVI", "A,01H", {0x3E, 0x01}}, {"LDA", "4000H", {0x3A, 0x00, 0x40}}},
+       "",
+       3,
        "end memory-fault  pc 2002  sp 2FFF  fault 4000\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\ntstates 7  time 2.279 us at 3.072 MHz\n"},
       {"push below the window",
-       {{"LXI", "SP,2000", {0x31, 0x00, 0x20}}, {"PUSH", "B", {0xC5}}}, "", 3,
-       "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS + "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
-      {"endless loop", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 1000", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
-      {"the last of two limits, one written with =", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
-       "--max-steps 5 --max-steps=1000", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
-      {"limit reached on the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
-       "--max-steps 2", 0,
+       {{"LXI", "SP,2000", {0x31, 0x00, 0x20}}, {"PUSH", "B", {0xC5}}},
+       "",
+       3,
+       "end memory-fault  pc 2003  sp 2000  fault 1FFF\n" + FRESH_REGISTERS +
+           "instructions 1\ntstates 10  time 3.255 us at 3.072 MHz\n"},
+      {"endless loop",
+       {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "--max-steps 1000",
+       4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
+      {"the last of two limits, one written with =",
+       {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "--max-steps 5 --max-steps=1000",
+       4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 1000\ntstates 10000  time 3.255 ms at 3.072 MHz\n"},
+      {"limit reached on the HLT",
+       {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
+       "--max-steps 2",
+       0,
        "end halt  pc 2004  sp 2FFF\nFlag 00  A 01  B 02  C FF  D FF  E FF  H FF  L FF\ninstructions 2\ntstates 19  time 6.185 us at 3.072 MHz\n"},
-      {"limit one short of the HLT", {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
-       "--max-steps 1", 4,
+      {"limit one short of the HLT",
+       {{"MVI", "A,01H", {0x3E, 0x01}}, {"MVI", "B,02H", {0x06, 0x02}}},
+       "--max-steps 1",
+       4,
        "end step-limit  pc 2002  sp 2FFF\nFlag 00  A 01  B FF  C FF  D FF  E FF  H FF  L FF\ninstructions 1\ntstates 7  time 2.279 us at 3.072 MHz\n"},
-      {"no instruction at all", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 0", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 0\ntstates 0  time 0.000 us at 3.072 MHz\n"},
-      {"long limit, exact", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "--max-steps 16385", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 16385\ntstates 163850  time 53.337 ms at 3.072 MHz\n"},
+      {"no instruction at all",
+       {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "--max-steps 0",
+       4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 0\ntstates 0  time 0.000 us at 3.072 MHz\n"},
+      {"long limit, exact",
+       {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "--max-steps 16385",
+       4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 16385\ntstates 163850  time 53.337 ms at 3.072 MHz\n"},
       // 1 + 4 x 1000H instructions; LXI 10, then 1000H times DCX 6, MOV 4 and
       // ORA 4, JNZ 10 taken 0FFFH times and 7 not taken once, and HLT 5.
       {"long countdown reaching HLT on the limit",
-       {{"LXI", "B,1000H", {0x01, 0x00, 0x10}}, {"DCX", "B", {0x0B}}, {"MOV", "A,B", {0x78}},
-        {"ORA", "C", {0xB1}}, {"JNZ", "2003H", {0xC2, 0x03, 0x20}}},
-       "--max-steps 16385", 0,
+       {{"LXI", "B,1000H", {0x01, 0x00, 0x10}},
+        {"DCX", "B", {0x0B}},
+        {"MOV", "A,B", {0x78}},
+        {"ORA", "C", {0xB1}},
+        {"JNZ", "2003H", {0xC2, 0x03, 0x20}}},
+       "--max-steps 16385",
+       0,
        "end halt  pc 2009  sp 2FFF\nFlag 44  A 00  B 00  C 00  D FF  E FF  H FF  L FF\ninstructions 16385\ntstates 98316  time 32.004 ms at 3.072 MHz\n"},
-      {"default limit", {{"JMP", "2000H", {0xC3, 0x00, 0x20}}}, "", 4,
-       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS + "instructions 100000000\n"
-       "tstates 1000000000  time 325.521 s at 3.072 MHz\n"},
+      {"default limit",
+       {{"JMP", "2000H", {0xC3, 0x00, 0x20}}},
+       "",
+       4,
+       "end step-limit  pc 2000  sp 2FFF\n" + FRESH_REGISTERS +
+           "instructions 100000000\n"
+           "tstates 1000000000  time 325.521 s at 3.072 MHz\n"},
       {"data entered before the run",
        {{"LDA", "3010H", {0x3A, 0x10, 0x30}}, {"STA", "3FFFH", {0x32, 0xFF, 0x3F}}},
-       "--data 3010=A5 --data 3100=01,00,2 --data 3FFE=7f", 0,
+       "--data 3010=A5 --data 3100=01,00,2 --data 3FFE=7f",
+       0,
        "end halt  pc 2006  sp 2FFF\nFlag 00  A A5  B FF  C FF  D FF  E FF  H FF  L FF\n"
        "3010 A5\n3100 01\n3102 02\n3FFE 7F\n3FFF A5\ninstructions 2\ntstates 31  time 10.091 us at 3.072 MHz\n"},
   };
@@ -117,8 +163,9 @@ TEST(Runner, ProgramWithAnotherOriginIsPlacedThereAndStillRunsFrom2000) {
   // Memory from 2000H holds NOPs (00H), which run to 3000H without a pause.
   tool_outcome o = run(path);
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.out, "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS + "3000 3E\n3001 05\n3002 76\n"
-                   "instructions 4096\ntstates 16384  time 5.333 ms at 3.072 MHz\n");
+  EXPECT_EQ(o.out, "end illegal-jump  pc 3000  sp 2FFF\n" + FRESH_REGISTERS +
+                       "3000 3E\n3001 05\n3002 76\n"
+                       "instructions 4096\ntstates 16384  time 5.333 ms at 3.072 MHz\n");
 }
 
 // Results from the usual classroom exercises, with their data given on the command line.
@@ -201,13 +248,16 @@ TEST(Runner, SubroutineKeepsTheCallersFlagsWithPushAndPopPsw) {
   };
   tool_outcome o = run(saved(code));
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 84  A 81  B 42  C FF  D FF  E FF  H FF  L FF\n"
-                   "3000 81\ninstructions 9\ntstates 90  time 29.297 us at 3.072 MHz\n");
+  EXPECT_EQ(o.out,
+            "end halt  pc 2009  sp 2FFF\nFlag 84  A 81  B 42  C FF  D FF  E FF  H FF  L FF\n"
+            "3000 81\ninstructions 9\ntstates 90  time 29.297 us at 3.072 MHz\n");
 }
 
 TEST(Runner, TraceShowsEachInstructionAsTheSheetDoesWithTheStateBeforeIt) {
   const program code = {
-      {"MVI", "A,05H", {0x3E, 0x05}}, {"CALL", "2006H", {0xCD, 0x06, 0x20}}, {"HLT", "", {0x76}},
+      {"MVI", "A,05H", {0x3E, 0x05}},
+      {"CALL", "2006H", {0xCD, 0x06, 0x20}},
+      {"HLT", "", {0x76}},
       {"INR", "A", {0x3C}},  // 2006
       {"RET", "", {0xC9}},
   };
@@ -320,10 +370,11 @@ TEST(Runner, JsonReportHoldsTheSameFacts) {
 
   tool_outcome fault = run("--json " + saved({{"LDA", "4000H", {0x3A, 0x00, 0x40}}}));
   EXPECT_EQ(fault.status, 3);
-  EXPECT_EQ(fault.out,
-            "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"fault\":16384,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
-            "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0,\"tstates\":0,\"clock_mhz\":3.072,"
-            "\"seconds\":0.0}\n");
+  EXPECT_EQ(
+      fault.out,
+      "{\"end\":\"memory-fault\",\"pc\":8192,\"sp\":12287,\"fault\":16384,\"flag\":0,\"a\":255,\"b\":255,\"c\":255,"
+      "\"d\":255,\"e\":255,\"h\":255,\"l\":255,\"data\":{},\"instructions\":0,\"tstates\":0,\"clock_mhz\":3.072,"
+      "\"seconds\":0.0}\n");
 }
 
 const std::string CLOCK_RANGE =
@@ -415,8 +466,10 @@ TEST(Runner, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(mkfifo(fifo_source.c_str(), 0644), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::pair<std::string, const char*> cases[] = {
-      {fifo, "not a regular file"}, {fifo_source, "not a regular file"}, {folder, "is a folder"}, {"/dev/null", "not a regular file"}};
+  const std::pair<std::string, const char*> cases[] = {{fifo, "not a regular file"},
+                                                       {fifo_source, "not a regular file"},
+                                                       {folder, "is a folder"},
+                                                       {"/dev/null", "not a regular file"}};
   for (const auto& [path, why] : cases) {
     tool_outcome o = run(path);
     EXPECT_EQ(o.status, 1) << path;
@@ -503,8 +556,8 @@ TEST(Runner, EchoedArgumentsAreCutAndShowNoControlCharacters) {
   const std::vector<row> rows = {
       {"--data " + many, "--data " + many.substr(0, 40) + "...: each byte takes one or two hexadecimal digits"},
       {"--data \"$(printf '30\\033[2J00')\"", "--data 30?[2J00: expected ADDR=BB[,BB...]"},
-      {"--max-steps " + std::string(60, '9') + "x", "--max-steps " + std::string(40, '9') +
-                                                         "...: expected a decimal number of instructions"},
+      {"--max-steps " + std::string(60, '9') + "x",
+       "--max-steps " + std::string(40, '9') + "...: expected a decimal number of instructions"},
       {"--" + std::string(60, 'v'), "--" + std::string(38, 'v') + "...: unknown option (see --help)"},
       // DEL is a control character too.
       {"'--a\x7f\x1b' '--b\x7f'", "--a??: unknown option (see --help)"},
@@ -530,8 +583,9 @@ TEST(Runner, AssemblySourceRunsAsIfAssembledFirst) {
                     "RESULT  EQU 3002H\n");
   tool_outcome o = run("--data 3000=05,07 " + source);
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "end halt  pc 2009  sp 2FFF\nFlag 04  A 0C  B FF  C FF  D FF  E FF  H 30  L 01\n"
-                   "3000 05\n3001 07\n3002 0C\ninstructions 5\ntstates 48  time 15.625 us at 3.072 MHz\n");
+  EXPECT_EQ(o.out,
+            "end halt  pc 2009  sp 2FFF\nFlag 04  A 0C  B FF  C FF  D FF  E FF  H 30  L 01\n"
+            "3000 05\n3001 07\n3002 0C\ninstructions 5\ntstates 48  time 15.625 us at 3.072 MHz\n");
 
   std::string upper = scratch("ORG.ASM");
   cod_writer::write(upper, " ORG 2100H\n MVI A,1\n");  // memory from 2000H holds NOPs up to it
@@ -573,9 +627,10 @@ TEST(Runner, ASourcesDataIsStoredBeforeTheRun) {
   tool_outcome o = run(source);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out, "end halt  pc 200F  sp 2FFF\nFlag 44  A 10  B FF  C 00  D FF  E FF  H 30  L 03\n"
-                   "3000 05\n3001 0A\n3002 01\n3003 10\n3010 34\n3011 12\ninstructions 16\n"
-                   "tstates 117  time 38.086 us at 3.072 MHz\n");
+  EXPECT_EQ(o.out,
+            "end halt  pc 200F  sp 2FFF\nFlag 44  A 10  B FF  C 00  D FF  E FF  H 30  L 03\n"
+            "3000 05\n3001 0A\n3002 01\n3003 10\n3010 34\n3011 12\ninstructions 16\n"
+            "tstates 117  time 38.086 us at 3.072 MHz\n");
 
   tool_outcome changed = run("--data 3001=20 " + source);
   EXPECT_EQ(changed.status, 0) << changed.err;
@@ -585,8 +640,9 @@ TEST(Runner, ASourcesDataIsStoredBeforeTheRun) {
   cod_writer::write(inside, " LXI H,T\n HLT\n DS 1\nT: DB 1,2\n");
   tool_outcome refused = run(inside);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, inside + ":4:4: error: the data at 2005H lies in the program area 2000H-2FFFH, which a "
-                                  ".COD listing fills with instructions only; place data from 3000H on (ORG 3000H)\n");
+  EXPECT_EQ(refused.err, inside +
+                             ":4:4: error: the data at 2005H lies in the program area 2000H-2FFFH, which a "
+                             ".COD listing fills with instructions only; place data from 3000H on (ORG 3000H)\n");
   EXPECT_EQ(refused.out, "");
 }
 
@@ -599,7 +655,8 @@ TEST(Runner, JsonReportOfAFileThatCannotBeRunListsItsErrors) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "{\"errors\":[{\"file\":\"" + bad +
                        "\",\"line\":1,\"column\":8,\"message\":\"the value 300 (012CH) is out of range for MVI (8 "
-                       "bits)\"},{\"file\":\"" + bad +
+                       "bits)\"},{\"file\":\"" +
+                       bad +
                        "\",\"line\":2,\"column\":6,\"message\":\"the address decimal 3000 = 0BB8H lies outside the "
                        "memory 2000H-3FFFH; did you mean 3000H?\"}]}\n");
   EXPECT_EQ(o.err, bad + ":1:1: warning: the UTF-8 byte-order mark at the start of the file is skipped\n" + bad +
@@ -610,8 +667,8 @@ TEST(Runner, JsonReportOfAFileThatCannotBeRunListsItsErrors) {
   std::string missing = scratch("missing.cod");
   tool_outcome gone = run("--json " + missing);
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.out, "{\"errors\":[{\"file\":\"" + missing +
-                          "\",\"message\":\"the file cannot be opened (no such file)\"}]}\n");
+  EXPECT_EQ(gone.out,
+            "{\"errors\":[{\"file\":\"" + missing + "\",\"message\":\"the file cannot be opened (no such file)\"}]}\n");
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ using desk::REGISTERS;
 using desk::DATA_SHEET;
 using desk::DONE_BOX;
 using desk::MENU_BAR;
-using desk::STEP_BOX;
 using desk::menu_item;
 using desk::shown;
+using desk::STEP_BOX;
 
-inline scenario::script& on(scenario::script& s, const area& a, const char* caption) { return desk::click(s, caption, a); }
+inline scenario::script& on(scenario::script& s, const area& a, const char* caption) {
+  return desk::click(s, caption, a);
+}
 
 // Clicks by keypad letter and caption: "i:MVI r:A d:0 d:5" builds MVI A,05H.
 using desk::clicks;
@@ -63,9 +65,9 @@ inline std::string keypad_states() {
     for (int i = 0; i < n; ++i) count += b[i].disable_status == 0;
     return std::to_string(count);
   };
-  return "but " + enabled(but, 60) + " reg " + enabled(regbut, 8) + " pair " + enabled(regpairbut, 5) +
-         " digit " + enabled(numberbut, 16) + " cond " + enabled(jumpbut, 8) +
-         " exit " + std::to_string(exitbut.disable_status == 0);
+  return "but " + enabled(but, 60) + " reg " + enabled(regbut, 8) + " pair " + enabled(regpairbut, 5) + " digit " +
+         enabled(numberbut, 16) + " cond " + enabled(jumpbut, 8) + " exit " +
+         std::to_string(exitbut.disable_status == 0);
 }
 
 // The simulator from its full start, as main runs it.

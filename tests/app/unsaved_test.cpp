@@ -68,8 +68,8 @@ TEST_F(Unsaved, EveryDiscardingCommandAsksFirst) {
     bool writes;  // PROG.COD is in the folder at the end
   };
   const answer_case answers[] = {
-      {"y saves", false, [](scenario::script& s) { name(s.wait(100).key('y'), "prog").key(KEY_ESC).wait(100); },
-       true, true},
+      {"y saves", false, [](scenario::script& s) { name(s.wait(100).key('y'), "prog").key(KEY_ESC).wait(100); }, true,
+       true},
       {"Y, then the dialog cancelled", false, [](scenario::script& s) { s.wait(100).key('Y').wait(50).key(KEY_ESC); },
        false, false},
       {"N discards", false, [](scenario::script& s) { s.wait(100).key('N'); }, true, false},
@@ -85,7 +85,12 @@ TEST_F(Unsaved, EveryDiscardingCommandAsksFirst) {
        [](scenario::script& s) { s.wait(100).click(175, 280).wait(100).key('N'); }, true, false},
       {"ESC cancels", false, [](scenario::script& s) { s.wait(100).key(KEY_ESC); }, false, false},
       // The press outside falls on an instruction button and must add nothing.
-      {"a press outside cancels", false, [](scenario::script& s) { s.wait(100); clicks(s, "i:NOP"); }, false, false},
+      {"a press outside cancels", false,
+       [](scenario::script& s) {
+         s.wait(100);
+         clicks(s, "i:NOP");
+       },
+       false, false},
       {"saved program", true, [](scenario::script&) {}, true, true},
   };
   const std::string program = "MVI A,05H 3E | 05 | HLT 76";
@@ -207,28 +212,36 @@ TEST_F(Unsaved, TheTitleNamesTheFileSaveWrites) {
     bool edits_saved;   // PROG.COD holds the NOP added after its first save
   };
   const title_case cases[] = {
-      {"Save, New, Save", [](scenario::script& s) {
+      {"Save, New, Save",
+       [](scenario::script& s) {
          saved_program(s);
          menu_item(s, "File", "New");
          clicks(s, "i:NOP").ext_key(SCAN_F2);
          name(s, "other").key(KEY_ESC).wait(100);
-       }, "OTHER / OTHER.COD", "OTHER.COD PROG.COD TAKEN.COD", false},
-      {"New, then F2", [](scenario::script& s) {
+       },
+       "OTHER / OTHER.COD", "OTHER.COD PROG.COD TAKEN.COD", false},
+      {"New, then F2",
+       [](scenario::script& s) {
          saved_program(s);
          menu_item(s, "File", "New");
          clicks(s, "i:NOP").ext_key(SCAN_F2).wait(100);
-       }, "Noname / Noname.cod / dialog up", "PROG.COD TAKEN.COD", false},
-      {"a failed Open, then F2", [](scenario::script& s) {
+       },
+       "Noname / Noname.cod / dialog up", "PROG.COD TAKEN.COD", false},
+      {"a failed Open, then F2",
+       [](scenario::script& s) {
          saved_program(s);
          clicks(s, "i:NOP").ext_key(SCAN_F3).wait(100).key('n');
          name(s, "missing").key(KEY_ESC).wait(100).ext_key(SCAN_F2).wait(100).key(KEY_ESC).wait(100);
-       }, "PROG / PROG.COD", "PROG.COD TAKEN.COD", true},
-      {"a failed Save As, then F2", [](scenario::script& s) {
+       },
+       "PROG / PROG.COD", "PROG.COD TAKEN.COD", true},
+      {"a failed Save As, then F2",
+       [](scenario::script& s) {
          saved_program(s);
          clicks(s, "i:NOP");
          menu_item(s, "File", "Save As...");
          name(s, "taken").key(KEY_ESC).wait(100).ext_key(SCAN_F2).wait(100).key(KEY_ESC).wait(100);
-       }, "PROG / PROG.COD", "PROG.COD TAKEN.COD", true},
+       },
+       "PROG / PROG.COD", "PROG.COD TAKEN.COD", true},
   };
   for (const title_case& c : cases) {
     SCOPED_TRACE(c.name);

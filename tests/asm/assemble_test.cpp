@@ -407,10 +407,12 @@ TEST(Assemble, ByteOrderMarkAndLoneCarriageReturnsAreReadWithAWarning) {
     std::vector<asm_error> warnings;
   };
   const std::vector<row> rows = {
-      {"byte-order mark", "\xEF\xBB\xBF MVI A,1\n JMP 2000H\n",
+      {"byte-order mark",
+       "\xEF\xBB\xBF MVI A,1\n JMP 2000H\n",
        {{1, 1, "the UTF-8 byte-order mark at the start of the file is skipped"}}},
       {"CR alone", " MVI A,1\r JMP 2000H\r", {{1, 1, "the lines end in CR alone; each CR is read as a line end"}}},
-      {"both, CR alone only from line 2", "\xEF\xBB\xBF MVI A,1\r\n JMP 2000H\r",
+      {"both, CR alone only from line 2",
+       "\xEF\xBB\xBF MVI A,1\r\n JMP 2000H\r",
        {{1, 1, "the UTF-8 byte-order mark at the start of the file is skipped"},
         {2, 1, "the lines end in CR alone; each CR is read as a line end"}}},
   };

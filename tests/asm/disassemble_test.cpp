@@ -80,7 +80,8 @@ TEST(ListingToAsm, NumbersAreWrittenSoTheAssemblerReadsThem) {
   const cod_program p = keypad_program({{0x3E, 0xFF}, {0x31, 0xFF, 0x3F}, {0x3A, 0x00, 0xA0}, {0xFF}});
   asm_listing text = listing_to_asm(p);
   ASSERT_TRUE(text.ok) << text.reason;
-  EXPECT_EQ(text.text, "        MVI  A,0FFH\n        LXI  SP,3FFFH\n        LDA  0A000H\n        RST  7\n        END\n");
+  EXPECT_EQ(text.text,
+            "        MVI  A,0FFH\n        LXI  SP,3FFFH\n        LDA  0A000H\n        RST  7\n        END\n");
 }
 
 TEST(ListingToAsm, ListingsTheKeypadCannotBuildAreRefusedWithTheirLine) {

@@ -21,10 +21,10 @@ TEST(IntelHex, RecordsCarryTheBytesTheHltAndTheEndRecord) {
 
   // 16 bytes fill the first record; the HLT opens the second at 3010H.
   std::vector<instruction_bytes> sixteen(16, instruction_bytes{0x00});
-  EXPECT_EQ(intel_hex_text(keypad_program(sixteen, 0x3000)),
-            ":10300000" + std::string(32, '0') + "C0\r\n"
-            ":013010007649\r\n"
-            ":00000001FF\r\n");
+  EXPECT_EQ(intel_hex_text(keypad_program(sixteen, 0x3000)), ":10300000" + std::string(32, '0') +
+                                                                 "C0\r\n"
+                                                                 ":013010007649\r\n"
+                                                                 ":00000001FF\r\n");
 }
 
 // Data comes in address order, whatever the source's order; a run that

@@ -61,7 +61,9 @@ TEST(AsmTool, WritesTheListingUnderTheInputsNameInCapitals) {
     std::string input;
     std::string listing;
   };
-  const std::vector<row> rows = {{"add.asm", "ADD.COD"}, {"Ex1.ASM", "EX1.COD"}, {"sum", "SUM.COD"},
+  const std::vector<row> rows = {{"add.asm", "ADD.COD"},
+                                 {"Ex1.ASM", "EX1.COD"},
+                                 {"sum", "SUM.COD"},
                                  {"abcdefgh.s", "ABCDEFGH.COD"}};
   for (const row& r : rows) {
     std::string dir = folder();
@@ -156,10 +158,10 @@ std::map<std::string, std::string> contents(const std::string& dir) {
   std::map<std::string, std::string> entries;
   for (const auto& e : fs::directory_iterator(dir)) {
     const bool read_only = (e.symlink_status().permissions() & fs::perms::owner_write) == fs::perms::none;
-    entries[e.path().filename().string()] =
-        e.is_symlink() ? "(link)" : e.is_regular_file() ? slurp(e.path()) + (read_only ? " (read-only)" : "")
-                                : e.is_fifo()           ? "(fifo)"
-                                                        : "(other)";
+    entries[e.path().filename().string()] = e.is_symlink()        ? "(link)"
+                                            : e.is_regular_file() ? slurp(e.path()) + (read_only ? " (read-only)" : "")
+                                            : e.is_fifo()         ? "(fifo)"
+                                                                  : "(other)";
   }
   return entries;
 }
@@ -183,7 +185,8 @@ TEST(AsmTool, RefusedOutputsLeaveEveryFileByteForByte) {
       {"-o add.asm add.asm", "add.asm: is the input file, which the output would replace; give another name"},
       {"-o ADD.ASM add.asm", "ADD.ASM: is the input file, which the output would replace; give another name"},
       {"--hex add.asm add.asm", "add.asm: is the input file, which the output would replace; give another name"},
-      {"--hex LINK.asm -o X.COD add.asm", "LINK.asm: is the input file, which the output would replace; give another name"},
+      {"--hex LINK.asm -o X.COD add.asm",
+       "LINK.asm: is the input file, which the output would replace; give another name"},
       {"--hex OLD.COD OLD.COD", "OLD.COD: is the input file, which the output would replace; give another name"},
       {"--hex old.COD OLD.COD", "old.COD: is the input file, which the output would replace; give another name"},
       {"-o OLD.COD --hex OLD.COD add.asm", "OLD.COD: is the listing's name too; give the two outputs different names"},
@@ -371,10 +374,12 @@ TEST(AsmTool, BadArgumentsAndInputsGiveOneLineAndStatusOne) {
       {"--to-asm PIPE.COD", "PIPE.COD: the file cannot be opened (not a regular file)"},
       {"--to-asm DIR.COD", "DIR.COD: the file cannot be opened (is a folder)"},
       {"--to-asm SHORT.COD", "SHORT.COD: the file ends before its closing \" Cop\" line (it ends on line 4)"},
-      {"--to-asm LONG.COD", "LONG.COD: line 4: the line is too long (a program line has 29 characters: address, "
-                            "mnemonic, operand, opcode)"},
+      {"--to-asm LONG.COD",
+       "LONG.COD: line 4: the line is too long (a program line has 29 characters: address, "
+       "mnemonic, operand, opcode)"},
       {"--to-asm ODD.COD", "ODD.COD: line 4: the opcode 08H is not an 8085 instruction"},
-      {"add.asm -o RO.COD", "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
+      {"add.asm -o RO.COD",
+       "RO.COD: the file is read-only, as the simulator leaves a file it has closed; --force replaces it"},
       {"add.asm -o no/such/dir/X.COD", "no/such/dir/X.COD: the file cannot be written (no such file)"},
       {"add.asm -o EMPTY", "EMPTY: the file cannot be written (is a folder)"},
       {"add.asm -o /dev/full", "/dev/full: the file cannot be written (not a regular file)"},

@@ -25,9 +25,7 @@ constexpr unsigned DATA_AT = 0x3000;  // where M points on the 8085 side
 // A Z80 with 64K of memory, given one instruction at a time.
 class z80 {
  public:
-  z80() {
-    cpu_ = z80ex_create(read, this, write, this, port_in, nullptr, port_out, nullptr, int_vector, nullptr);
-  }
+  z80() { cpu_ = z80ex_create(read, this, write, this, port_in, nullptr, port_out, nullptr, int_vector, nullptr); }
   ~z80() { z80ex_destroy(cpu_); }
   z80(const z80&) = delete;
   z80& operator=(const z80&) = delete;
@@ -48,8 +46,12 @@ class z80 {
   std::uint8_t at_hl() const { return memory_[Z80_OPERAND_AT]; }
 
  private:
-  static Z80EX_BYTE read(Z80EX_CONTEXT*, Z80EX_WORD addr, int, void* self) { return static_cast<z80*>(self)->memory_[addr]; }
-  static void write(Z80EX_CONTEXT*, Z80EX_WORD addr, Z80EX_BYTE v, void* self) { static_cast<z80*>(self)->memory_[addr] = v; }
+  static Z80EX_BYTE read(Z80EX_CONTEXT*, Z80EX_WORD addr, int, void* self) {
+    return static_cast<z80*>(self)->memory_[addr];
+  }
+  static void write(Z80EX_CONTEXT*, Z80EX_WORD addr, Z80EX_BYTE v, void* self) {
+    static_cast<z80*>(self)->memory_[addr] = v;
+  }
   static Z80EX_BYTE port_in(Z80EX_CONTEXT*, Z80EX_WORD, void*) { return 0xFF; }
   static void port_out(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
   static Z80EX_BYTE int_vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
@@ -64,8 +66,8 @@ enum class result_in { a, b, memory };
 
 // One instruction on the 8085 engine from A, the flag byte and the operand
 // in B, at HL = 3000H or as the immediate byte; returns the value and flags.
-std::pair<std::uint8_t, std::uint8_t> run_8085(const std::vector<std::uint8_t>& code, std::uint8_t a, std::uint8_t flags,
-                                              std::uint8_t operand, result_in where) {
+std::pair<std::uint8_t, std::uint8_t> run_8085(const std::vector<std::uint8_t>& code, std::uint8_t a,
+                                               std::uint8_t flags, std::uint8_t operand, result_in where) {
   static machine m;
   m.a = a;
   m.b = operand;
@@ -117,12 +119,13 @@ TEST_P(AluAgainstZ80, EveryOperandAndCarry) {
         if (c.from == operand_in::immediate) code.push_back(static_cast<std::uint8_t>(x));
         cpu.run(code, static_cast<std::uint8_t>(a), cy, static_cast<std::uint8_t>(x));
         const std::uint8_t want = c.to == result_in::a ? cpu.a() : c.to == result_in::b ? cpu.b() : cpu.at_hl();
-        const std::uint8_t counted = c.p == parity::result ? parity_flag(want)
+        const std::uint8_t counted = c.p == parity::result       ? parity_flag(want)
                                      : c.p == parity::difference ? parity_flag(static_cast<std::uint8_t>(a - x))
                                                                  : 0;
         const std::uint8_t want_flags = static_cast<std::uint8_t>((cpu.f() & compared) | counted);
 
-        auto [got, got_flags] = run_8085(code, static_cast<std::uint8_t>(a), flags_in, static_cast<std::uint8_t>(x), c.to);
+        auto [got, got_flags] = run_8085(code, static_cast<std::uint8_t>(a), flags_in, static_cast<std::uint8_t>(x),
+                                         c.to);
         got_flags &= static_cast<std::uint8_t>(compared | P_);
         if ((got != want || got_flags != want_flags) && ++mismatches <= 5) {
           ADD_FAILURE() << c.name << " A=" << std::hex << a << " x=" << x << " CY=" << int(cy) << ": the engine"
@@ -138,36 +141,35 @@ std::string alu_name(const testing::TestParamInfo<alu_case>& i) { return i.param
 
 INSTANTIATE_TEST_SUITE_P(
     Ops, AluAgainstZ80,
-    testing::Values(
-        alu_case{"AddB", {0x80}, operand_in::b, result_in::a, parity::result},
-        alu_case{"AddM", {0x86}, operand_in::memory, result_in::a, parity::result},
-        alu_case{"Adi", {0xC6}, operand_in::immediate, result_in::a, parity::result},
-        alu_case{"AdcB", {0x88}, operand_in::b, result_in::a, parity::result},
-        alu_case{"AdcM", {0x8E}, operand_in::memory, result_in::a, parity::result},
-        alu_case{"Aci", {0xCE}, operand_in::immediate, result_in::a, parity::result},
-        alu_case{"SubB", {0x90}, operand_in::b, result_in::a, parity::result},
-        alu_case{"SubM", {0x96}, operand_in::memory, result_in::a, parity::result},
-        alu_case{"Sui", {0xD6}, operand_in::immediate, result_in::a, parity::result},
-        alu_case{"SbbB", {0x98}, operand_in::b, result_in::a, parity::result},
-        alu_case{"SbbM", {0x9E}, operand_in::memory, result_in::a, parity::result},
-        alu_case{"Sbi", {0xDE}, operand_in::immediate, result_in::a, parity::result},
-        alu_case{"AnaB", {0xA0}, operand_in::b, result_in::a, parity::z80},
-        alu_case{"AnaM", {0xA6}, operand_in::memory, result_in::a, parity::z80},
-        alu_case{"Ani", {0xE6}, operand_in::immediate, result_in::a, parity::z80},
-        alu_case{"XraB", {0xA8}, operand_in::b, result_in::a, parity::z80},
-        alu_case{"XraM", {0xAE}, operand_in::memory, result_in::a, parity::z80},
-        alu_case{"Xri", {0xEE}, operand_in::immediate, result_in::a, parity::z80},
-        alu_case{"OraB", {0xB0}, operand_in::b, result_in::a, parity::z80},
-        alu_case{"OraM", {0xB6}, operand_in::memory, result_in::a, parity::z80},
-        alu_case{"Ori", {0xF6}, operand_in::immediate, result_in::a, parity::z80},
-        alu_case{"CmpB", {0xB8}, operand_in::b, result_in::a, parity::difference},
-        alu_case{"CmpM", {0xBE}, operand_in::memory, result_in::a, parity::difference},
-        alu_case{"Cpi", {0xFE}, operand_in::immediate, result_in::a, parity::difference},
-        // A does not take part in these; the operand is the register or byte stepped.
-        alu_case{"InrB", {0x04}, operand_in::b, result_in::b, parity::result},
-        alu_case{"InrM", {0x34}, operand_in::memory, result_in::memory, parity::result},
-        alu_case{"DcrB", {0x05}, operand_in::b, result_in::b, parity::result},
-        alu_case{"DcrM", {0x35}, operand_in::memory, result_in::memory, parity::result}),
+    testing::Values(alu_case{"AddB", {0x80}, operand_in::b, result_in::a, parity::result},
+                    alu_case{"AddM", {0x86}, operand_in::memory, result_in::a, parity::result},
+                    alu_case{"Adi", {0xC6}, operand_in::immediate, result_in::a, parity::result},
+                    alu_case{"AdcB", {0x88}, operand_in::b, result_in::a, parity::result},
+                    alu_case{"AdcM", {0x8E}, operand_in::memory, result_in::a, parity::result},
+                    alu_case{"Aci", {0xCE}, operand_in::immediate, result_in::a, parity::result},
+                    alu_case{"SubB", {0x90}, operand_in::b, result_in::a, parity::result},
+                    alu_case{"SubM", {0x96}, operand_in::memory, result_in::a, parity::result},
+                    alu_case{"Sui", {0xD6}, operand_in::immediate, result_in::a, parity::result},
+                    alu_case{"SbbB", {0x98}, operand_in::b, result_in::a, parity::result},
+                    alu_case{"SbbM", {0x9E}, operand_in::memory, result_in::a, parity::result},
+                    alu_case{"Sbi", {0xDE}, operand_in::immediate, result_in::a, parity::result},
+                    alu_case{"AnaB", {0xA0}, operand_in::b, result_in::a, parity::z80},
+                    alu_case{"AnaM", {0xA6}, operand_in::memory, result_in::a, parity::z80},
+                    alu_case{"Ani", {0xE6}, operand_in::immediate, result_in::a, parity::z80},
+                    alu_case{"XraB", {0xA8}, operand_in::b, result_in::a, parity::z80},
+                    alu_case{"XraM", {0xAE}, operand_in::memory, result_in::a, parity::z80},
+                    alu_case{"Xri", {0xEE}, operand_in::immediate, result_in::a, parity::z80},
+                    alu_case{"OraB", {0xB0}, operand_in::b, result_in::a, parity::z80},
+                    alu_case{"OraM", {0xB6}, operand_in::memory, result_in::a, parity::z80},
+                    alu_case{"Ori", {0xF6}, operand_in::immediate, result_in::a, parity::z80},
+                    alu_case{"CmpB", {0xB8}, operand_in::b, result_in::a, parity::difference},
+                    alu_case{"CmpM", {0xBE}, operand_in::memory, result_in::a, parity::difference},
+                    alu_case{"Cpi", {0xFE}, operand_in::immediate, result_in::a, parity::difference},
+                    // A does not take part in these; the operand is the register or byte stepped.
+                    alu_case{"InrB", {0x04}, operand_in::b, result_in::b, parity::result},
+                    alu_case{"InrM", {0x34}, operand_in::memory, result_in::memory, parity::result},
+                    alu_case{"DcrB", {0x05}, operand_in::b, result_in::b, parity::result},
+                    alu_case{"DcrM", {0x35}, operand_in::memory, result_in::memory, parity::result}),
     alu_name);
 
 // INR A and DCR A step the accumulator itself.
@@ -177,8 +179,10 @@ TEST(AluAgainstZ80Accumulator, InrAndDcrOfA) {
     for (unsigned a = 0; a < 256; ++a) {
       for (std::uint8_t cy : {0, 1}) {
         cpu.run({op}, static_cast<std::uint8_t>(a), cy, 0);
-        const std::uint8_t want_flags = static_cast<std::uint8_t>((cpu.f() & (S_ | Z_ | AC_ | CY_)) | parity_flag(cpu.a()));
-        auto [got, got_flags] = run_8085({op}, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(NOISE | cy), 0, result_in::a);
+        const std::uint8_t want_flags = static_cast<std::uint8_t>((cpu.f() & (S_ | Z_ | AC_ | CY_)) |
+                                                                  parity_flag(cpu.a()));
+        auto [got, got_flags] = run_8085({op}, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(NOISE | cy), 0,
+                                         result_in::a);
         ASSERT_EQ(got, cpu.a()) << std::hex << int(op) << " A=" << a;
         ASSERT_EQ(got_flags, want_flags) << std::hex << int(op) << " A=" << a << " CY=" << int(cy);
       }

@@ -155,11 +155,14 @@ TEST(BusCycles, TakingAnInterrupt) {
   const taken rows[] = {
       {"TRAP", interrupt_line::trap, {}, {"idle 6 ---- -- 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
       {"RST 7.5", interrupt_line::rst75, {}, {"idle 6 ---- -- 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
-      {"INTR with RST 5", interrupt_line::intr, {0xEF, 0},
+      {"INTR with RST 5",
+       interrupt_line::intr,
+       {0xEF, 0},
        {"ack 6 2005 EF 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
-      {"INTR with CALL 2100H", interrupt_line::intr, {0xCD, 0x2100},
-       {"ack 6 2005 CD 111", "ack 3 2005 00 111", "ack 3 2005 21 111", "write 3 2FFE 20 001",
-        "write 3 2FFD 05 001"}},
+      {"INTR with CALL 2100H",
+       interrupt_line::intr,
+       {0xCD, 0x2100},
+       {"ack 6 2005 CD 111", "ack 3 2005 00 111", "ack 3 2005 21 111", "write 3 2FFE 20 001", "write 3 2FFD 05 001"}},
   };
   for (const taken& r : rows) {
     const instruction_bus bus = bus_of_interrupt(r.line, 0x2005, STACK_START, r.answer);

@@ -32,13 +32,15 @@ constexpr std::uint64_t endless_states(std::uint64_t n) { return n / 2 * 14 + n 
 
 TEST(StepLimit, StopsAfterExactlyThatManyInstructions) {
   const std::vector<std::uint8_t> two_then_hlt{0x3E, 0x01, 0x06, 0x02, 0x76};  // MVI A,01H; MVI B,02H; HLT
-  const std::vector<std::uint8_t> jump_out{0xC3, 0x00, 0x00};                   // JMP 0000H
+  const std::vector<std::uint8_t> jump_out{0xC3, 0x00, 0x00};                  // JMP 0000H
   const limit_case rows[] = {
       {endless, 0, run_end::step_limit, 0, 0},
       {endless, 1, run_end::step_limit, 1, 4},
-      {endless, KEY_POLL_INTERVAL - 1, run_end::step_limit, KEY_POLL_INTERVAL - 1, endless_states(KEY_POLL_INTERVAL - 1)},
+      {endless, KEY_POLL_INTERVAL - 1, run_end::step_limit, KEY_POLL_INTERVAL - 1,
+       endless_states(KEY_POLL_INTERVAL - 1)},
       {endless, KEY_POLL_INTERVAL, run_end::step_limit, KEY_POLL_INTERVAL, endless_states(KEY_POLL_INTERVAL)},
-      {endless, KEY_POLL_INTERVAL + 1, run_end::step_limit, KEY_POLL_INTERVAL + 1, endless_states(KEY_POLL_INTERVAL + 1)},
+      {endless, KEY_POLL_INTERVAL + 1, run_end::step_limit, KEY_POLL_INTERVAL + 1,
+       endless_states(KEY_POLL_INTERVAL + 1)},
       {endless, 100001, run_end::step_limit, 100001, endless_states(100001)},
       {two_then_hlt, 2, run_end::halt, 2, 7 + 7 + 5},  // the loop test decides before the limit
       {two_then_hlt, 1, run_end::step_limit, 1, 7},
@@ -75,7 +77,8 @@ struct seen {
 };
 
 TEST(Trace, SeesEveryInstructionBeforeItRunsWithTheRegistersWrittenBack) {
-  load({0x3E, 0x05, /* 2000 MVI A,05H */ 0xCD, 0x07, 0x20, /* 2002 CALL 2007H */ 0x76, 0x00, /* 2005 HLT */ 0x3C, /* 2007 INR A */ 0xC9 /* RET */});
+  load({0x3E, 0x05, /* 2000 MVI A,05H */ 0xCD, 0x07, 0x20, /* 2002 CALL 2007H */ 0x76, 0x00, /* 2005 HLT */ 0x3C,
+        /* 2007 INR A */ 0xC9 /* RET */});
   seen s;
   run_options o;
   o.poll_keys = false;
@@ -113,10 +116,8 @@ TEST(KeyPoll, OneCodeBeforeEachInstruction) {
     int left;  // the code still waiting afterwards, or -1
   };
   const row rows[] = {
-      {{KEY_ESC}, run_end::user_break, 0, -1},
-      {{'x', KEY_ESC}, run_end::user_break, 0, -1},
-      {{'x', 'y', KEY_ESC}, run_end::user_break, 1, -1},
-      {{'x', 'y', 'z', KEY_ESC, 'q'}, run_end::user_break, 2, 'q'},
+      {{KEY_ESC}, run_end::user_break, 0, -1},           {{'x', KEY_ESC}, run_end::user_break, 0, -1},
+      {{'x', 'y', KEY_ESC}, run_end::user_break, 1, -1}, {{'x', 'y', 'z', KEY_ESC, 'q'}, run_end::user_break, 2, 'q'},
       {{0, 0x43, KEY_ESC}, run_end::user_break, 1, -1},
   };
   for (const row& r : rows) {

@@ -23,15 +23,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "HL=2050 [2050]=34 C=34"},
         program_case{"LxiSpMovesOnlyTheStackPointer", B{0x31, 0x00, 0x30 /* LXI SP,3000H */}, "", "SP=3000"},
         program_case{"LxiLowByteFirst",
-                     B{0x01, 0x34, 0x12, /* LXI B,1234H */ 0x11, 0x78, 0x56, /* LXI D,5678H */ 0x21, 0xBC, 0x9A /* LXI H,9ABCH */},
+                     B{0x01, 0x34, 0x12, /* LXI B,1234H */ 0x11, 0x78, 0x56, /* LXI D,5678H */ 0x21, 0xBC,
+                       0x9A /* LXI H,9ABCH */},
                      "", "BC=1234 DE=5678 HL=9ABC"},
         program_case{"ShldLowByteAtTheLowerAddress", B{0x22, 0x00, 0x21 /* SHLD 2100H */}, "HL=1234", "[2100]=34,12"},
         program_case{"LhldLowByteFromTheLowerAddress", B{0x2A, 0x00, 0x30 /* LHLD 3000H */}, "[3000]=CD,AB", "HL=ABCD"},
         program_case{"LdaThenSta", B{0x3A, 0x10, 0x30, /* LDA 3010H */ 0x32, 0x11, 0x30 /* STA 3011H */}, "[3010]=5A",
                      "A=5A [3011]=5A"},
         program_case{"StaAtTheTopOfTheDataArea", B{0x32, 0xFF, 0x3F /* STA 3FFFH */}, "A=42", "[3FFF]=42"},
-        program_case{"LdaxBStaxD", B{0x0A, /* LDAX B */ 0x12 /* STAX D */}, "BC=3000 DE=3001 [3000]=77", "A=77 [3001]=77"},
-        program_case{"LdaxDStaxB", B{0x1A, /* LDAX D */ 0x02 /* STAX B */}, "DE=3002 BC=3003 [3002]=66", "A=66 [3003]=66"},
+        program_case{"LdaxBStaxD", B{0x0A, /* LDAX B */ 0x12 /* STAX D */}, "BC=3000 DE=3001 [3000]=77",
+                     "A=77 [3001]=77"},
+        program_case{"LdaxDStaxB", B{0x1A, /* LDAX D */ 0x02 /* STAX B */}, "DE=3002 BC=3003 [3002]=66",
+                     "A=66 [3003]=66"},
         program_case{"Xchg", B{0xEB /* XCHG */}, "HL=1234 DE=5678", "HL=5678 DE=1234"},
         program_case{"XchgTwice", B{0xEB, 0xEB /* XCHG; XCHG */}, "HL=1234 DE=5678", ""}),
     case_name);
@@ -43,8 +46,10 @@ std::vector<program_case> moves() {
   const std::uint8_t value[8] = {0x10, 0x21, 0x32, 0x43, 0x30, 0x65, 0x9C, 0x77};
   auto set = [&](int code, std::uint8_t v) {
     char t[16];
-    if (code == 6) std::snprintf(t, sizeof t, "[3065]=%02X", v);
-    else std::snprintf(t, sizeof t, "%c=%02X", names[code], v);
+    if (code == 6)
+      std::snprintf(t, sizeof t, "[3065]=%02X", v);
+    else
+      std::snprintf(t, sizeof t, "%c=%02X", names[code], v);
     return std::string(t);
   };
   std::vector<program_case> cases;
@@ -54,7 +59,8 @@ std::vector<program_case> moves() {
       const std::uint8_t op = static_cast<std::uint8_t>(0x40 + 8 * d + s);
       cases.push_back({std::string("Mov") + names[d] + names[s], B{op}, start, set(d, value[s])});
     }
-    cases.push_back({std::string("Mvi") + names[d], B{static_cast<std::uint8_t>(0x06 + 8 * d), 0xA5}, start, set(d, 0xA5)});
+    cases.push_back(
+        {std::string("Mvi") + names[d], B{static_cast<std::uint8_t>(0x06 + 8 * d), 0xA5}, start, set(d, 0xA5)});
   }
   return cases;
 }
@@ -84,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         program_case{"Ani", B{0xE6, 0x3C /* ANI 3CH */}, "A=F0 F=01", "A=30 F=14"},
         program_case{"Ori", B{0xF6, 0x0F /* ORI 0FH */}, "A=F0 F=11", "A=FF F=84"},
         program_case{"Xri", B{0xEE, 0xFF /* XRI FFH */}, "A=F0 F=11", "A=0F F=04"},
-        program_case{"AdiThenDaa", B{0x3E, 0x38, /* MVI A,38H */ 0xC6, 0x45, /* ADI 45H */ 0x27 /* DAA */}, "", "A=83 F=90"},
+        program_case{"AdiThenDaa", B{0x3E, 0x38, /* MVI A,38H */ 0xC6, 0x45, /* ADI 45H */ 0x27 /* DAA */}, "",
+                     "A=83 F=90"},
         program_case{"InrMOnFF", B{0x34 /* INR M */}, "HL=3000 [3000]=FF F=01", "[3000]=00 F=55"},
         program_case{"DcrMOn00", B{0x35 /* DCR M */}, "HL=3000 F=00", "[3000]=FF F=94"},
         program_case{"DcrMKeepsCarry", B{0x35 /* DCR M */}, "HL=3000 [3000]=10 F=01", "[3000]=0F F=15"},

@@ -13,8 +13,8 @@ namespace machine_text {
 
 namespace {
 
-std::uint8_t machine::* const registers[7] = {&machine::a, &machine::b, &machine::c, &machine::d,
-                                               &machine::e, &machine::h, &machine::l};
+std::uint8_t machine::*const registers[7] = {&machine::a, &machine::b, &machine::c, &machine::d,
+                                             &machine::e, &machine::h, &machine::l};
 const char* const reg_names[7] = {"A", "B", "C", "D", "E", "H", "L"};
 
 bool hex(const std::string& t, unsigned& v, unsigned digits) {
@@ -99,7 +99,8 @@ state read(const machine& m) {
 std::string differences(const state& want, const state& got, const run_result& r) {
   std::string d;
   for (int i = 0; i < 7; ++i)
-    if (want.regs[i] != got.regs[i]) d += std::string(" ") + reg_names[i] + "=" + hex2(got.regs[i]) + " (want " + hex2(want.regs[i]) + ")";
+    if (want.regs[i] != got.regs[i])
+      d += std::string(" ") + reg_names[i] + "=" + hex2(got.regs[i]) + " (want " + hex2(want.regs[i]) + ")";
   if (want.flags != got.flags) d += " F=" + hex2(got.flags) + " (want " + hex2(want.flags) + ")";
   int shown = 0;
   for (unsigned i = 0; i < MEM_SIZE; ++i)

@@ -64,17 +64,21 @@ std::vector<manual_row> manual() {
       {"LDAX", {0x0A, 0x1A}, 7, 7, "FR"},
       {"STAX", {0x02, 0x12}, 7, 7, "FW"},
       {"XCHG", {0xEB}, 4, 4, "F"},
-      {"INR DCR r", [&] {
+      {"INR DCR r",
+       [&] {
          ops o = spread(0x04, 3, 8, {M});
          for (std::uint8_t op : spread(0x05, 3, 8, {M})) o.push_back(op);
          return o;
-       }(), 4, 4, "F"},
+       }(),
+       4, 4, "F"},
       {"INR DCR M", {0x34, 0x35}, 10, 10, "FRW"},
-      {"INX DCX", [] {
+      {"INX DCX",
+       [] {
          ops o = spread(0x03, 4, 4);
          for (std::uint8_t op : spread(0x0B, 4, 4)) o.push_back(op);
          return o;
-       }(), 6, 6, "S"},
+       }(),
+       6, 6, "S"},
       {"DAD", spread(0x09, 4, 4), 10, 10, "FBB"},
       {"DAA CMA STC CMC and the rotations", {0x27, 0x2F, 0x37, 0x3F, 0x07, 0x0F, 0x17, 0x1F}, 4, 4, "F"},
       {"JMP", {0xC3}, 10, 10, "FRR"},
@@ -225,7 +229,9 @@ TEST(TStates, RunTotalsCountWhatWasCarriedOut) {
   const total_case rows[] = {
       // LXI 10, sixteen times DCX 6 MOV 4 ORA 4, fifteen taken JNZ 10 and
       // one not 7, HLT 5.
-      {"delay loop", {0x01, 0x10, 0x00, 0x0B, 0x78, 0xB1, 0xC2, 0x03, 0x20, 0x76}, run_end::halt,
+      {"delay loop",
+       {0x01, 0x10, 0x00, 0x0B, 0x78, 0xB1, 0xC2, 0x03, 0x20, 0x76},
+       run_end::halt,
        10 + 16 * 14 + 15 * 10 + 7 + 5},
       // LXI H 10; MOV M,A faults and is not counted.
       {"a store outside the window", {0x21, 0x00, 0x40, 0x77}, run_end::memory_fault, 10},
@@ -234,7 +240,9 @@ TEST(TStates, RunTotalsCountWhatWasCarriedOut) {
       // LXI H 10, PUSH 12, RET 10 to 3000H: the return that left is counted.
       {"a return into the data area", {0x21, 0x00, 0x30, 0xE5, 0xC9}, run_end::illegal_jump, 32},
       // RZ not taken 6, RC taken 12 to the pushed 2008H, HLT 5.
-      {"returns both ways", {0x21, 0x08, 0x20, 0xE5, 0xB7, 0x37, 0xC8, 0xD8, 0x76}, run_end::halt,
+      {"returns both ways",
+       {0x21, 0x08, 0x20, 0xE5, 0xB7, 0x37, 0xC8, 0xD8, 0x76},
+       run_end::halt,
        10 + 12 + 4 + 4 + 6 + 12 + 5},
   };
   enum way { polled, unpolled, traced, stepped };
@@ -247,8 +255,7 @@ TEST(TStates, RunTotalsCountWhatWasCarriedOut) {
       run_options o;
       o.nop_pause = false;
       o.poll_keys = w == polled || w == stepped;
-      if (w == traced)
-        o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t t) { hook_totals.push_back(t); };
+      if (w == traced) o.trace = [](void*, std::uint16_t, std::uint16_t, std::uint64_t t) { hook_totals.push_back(t); };
       if (w == stepped)
         o.step_wait = [](std::uint16_t, int, std::uint64_t t) {
           hook_totals.push_back(t);

@@ -25,7 +25,8 @@ void check_program(const program_case& c) {
   want.pc = c.end == run_end::halt ? std::optional<unsigned>(hlt) : std::nullopt;
   want.sp = STACK_START;
   machine_text::apply(want, c.expect);
-  for (machine_text::config cfg : {machine_text::config::simulator, machine_text::config::runner, machine_text::config::traced}) {
+  for (machine_text::config cfg :
+       {machine_text::config::simulator, machine_text::config::runner, machine_text::config::traced}) {
     machine m;
     machine_text::load(start, m);
     const run_result r = machine_text::run(cfg, m);

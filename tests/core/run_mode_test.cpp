@@ -41,8 +41,9 @@ void expect_end_beep(const scenario::outcome& o) {
 }
 
 TEST(RunMode, PanelShowsTheValuesAfterTheRun) {
-  const scenario::outcome o = run_mode({0x3E, 0x0A /* MVI A,0AH */}, scenario::script{},
-                                       [] { return session::registers("AB") + (session::panel_current() ? " now" : " stale"); });
+  const scenario::outcome o = run_mode({0x3E, 0x0A /* MVI A,0AH */}, scenario::script{}, [] {
+    return session::registers("AB") + (session::panel_current() ? " now" : " stale");
+  });
   ASSERT_TRUE(o.returned) << o.error;
   EXPECT_EQ(o.report, "A=0A B=FF now");
   expect_end_beep(o);
@@ -129,15 +130,30 @@ TEST_P(RunModeBoxes, ShownThenClosedByAKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RunModeBoxes,
-    testing::Values(
-        box_case{"JumpToZero", {0x3E, 0x01, /* MVI A,01H */ 0xC3, 0x00, 0x00 /* JMP 0000H */}, ILLEGAL_JUMP, 300, 532, "A=01 H=FF"},
-        box_case{"RunningInto3000", {0xC3, 0xFE, 0x2F /* JMP 2FFEH, where the program window ends in 00H */}, ILLEGAL_JUMP, 300, 532,
-                 "A=FF H=FF"},
-        box_case{"StoreAtZero", {0x3E, 0x01, /* MVI A,01H */ 0x32, 0x00, 0x00 /* STA 0000H */},
-                 "Memory Fault at 0000H, Program Halted", 250, 582, "A=01 H=FF"},
-        box_case{"PushBelowTheWindow",
-                 {0x26, 0x20, /* MVI H,20H */ 0x31, 0x01, 0x20, /* LXI SP,2001H */ 0xE5 /* PUSH H */},
-                 "Memory Fault at 1FFFH, Program Halted", 250, 582, "A=FF H=20"}),
+    testing::Values(box_case{"JumpToZero",
+                             {0x3E, 0x01, /* MVI A,01H */ 0xC3, 0x00, 0x00 /* JMP 0000H */},
+                             ILLEGAL_JUMP,
+                             300,
+                             532,
+                             "A=01 H=FF"},
+                    box_case{"RunningInto3000",
+                             {0xC3, 0xFE, 0x2F /* JMP 2FFEH, where the program window ends in 00H */},
+                             ILLEGAL_JUMP,
+                             300,
+                             532,
+                             "A=FF H=FF"},
+                    box_case{"StoreAtZero",
+                             {0x3E, 0x01, /* MVI A,01H */ 0x32, 0x00, 0x00 /* STA 0000H */},
+                             "Memory Fault at 0000H, Program Halted",
+                             250,
+                             582,
+                             "A=01 H=FF"},
+                    box_case{"PushBelowTheWindow",
+                             {0x26, 0x20, /* MVI H,20H */ 0x31, 0x01, 0x20, /* LXI SP,2001H */ 0xE5 /* PUSH H */},
+                             "Memory Fault at 1FFFH, Program Halted",
+                             250,
+                             582,
+                             "A=FF H=20"}),
     [](const testing::TestParamInfo<box_case>& i) { return std::string(i.param.name); });
 
 const B endless{0xC3, 0x00, 0x20};  // 2000 JMP 2000H
@@ -145,7 +161,9 @@ const B endless{0xC3, 0x00, 0x20};  // 2000 JMP 2000H
 TEST(RunModeKeys, EscStopsAProgramThatNeverEnds) {
   scenario::script s;
   s.wait(500).key(KEY_ESC).wait(300);
-  const scenario::outcome o = run_mode(endless, s, [] { return std::string(shown_in(ILLEGAL_JUMP, 0, 0, 639, 479) ? "box" : "no box"); });
+  const scenario::outcome o = run_mode(endless, s, [] {
+    return std::string(shown_in(ILLEGAL_JUMP, 0, 0, 639, 479) ? "box" : "no box");
+  });
   ASSERT_TRUE(o.returned) << o.error;
   EXPECT_EQ(o.report, "no box");
   expect_end_beep(o);
@@ -183,8 +201,8 @@ TEST(RunModeKeys, RegistersAndMemoryCarryOverToTheNextRun) {
       },
       [] {
         char t[64];
-        std::snprintf(t, sizeof t, "%s [2FFD]=%02X,%02X [2FFF]=%02X", session::registers("AB").c_str(), mem[0x0FFD], mem[0x0FFE],
-                      mem[0x0FFF]);
+        std::snprintf(t, sizeof t, "%s [2FFD]=%02X,%02X [2FFF]=%02X", session::registers("AB").c_str(), mem[0x0FFD],
+                      mem[0x0FFE], mem[0x0FFF]);
         return std::string(t);
       });
   ASSERT_TRUE(o.returned) << o.error;

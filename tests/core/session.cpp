@@ -44,7 +44,13 @@ bool panel_current() {
 std::string registers(const char* names) {
   std::string s;
   for (const char* n = names; *n; ++n) {
-    const std::uint8_t r = *n == 'A' ? A : *n == 'B' ? B : *n == 'C' ? C : *n == 'D' ? D : *n == 'E' ? E : *n == 'H' ? H : L;
+    const std::uint8_t r = *n == 'A'   ? A
+                           : *n == 'B' ? B
+                           : *n == 'C' ? C
+                           : *n == 'D' ? D
+                           : *n == 'E' ? E
+                           : *n == 'H' ? H
+                                       : L;
     char t[8];
     std::snprintf(t, sizeof t, "%s%c=%02X", s.empty() ? "" : " ", *n, r);
     s += t;

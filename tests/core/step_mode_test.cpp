@@ -34,7 +34,7 @@ std::string step_report() {
 struct step_case {
   const char* name;
   std::function<void(scenario::script&)> input;
-  bool ends;           // the run is over when the script ends
+  bool ends;  // the run is over when the script ends
   const char* report;
 };
 void PrintTo(const step_case& c, std::ostream* os) { *os << c.name; }
@@ -71,32 +71,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
         step_case{"UpperCaseASteps", [](scenario::script& s) { s.wait(300).key('A').wait(300); }, false,
                   "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
-        step_case{"TwoSteps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key('A').wait(300); }, false,
-                  "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
+        step_case{"TwoSteps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key('A').wait(300); },
+                  false, "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         // F7 is two codes; the second must not carry over into the next box.
-        step_case{"F7Twice", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, false,
+        step_case{"F7Twice",
+                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, false,
                   "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         step_case{"OtherKeyClosesTheBoxAndWaits", [](scenario::script& s) { s.wait(300).key('x').wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
-        step_case{"OtherKeyThenA", [](scenario::script& s) { s.wait(300).key('x').wait(300).key('A').wait(300); }, false,
-                  "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
+        step_case{"OtherKeyThenA", [](scenario::script& s) { s.wait(300).key('x').wait(300).key('A').wait(300); },
+                  false, "A=12 B=FF C=FF boxes=2000,2002 open panel=now"},
         step_case{"LowerCaseAWaits", [](scenario::script& s) { s.wait(300).key('a').wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
         step_case{"ClickBeforeAnyKeyWaits", [](scenario::script& s) { s.wait(300).click(416, 450).wait(300); }, false,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
-        step_case{"ClickAfterF7Steps", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).click(416, 450).wait(300); },
-                  false, "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
+        step_case{"ClickAfterF7Steps",
+                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).click(416, 450).wait(300); }, false,
+                  "A=12 B=34 C=FF boxes=2000,2002,2004 open panel=now"},
         step_case{"ClickAfterAnotherKeyWaits",
-                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key('x').wait(300).click(416, 450).wait(300); },
+                  [](scenario::script& s) {
+                    s.wait(300).ext_key(SCAN_F7).wait(300).key('x').wait(300).click(416, 450).wait(300);
+                  },
                   false, "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
-        step_case{"EscStopsBeforeTheNamedInstruction", [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key(KEY_ESC).wait(300); },
-                  true, "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
-        step_case{"EscAfterAnotherKey", [](scenario::script& s) { s.wait(300).key('x').wait(300).key(KEY_ESC).wait(300); }, true,
+        step_case{"EscStopsBeforeTheNamedInstruction",
+                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).key(KEY_ESC).wait(300); }, true,
+                  "A=12 B=FF C=FF boxes=2000,2002 closed panel=now"},
+        step_case{"EscAfterAnotherKey",
+                  [](scenario::script& s) { s.wait(300).key('x').wait(300).key(KEY_ESC).wait(300); }, true,
                   "A=FF B=FF C=FF boxes=2000 closed panel=now"},
         // At the end the panel shows the final state, as after a run.
         step_case{"EndsAtHltWithoutAnotherBox",
-                  [](scenario::script& s) { s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300); }, true,
-                  "A=12 B=34 C=56 boxes=2000,2002,2004 closed panel=now"}),
+                  [](scenario::script& s) {
+                    s.wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300).ext_key(SCAN_F7).wait(300);
+                  },
+                  true, "A=12 B=34 C=56 boxes=2000,2002,2004 closed panel=now"}),
     [](const testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
 
 TEST(StepModeEnd, IllegalJumpShowsItsBox) {
@@ -108,7 +116,9 @@ TEST(StepModeEnd, IllegalJumpShowsItsBox) {
         session::prepare({0xC3, 0x00, 0x00 /* JMP 0000H */});
         compile(1);
       },
-      [] { return std::string(screen::find_text("Illegal Jump, Program Halted", 300, 424, 532, 474) ? "shown" : "absent"); });
+      [] {
+        return std::string(screen::find_text("Illegal Jump, Program Halted", 300, 424, 532, 474) ? "shown" : "absent");
+      });
   EXPECT_FALSE(o.returned);
   EXPECT_EQ(o.report, "shown");
 }

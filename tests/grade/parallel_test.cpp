@@ -31,8 +31,8 @@ TEST(GradeInThreads, ASubmissionThatThrowsIsReportedAndTheOthersAreGraded) {
     if (std::strstr(path, "wrongbyte")) throw std::runtime_error("the disk went away");
   };
   std::vector<std::size_t> told;
-  const std::vector<submission_result> results =
-      grade_all(read.ex, paths, 4, [&](std::size_t done) { told.push_back(done); });
+  const std::vector<submission_result> results = grade_all(read.ex, paths, 4,
+                                                           [&](std::size_t done) { told.push_back(done); });
   file_watch.opened = nullptr;
 
   ASSERT_EQ(results.size(), paths.size());

@@ -24,9 +24,7 @@ TEST(Keypad, ButtonsAreNumberedInTheirOrderOfConstruction) {
 
 // Whether the caption area inside the edges of MOV, the first button,
 // holds this colour.
-bool ink(const scenario::outcome& o, int colour) {
-  return picture::count_colour(o, colour, {342, 102, 370, 112}) > 0;
-}
+bool ink(const scenario::outcome& o, int colour) { return picture::count_colour(o, colour, {342, 102, 370, 112}) > 0; }
 
 struct placed {
   const button* b;
@@ -51,16 +49,19 @@ TEST(Keypad, EveryKeypadHasItsPlacesAndIds) {
       // clang-format on
   };
   std::string seen;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    for (const placed& p : expected) {
-      const button& b = *p.b;
-      if (std::string(b.caption) != p.caption || b.left != p.left || b.top != p.top ||
-          b.right != p.right || b.bottom != p.bottom || b.ID != p.id || b.color != LIGHTGRAY)
-        seen += std::string(p.caption) + ":" + std::to_string(b.left) + "," + std::to_string(b.top) + "-" +
-                std::to_string(b.right) + "," + std::to_string(b.bottom) + " id " + std::to_string(b.ID) + " ";
-    }
-  }, [&] { return seen; });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        for (const placed& p : expected) {
+          const button& b = *p.b;
+          if (std::string(b.caption) != p.caption || b.left != p.left || b.top != p.top || b.right != p.right ||
+              b.bottom != p.bottom || b.ID != p.id || b.color != LIGHTGRAY)
+            seen += std::string(p.caption) + ":" + std::to_string(b.left) + "," + std::to_string(b.top) + "-" +
+                    std::to_string(b.right) + "," + std::to_string(b.bottom) + " id " + std::to_string(b.ID) + " ";
+        }
+      },
+      [&] { return seen; });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "");
   EXPECT_TRUE(ink(o, BLACK)) << "enabled captions are black";
@@ -78,10 +79,13 @@ class Groups : public testing::TestWithParam<group_case> {};
 
 TEST_P(Groups, EnableAndDisableTheirButtons) {
   const group_case& c = GetParam();
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    c.change();
-  }, desk::enabled);
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        c.change();
+      },
+      desk::enabled);
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, c.enabled);
 }
@@ -114,12 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
 // sets the drawing colour to WHITE first.
 TEST(Groups, DisablingGreysTheCaptionsAndLeavesTheColourWhite) {
   int colour = -1;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    setcolor(RED);
-    disable_grp(1);
-    colour = getcolor();
-  }, [&] { return std::to_string(colour); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        setcolor(RED);
+        disable_grp(1);
+        colour = getcolor();
+      },
+      [&] { return std::to_string(colour); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, std::to_string(WHITE));
   EXPECT_TRUE(ink(o, DARKGRAY));

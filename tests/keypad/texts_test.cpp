@@ -25,14 +25,12 @@ const std::vector<std::string> CONDS = {"NZ", "Z", "NC", "C", "PO", "PE", "P", "
 std::vector<form> forms_of(const std::string& caption) {
   const press instr{desk::INSTRUCTIONS, caption};
   const std::vector<press> byte = {{desk::DIGITS, "A"}, {desk::DIGITS, "5"}};
-  const std::vector<press> word = {
-      {desk::DIGITS, "1"}, {desk::DIGITS, "2"}, {desk::DIGITS, "3"}, {desk::DIGITS, "4"}};
+  const std::vector<press> word = {{desk::DIGITS, "1"}, {desk::DIGITS, "2"}, {desk::DIGITS, "3"}, {desk::DIGITS, "4"}};
   const auto with = [](form f, const std::vector<press>& tail) {
     f.insert(f.end(), tail.begin(), tail.end());
     return f;
   };
-  const auto each = [&](desk::area a, const std::vector<std::string>& choices,
-                        const std::vector<press>& tail) {
+  const auto each = [&](desk::area a, const std::vector<std::string>& choices, const std::vector<press>& tail) {
     std::vector<form> out;
     for (const std::string& c : choices) out.push_back(with({instr, {a, c}}, tail));
     return out;
@@ -66,8 +64,7 @@ std::string entries() {
   std::string s;
   for (const opcode_list* n = sheet1.head->next; n; n = n->next) {
     char line[32];
-    std::snprintf(line, sizeof line, "%02X|%s|%s\n", static_cast<unsigned>(n->opcd & 0xFF), n->mnemonic,
-                  n->operand);
+    std::snprintf(line, sizeof line, "%02X|%s|%s\n", static_cast<unsigned>(n->opcd & 0xFF), n->mnemonic, n->operand);
     s += line;
   }
   return s;

@@ -40,17 +40,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ppi_case{"after reset every port is an input", {}, 0xFF, 0xFF, 0xFF, 0xFF, ""},
         ppi_case{"writes to input ports are latched but not seen", {{0, 0x12}, {1, 0x34}}, 0xFF, 0xFF, 0xFF, 0xFF, ""},
-        ppi_case{"all outputs read their latches", {{3, 0x80}, {0, 0x12}, {1, 0x34}, {2, 0x56}}, 0x12, 0x34, 0x56,
-                 0xFF, ""},
-        ppi_case{"a mode set clears the output latches", {{3, 0x80}, {0, 0x12}, {2, 0x56}, {3, 0x80}}, 0, 0xFF & 0,
-                 0, 0xFF, ""},
-        ppi_case{"A out, B in, C high out, C low in", {{3, 0x83}, {0, 0xAA}, {1, 0x55}, {2, 0x3C}}, 0xAA, 0xFF,
-                 0x3F, 0xFF, ""},
+        ppi_case{"all outputs read their latches",
+                 {{3, 0x80}, {0, 0x12}, {1, 0x34}, {2, 0x56}},
+                 0x12,
+                 0x34,
+                 0x56,
+                 0xFF,
+                 ""},
+        ppi_case{"a mode set clears the output latches",
+                 {{3, 0x80}, {0, 0x12}, {2, 0x56}, {3, 0x80}},
+                 0,
+                 0xFF & 0,
+                 0,
+                 0xFF,
+                 ""},
+        ppi_case{"A out, B in, C high out, C low in",
+                 {{3, 0x83}, {0, 0xAA}, {1, 0x55}, {2, 0x3C}},
+                 0xAA,
+                 0xFF,
+                 0x3F,
+                 0xFF,
+                 ""},
         ppi_case{"C high in, C low out", {{3, 0x88}, {2, 0x3C}}, 0, 0, 0xFC, 0xFF, ""},
-        ppi_case{"bit set and reset of port C", {{3, 0x80}, {2, 0x00}, {3, 0x07}, {3, 0x0F}, {3, 0x0E}}, 0, 0,
-                 0x08, 0xFF, ""},
+        ppi_case{"bit set and reset of port C",
+                 {{3, 0x80}, {2, 0x00}, {3, 0x07}, {3, 0x0F}, {3, 0x0E}},
+                 0,
+                 0,
+                 0x08,
+                 0xFF,
+                 ""},
         ppi_case{"a bit set keeps the directions", {{3, 0x89}, {3, 0x01}}, 0, 0, 0xFF, 0xFF, ""},
-        ppi_case{"mode 1 is refused, the directions kept", {{3, 0x80}, {0, 0x12}, {3, 0xA0}}, 0x12, 0, 0, 0xFF,
+        ppi_case{"mode 1 is refused, the directions kept",
+                 {{3, 0x80}, {0, 0x12}, {3, 0xA0}},
+                 0x12,
+                 0,
+                 0,
+                 0xFF,
                  "8255 mode 1 is not simulated"},
         ppi_case{"group B's mode 1 is refused", {{3, 0x84}}, 0xFF, 0xFF, 0xFF, 0xFF, "8255 mode 1 is not simulated"},
         ppi_case{"mode 2 is refused", {{3, 0xC0}}, 0xFF, 0xFF, 0xFF, 0xFF, "8255 mode 2 is not simulated"}),
@@ -83,18 +108,19 @@ TEST_P(Stepper, TurnsForEachValidPhaseChange) {
   EXPECT_EQ(motor.steps_taken(), GetParam().steps) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Stepper,
-    testing::Values(stepper_case{"one phase at a time, forward", {1, 2, 4, 8, 1}, 8, 4},
-                    stepper_case{"two phases at a time, forward", {3, 6, 0xC, 9}, 6, 3},
-                    stepper_case{"half steps forward", {1, 3, 2, 6, 4}, 4, 4},
-                    stepper_case{"the reverse order turns back", {8, 4, 2, 1}, -6, 3},
-                    stepper_case{"half steps back", {1, 9, 8}, -2, 2},
-                    stepper_case{"the same pattern again is no step", {1, 1, 1}, 0, 0},
-                    stepper_case{"across the cycle is no step", {1, 4, 1}, 0, 0},
-                    stepper_case{"an invalid pattern holds the shaft", {1, 5, 2, 4}, 2, 1},
-                    stepper_case{"the upper bits are not the motor's", {0xF1, 0x02}, 2, 1}),
-    [](const testing::TestParamInfo<stepper_case>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, Stepper,
+                         testing::Values(stepper_case{"one phase at a time, forward", {1, 2, 4, 8, 1}, 8, 4},
+                                         stepper_case{"two phases at a time, forward", {3, 6, 0xC, 9}, 6, 3},
+                                         stepper_case{"half steps forward", {1, 3, 2, 6, 4}, 4, 4},
+                                         stepper_case{"the reverse order turns back", {8, 4, 2, 1}, -6, 3},
+                                         stepper_case{"half steps back", {1, 9, 8}, -2, 2},
+                                         stepper_case{"the same pattern again is no step", {1, 1, 1}, 0, 0},
+                                         stepper_case{"across the cycle is no step", {1, 4, 1}, 0, 0},
+                                         stepper_case{"an invalid pattern holds the shaft", {1, 5, 2, 4}, 2, 1},
+                                         stepper_case{"the upper bits are not the motor's", {0xF1, 0x02}, 2, 1}),
+                         [](const testing::TestParamInfo<stepper_case>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
 
 TEST(Kit, DevicesAnswerAtTheirPorts) {
   kit k;
@@ -130,7 +156,8 @@ TEST(Kit, DevicesAnswerAtTheirPorts) {
 TEST(Kit, BoardsSeeOnlyWhatTheOutputsDrive) {
   kit k;
   k.start_run();
-  for (const traffic_road& r : k.lamps()) EXPECT_FALSE(r.red || r.yellow || r.green) << "inputs after reset drive nothing";
+  for (const traffic_road& r : k.lamps())
+    EXPECT_FALSE(r.red || r.yellow || r.green) << "inputs after reset drive nothing";
   k.out(0x83, 0x82, 10);  // A out, B in
   k.out(0x80, 0x01, 20);
   k.out(0x81, 0x3F, 30);

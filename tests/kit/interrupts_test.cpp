@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "SIM=08 EI ?- +INTR +RST5.5 +RST6.5 +RST7.5 +TRAP ?TRAP EI ?- ?RST7.5 EI ?- ?RST6.5 -RST6.5 EI "
                   "?- ?RST5.5 -RST5.5 EI ?- ?INTR"},
         rule_case{"TRAP ignores the enable and the masks", "DI SIM=0F +TRAP ?TRAP"},
-        rule_case{"TRAP is taken once a rising edge, armed again after low",
-                  "+TRAP ?TRAP ?- ?- -TRAP ?- +TRAP ?TRAP"},
+        rule_case{"TRAP is taken once a rising edge, armed again after low", "+TRAP ?TRAP ?- ?- -TRAP ?- +TRAP ?TRAP"},
         rule_case{"TRAP that falls before its sample is not taken", "+TRAP -TRAP ?-"},
         rule_case{"an edge of RST 7.5 latches while masked and disabled",
                   "+RST7.5 -RST7.5 RIM=47 ?- SIM=08 EI ?- ?RST7.5 RIM=00"},
@@ -89,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         rule_case{"SIM changes the masks only with bit 3", "SIM=00 RIM=07 SIM=0B RIM=03 SIM=04 RIM=03"},
         rule_case{"SIM changes SOD only with bit 6", "SIM=80 SOD=0 SIM=C0 SOD=1 SIM=00 SOD=1 SIM=40 SOD=0"},
         rule_case{"RIM reads the 6.5 and 5.5 lines whatever the masks", "+RST6.5 +RST5.5 RIM=37 DI RIM=37"},
-        rule_case{"the first RIM after TRAP shows the enable before it",
-                  "SIM=08 EI ?- +TRAP ?TRAP RIM=08 RIM=00"}),
+        rule_case{"the first RIM after TRAP shows the enable before it", "SIM=08 EI ?- +TRAP ?TRAP RIM=08 RIM=00"}),
     [](const testing::TestParamInfo<rule_case>& info) { return "rule" + std::to_string(info.index); });
 
 TEST(InterruptRules, WhatAHaltedProgramMayWaitFor) {

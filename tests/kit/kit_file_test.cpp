@@ -45,14 +45,13 @@ TEST_P(KitFileErrors, NamesTheMistakeWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KitFileErrors,
-    testing::Values(bad_file{"leds = 256\n", 1, 8, "0 to 255"}, bad_file{"leds = \"01\"\n", 1, 8, "0 to 255"},
-                    bad_file{"ppi = 0xFD\n", 1, 7, "0 to 252"}, bad_file{"digits = [1, 2]\n", 1, 10, "six ports"},
-                    bad_file{"segments = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"x\"]\n", 1, 48,
-                             "one of a, b"},
-                    bad_file{"segments = [\"a\", \"a\", \"c\", \"d\", \"e\", \"f\", \"g\", \"dp\"]\n", 1, 18,
-                             "named twice"},
-                    bad_file{"board = \"lift\"\n", 1, 9, "traffic"}, bad_file{"\nlamps = 1\n", 2, 1, "unknown key"},
-                    bad_file{"leds = = 1\n", 1, 8, ""}),
+    testing::Values(
+        bad_file{"leds = 256\n", 1, 8, "0 to 255"}, bad_file{"leds = \"01\"\n", 1, 8, "0 to 255"},
+        bad_file{"ppi = 0xFD\n", 1, 7, "0 to 252"}, bad_file{"digits = [1, 2]\n", 1, 10, "six ports"},
+        bad_file{"segments = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"x\"]\n", 1, 48, "one of a, b"},
+        bad_file{"segments = [\"a\", \"a\", \"c\", \"d\", \"e\", \"f\", \"g\", \"dp\"]\n", 1, 18, "named twice"},
+        bad_file{"board = \"lift\"\n", 1, 9, "traffic"}, bad_file{"\nlamps = 1\n", 2, 1, "unknown key"},
+        bad_file{"leds = = 1\n", 1, 8, ""}),
     [](const testing::TestParamInfo<bad_file>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -42,7 +42,9 @@ class test_bus : public kit_bus {
     return l;
   }
   bool sid(std::uint64_t) override { return true; }
-  void sod(bool level, std::uint64_t t) override { note(std::string("SOD ") + (level ? "1" : "0") + " at " + std::to_string(t)); }
+  void sod(bool level, std::uint64_t t) override {
+    note(std::string("SOD ") + (level ? "1" : "0") + " at " + std::to_string(t));
+  }
   intr_answer acknowledge() override { return {0xEF, 0}; }  // RST 5
   void taken(interrupt_line l, std::uint16_t from, std::uint64_t t) override {
     note(std::string(line_name(l)) + " from " + hex(from >> 8) + hex(from & 0xFF) + " at " + std::to_string(t));
@@ -145,9 +147,9 @@ TEST(KitRun, RunsLikeTheEngineWhereTheyMeanTheSame) {
     if (alike) continue;
     ++differ;
     ADD_FAILURE() << "program " << n << ": engine " << ends[int(want.end)] << " PC=" << std::hex << want.pc
-                  << " SP=" << want.sp << " N=" << std::dec << want.instructions << " T=" << want.tstates
-                  << "; kit " << ends[int(got.end)] << " PC=" << std::hex << got.pc << " SP=" << got.sp
-                  << " N=" << std::dec << got.instructions << " T=" << got.tstates;
+                  << " SP=" << want.sp << " N=" << std::dec << want.instructions << " T=" << want.tstates << "; kit "
+                  << ends[int(got.end)] << " PC=" << std::hex << got.pc << " SP=" << got.sp << " N=" << std::dec
+                  << got.instructions << " T=" << got.tstates;
   }
   EXPECT_GT(compared, 1000) << "too few programs mean the same in both";
 }
@@ -192,23 +194,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KitPrograms,
     testing::Values(
         kit_program{"IN reads the port, OUT writes A, each at its end",
-                    {0xDB, 0x00, 0xD3, 0x01, 0x76}, {}, {"IN 00 at 10", "OUT 01=5A at 20"}, 0x2004, 0x5A, 25},
+                    {0xDB, 0x00, 0xD3, 0x01, 0x76},
+                    {},
+                    {"IN 00 at 10", "OUT 01=5A at 20"},
+                    0x2004,
+                    0x5A,
+                    25},
         kit_program{"RST 1 calls 0008H, where a JMP goes back",
                     // RST 1 at 2000H; the vector at 0008H was written by the program: MVI A,C3H; STA 0008H...
-                    {0x3E, 0xC3, 0x32, 0x08, 0x00, 0x3E, 0x11, 0x32, 0x09, 0x00, 0x3E, 0x20, 0x32, 0x0A, 0x00,
-                     0xCF, 0x76, 0x3E, 0x77, 0x76},
-                    {}, {}, 0x2013, 0x77, 7 + 13 + 7 + 13 + 7 + 13 + 12 + 10 + 7 + 5},
+                    {0x3E, 0xC3, 0x32, 0x08, 0x00, 0x3E, 0x11, 0x32, 0x09, 0x00,
+                     0x3E, 0x20, 0x32, 0x0A, 0x00, 0xCF, 0x76, 0x3E, 0x77, 0x76},
+                    {},
+                    {},
+                    0x2013,
+                    0x77,
+                    7 + 13 + 7 + 13 + 7 + 13 + 12 + 10 + 7 + 5},
         kit_program{"a halted program is woken by RST 7.5 and goes on after its HLT",
                     // MVI A,08H; SIM; EI; HLT; MVI A,42H; HLT, with EI; RET at 003CH put there first.
-                    {0x3E, 0xFB, 0x32, 0x3C, 0x00, 0x3E, 0xC9, 0x32, 0x3D, 0x00, 0x3E, 0x08, 0x30, 0xFB, 0x76,
-                     0x3E, 0x42, 0x76},
+                    {0x3E, 0xFB, 0x32, 0x3C, 0x00, 0x3E, 0xC9, 0x32, 0x3D, 0x00, 0x3E, 0x08, 0x30, 0xFB, 0x76, 0x3E,
+                     0x42, 0x76},
                     {{500, raised(&interrupt_lines::rst75)}},
-                    {"RST7.5 from 200F at 500"}, 0x2011, 0x42,
+                    {"RST7.5 from 200F at 500"},
+                    0x2011,
+                    0x42,
                     500 + 12 + 4 + 10 + 7 + 5},
         kit_program{"SOD follows SIM with its enable",
-                    {0x3E, 0xC0, 0x30, 0x3E, 0x80, 0x30, 0x3E, 0x40, 0x30, 0x76}, {}, {"SOD 1 at 11", "SOD 0 at 33"},
-                    0x2009, 0x40, 7 + 4 + 7 + 4 + 7 + 4 + 5},
-        kit_program{"RIM reads SID and the masks SIM set", {0x3E, 0x0D, 0x30, 0x20, 0x76}, {}, {}, 0x2004, 0x85,
+                    {0x3E, 0xC0, 0x30, 0x3E, 0x80, 0x30, 0x3E, 0x40, 0x30, 0x76},
+                    {},
+                    {"SOD 1 at 11", "SOD 0 at 33"},
+                    0x2009,
+                    0x40,
+                    7 + 4 + 7 + 4 + 7 + 4 + 5},
+        kit_program{"RIM reads SID and the masks SIM set",
+                    {0x3E, 0x0D, 0x30, 0x20, 0x76},
+                    {},
+                    {},
+                    0x2004,
+                    0x85,
                     7 + 4 + 4 + 5}),
     [](const testing::TestParamInfo<kit_program>& info) { return "case" + std::to_string(info.index); });
 

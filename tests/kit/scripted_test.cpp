@@ -69,8 +69,10 @@ TEST(ScriptedKit, ARequestOnALevelLineStaysUntilTakenAndAHeldLevelUntilItsEnd) {
 
 TEST(ScriptedKit, EachTakenInterruptAnswersTheFirstRequestStillOpen) {
   scripted_kit k;
-  k.schedule({{interrupt_line::rst75, 100, std::nullopt}, {interrupt_line::rst75, 150, std::nullopt},
-              {interrupt_line::rst75, 1000, std::nullopt}, {interrupt_line::rst65, 50, 2000}});
+  k.schedule({{interrupt_line::rst75, 100, std::nullopt},
+              {interrupt_line::rst75, 150, std::nullopt},
+              {interrupt_line::rst75, 1000, std::nullopt},
+              {interrupt_line::rst65, 50, 2000}});
   k.taken(interrupt_line::rst75, 0x2000, 200);  // both pulses set the one latch while masked
   k.taken(interrupt_line::rst75, 0x2000, 1000);
   k.taken(interrupt_line::rst65, 0x2000, 1010);
@@ -82,9 +84,10 @@ TEST(ScriptedKit, EachTakenInterruptAnswersTheFirstRequestStillOpen) {
 
 TEST(ScriptedKit, AHaltedProgramWaitsOnlyForWhatItCouldTake) {
   scripted_kit k;
-  k.schedule({{interrupt_line::rst65, 500, std::nullopt}, {interrupt_line::trap, 3000, std::nullopt},
+  k.schedule({{interrupt_line::rst65, 500, std::nullopt},
+              {interrupt_line::trap, 3000, std::nullopt},
               {interrupt_line::rst75, 1000, std::nullopt}});
-  interrupt_state reset;  // disabled, everything masked
+  interrupt_state reset;                      // disabled, everything masked
   EXPECT_EQ(k.wait_until(10, reset), 3000u);  // TRAP only
   interrupt_state open = reset;
   open.enabled = true;

@@ -8,8 +8,9 @@
 namespace {
 
 std::string first_error(const asm_result& r) {
-  return r.errors.empty() ? "" : std::to_string(r.errors[0].line) + ":" + std::to_string(r.errors[0].column) + ": " +
-                                     r.errors[0].message;
+  return r.errors.empty()
+             ? ""
+             : std::to_string(r.errors[0].line) + ":" + std::to_string(r.errors[0].column) + ": " + r.errors[0].message;
 }
 
 std::string vector_text(const asm_result& r) {
@@ -40,8 +41,8 @@ TEST(AssembleKit, TheVectorsTakeCodeAndDataApartFromTheProgram) {
        " ORG 003CH\n JMP ISR\n ORG 2000H\n EI\n HLT\nISR: EI\n RET\n", "003C:C30220", 0x2000, 4},
       {"the program first, the vectors after it", " NOP\n ORG 0024H\n JMP 2000H\n ORG 0000H\n DB 0C9H\n",
        "0000:C9 0024:C30020", 0x2000, 1},
-      {"two vectors, a label in them and a call to one", " ORG 0008H\nR1: RET\n ORG 0010H\n DW 1234H\n ORG 2000H\n CALL R1\n",
-       "0008:C9 0010:3412", 0x2000, 3},
+      {"two vectors, a label in them and a call to one",
+       " ORG 0008H\nR1: RET\n ORG 0010H\n DW 1234H\n ORG 2000H\n CALL R1\n", "0008:C9 0010:3412", 0x2000, 3},
       {"DS leaves bytes between them", " ORG 0000H\n DS 60\n RET\n ORG 2000H\n RST 0\n", "003C:C9", 0x2000, 1},
   };
   for (const row& r : rows) {
@@ -62,7 +63,8 @@ TEST(AssembleKit, WhatLiesOutsideIsStillRefused) {
     const char* error;
   };
   const row rows[] = {
-      {"without the kit, no vectors", " ORG 003CH\n JMP 2000H\n", false, "1:6: ORG 003CH lies outside 2000H-3FFFH (the restart vectors 0000H-003FH take code only in the trainer kit's mode)"},
+      {"without the kit, no vectors", " ORG 003CH\n JMP 2000H\n", false,
+       "1:6: ORG 003CH lies outside 2000H-3FFFH (the restart vectors 0000H-003FH take code only in the trainer kit's mode)"},
       {"without the kit, no jump there", " JMP 0038H\n", false,
        "1:6: the address 0038H lies outside the memory 2000H-3FFFH"},
       {"between the vectors and the window", " ORG 0040H\n NOP\n", true,

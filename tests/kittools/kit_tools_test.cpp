@@ -42,8 +42,8 @@ kit_run run_kit(const scratch_folder& dir, const std::string& source, const std:
     put(dir.file("kit.toml"), kit_file);
     kit_option += " " + dir.file("kit.toml");
   }
-  const tool_outcome o = run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + kit_option + " --json --max-steps 10000000 " + args + " " +
-                                      dir.file("prog.asm"),
+  const tool_outcome o = run_tool("timeout 60 " + std::string(RUNNER_PATH) + " " + kit_option +
+                                      " --json --max-steps 10000000 " + args + " " + dir.file("prog.asm"),
                                   dir.file("out"), dir.file("err"));
   kit_run r{o.status, nlohmann::json::parse(o.out, nullptr, false), o.err};
   return r;
@@ -68,8 +68,9 @@ std::string interrupts_of(const nlohmann::json& j) {
 // "ie M masks N 7.5 P sod S": the interrupt system as the run left it.
 std::string state_of(const nlohmann::json& j) {
   const auto& s = j["interrupt_state"];
-  return std::string("ie ") + (s["enabled"].get<bool>() ? "1" : "0") + " masks " + std::to_string(s["masks"].get<int>()) +
-         " 7.5 " + (s["rst75_pending"].get<bool>() ? "1" : "0") + " sod " + std::to_string(s["sod"].get<int>());
+  return std::string("ie ") + (s["enabled"].get<bool>() ? "1" : "0") + " masks " +
+         std::to_string(s["masks"].get<int>()) + " 7.5 " + (s["rst75_pending"].get<bool>() ? "1" : "0") + " sod " +
+         std::to_string(s["sod"].get<int>());
 }
 
 // Every vector jumps to a handler that tells on port EEH who it is, enables
@@ -101,15 +102,15 @@ TEST(KitTools, TheInterruptRulesOneRowEach) {
   // handler (PUSH, MVI, OUT, POP, EI, RET).
   const long LOOP_AND_HLT = 4 + 7 + 40 * 14 - 3 + 5, JMP_AND_HANDLER = 10 + 12 + 7 + 10 + 10 + 4 + 10;
   const std::vector<rule> rules = {
-      {"a run starts disabled, every mask set, nothing pending (SID reads 0)", " RIM\n OUT 01H\n HLT\n", "",
-       "01=07", "", "ie 0 masks 7 7.5 0 sod 0"},
+      {"a run starts disabled, every mask set, nothing pending (SID reads 0)", " RIM\n OUT 01H\n HLT\n", "", "01=07",
+       "", "ie 0 masks 7 7.5 0 sod 0"},
       {"priority: TRAP, RST 7.5, 6.5, 5.5, INTR, each handler enabling the next",
        " MVI A,08H\n SIM\n EI\n" + wait40 + " HLT\n",
        "--interrupt INTR@100 --interrupt RST5.5@100 --interrupt RST6.5@100 --interrupt RST7.5@100 --interrupt TRAP@100",
-       "EE=01 EE=75 EE=65 EE=55 EE=07", "TRAP 100 2006, RST7.5 100 2006, RST6.5 100 2006, RST5.5 100 2006, INTR 100 2006",
-       "ie 1 masks 0 7.5 0 sod 0"},
-      {"TRAP ignores DI and every mask", " DI\n MVI A,0FH\n SIM\n" + wait40 + " HLT\n", "--interrupt TRAP@100",
-       "EE=01", "TRAP 100 2006", "ie 1 masks 7 7.5 0 sod 0"},
+       "EE=01 EE=75 EE=65 EE=55 EE=07",
+       "TRAP 100 2006, RST7.5 100 2006, RST6.5 100 2006, RST5.5 100 2006, INTR 100 2006", "ie 1 masks 0 7.5 0 sod 0"},
+      {"TRAP ignores DI and every mask", " DI\n MVI A,0FH\n SIM\n" + wait40 + " HLT\n", "--interrupt TRAP@100", "EE=01",
+       "TRAP 100 2006", "ie 1 masks 7 7.5 0 sod 0"},
       {"TRAP once per rising edge: held high it is not taken again, a new edge is",
        " MVI B,250\nW: DCR B\n JNZ W\n HLT\n", "--interrupt TRAP@100-3000 --interrupt TRAP@3200", "EE=01 EE=01",
        "TRAP 100 2002, TRAP 3200 2002", "ie 1 masks 7 7.5 0 sod 0"},
@@ -153,8 +154,8 @@ TEST(KitTools, TheInterruptRulesOneRowEach) {
       {"RIM's bit 7 is SID: idle high for a bit, then the start bit of --sid's text",
        " RIM\n OUT 01H\n MVI B,25\nW: DCR B\n JNZ W\n RIM\n OUT 01H\n HLT\n", "--sid A", "01=87 01=07", "",
        "ie 0 masks 7 7.5 0 sod 0", TRAP_HANDLER, "baud = 10000\n"},  // a bit of 307 T-states
-      {"RST n is a one-byte call to 8 x n", " RST 5\n HLT\n", "", "EE=05", "", "ie 1 masks 7 7.5 0 sod 0",
-       TRAP_HANDLER, "", -1, 12 + JMP_AND_HANDLER + 5},
+      {"RST n is a one-byte call to 8 x n", " RST 5\n HLT\n", "", "EE=05", "", "ie 1 masks 7 7.5 0 sod 0", TRAP_HANDLER,
+       "", -1, 12 + JMP_AND_HANDLER + 5},
   };
   for (const rule& r : rules) {
     scratch_folder dir;
@@ -193,7 +194,7 @@ struct device_row {
   const char* what;
   std::string code;
   std::string args;
-  std::string outputs;  // those to port EEH: what the program read
+  std::string outputs;                            // those to port EEH: what the program read
   std::map<std::string, nlohmann::json> devices;  // keys of "devices" that the row checks
   std::string message = "";
 };
@@ -203,44 +204,68 @@ TEST(KitTools, TheDevicesOneRowEach) {
   const std::string show = " OUT 0EEH\n";
   const std::vector<device_row> rows = {
       {"after reset the 8255's ports read FFH, and the control word always does",
-       " IN 80H\n" + show + " IN 81H\n" + show + " IN 82H\n" + show + " IN 83H\n" + show, "", "FF FF FF FF",
+       " IN 80H\n" + show + " IN 81H\n" + show + " IN 82H\n" + show + " IN 83H\n" + show,
+       "",
+       "FF FF FF FF",
        {{"ppi", {{"a", 255}, {"b", 255}, {"c", 255}, {"control", 0x9B}}}}},
       {"a mode set makes outputs, which read back their latch",
-       " MVI A,80H\n OUT 83H\n MVI A,55H\n OUT 80H\n IN 80H\n" + show + " IN 83H\n" + show, "", "55 FF",
+       " MVI A,80H\n OUT 83H\n MVI A,55H\n OUT 80H\n IN 80H\n" + show + " IN 83H\n" + show,
+       "",
+       "55 FF",
        {{"ppi", {{"a", 0x55}, {"b", 0}, {"c", 0}, {"control", 0x80}}}}},
       {"a mode set clears every output latch",
        " MVI A,80H\n OUT 83H\n MVI A,55H\n OUT 80H\n OUT 81H\n OUT 82H\n MVI A,80H\n OUT 83H\n IN 80H\n" + show +
            " IN 81H\n" + show + " IN 82H\n" + show,
-       "", "00 00 00", {}},
+       "",
+       "00 00 00",
+       {}},
       {"bit set and reset of port C",
        " MVI A,80H\n OUT 83H\n MVI A,07H\n OUT 83H\n MVI A,0FH\n OUT 83H\n IN 82H\n" + show +
            " MVI A,06H\n OUT 83H\n IN 82H\n" + show,
-       "", "88 80", {{"ppi", {{"a", 0}, {"b", 0}, {"c", 0x80}, {"control", 0x80}}}}},
+       "",
+       "88 80",
+       {{"ppi", {{"a", 0}, {"b", 0}, {"c", 0x80}, {"control", 0x80}}}}},
       {"directions: an input port reads its pins, port C's halves apart",
        " MVI A,91H\n OUT 83H\n MVI A,5AH\n OUT 80H\n OUT 81H\n OUT 82H\n IN 80H\n" + show + " IN 81H\n" + show +
            " IN 82H\n" + show,
-       "", "FF 5A 5F", {}},
+       "",
+       "FF 5A 5F",
+       {}},
       {"modes 1 and 2 are refused and the directions stay",
-       " MVI A,80H\n OUT 83H\n MVI A,0A0H\n OUT 83H\n MVI A,33H\n OUT 80H\n IN 80H\n" + show, "", "33",
-       {{"ppi", {{"a", 0x33}, {"b", 0}, {"c", 0}, {"control", 0x80}}}}, "8255 mode 1 is not simulated"},
+       " MVI A,80H\n OUT 83H\n MVI A,0A0H\n OUT 83H\n MVI A,33H\n OUT 80H\n IN 80H\n" + show,
+       "",
+       "33",
+       {{"ppi", {{"a", 0x33}, {"b", 0}, {"c", 0}, {"control", 0x80}}}},
+       "8255 mode 1 is not simulated"},
       {"mode 2 likewise", " MVI A,0C0H\n OUT 83H\n IN 80H\n" + show, "", "FF", {}, "8255 mode 2 is not simulated"},
       {"a port nothing answers reads FFH, and so do the LEDs, an output",
-       " IN 40H\n" + show + " MVI A,81H\n OUT 01H\n IN 01H\n" + show, "", "FF FF", {{"leds", 0x81}}},
+       " IN 40H\n" + show + " MVI A,81H\n OUT 01H\n IN 01H\n" + show,
+       "",
+       "FF FF",
+       {{"leds", 0x81}}},
       {"the switches read 00H when nobody sets them", " IN 00H\n" + show, "", "00", {}},
-      {"--in gives IN's values in turn, the last repeating", " IN 00H\n" + show + " IN 00H\n" + show + " IN 00H\n" + show,
-       "--in 00=3C,C3", "3C C3 C3", {}},
+      {"--in gives IN's values in turn, the last repeating",
+       " IN 00H\n" + show + " IN 00H\n" + show + " IN 00H\n" + show,
+       "--in 00=3C,C3",
+       "3C C3 C3",
+       {}},
       {"the digits keep the last value written, left to right at 10H-15H",
-       " MVI A,3FH\n OUT 10H\n MVI A,06H\n OUT 15H\n MVI A,5BH\n OUT 15H\n", "", "",
+       " MVI A,3FH\n OUT 10H\n MVI A,06H\n OUT 15H\n MVI A,5BH\n OUT 15H\n",
+       "",
+       "",
        {{"digits", {0x3F, 0, 0, 0, 0, 0x5B}}}},
-      {"the traffic light's lamps: ports that are inputs drive none", "", "", "",
-       {{"lamps", {"-", "-", "-", "-"}}}},
+      {"the traffic light's lamps: ports that are inputs drive none", "", "", "", {{"lamps", {"-", "-", "-", "-"}}}},
       {"the traffic light's lamps: road 1 and 4 green, 2 and 3 red",
-       " MVI A,80H\n OUT 83H\n MVI A,0CH\n OUT 80H\n MVI A,21H\n OUT 81H\n", "", "",
+       " MVI A,80H\n OUT 83H\n MVI A,0CH\n OUT 80H\n MVI A,21H\n OUT 81H\n",
+       "",
+       "",
        {{"lamps", {"G", "R", "R", "G"}}}},
       {"the stepper: half steps on, a jump across the cycle holds it, a step back",
        " MVI A,80H\n OUT 83H\n MVI A,01H\n OUT 82H\n MVI A,03H\n OUT 82H\n MVI A,02H\n OUT 82H\n MVI A,06H\n OUT 82H\n"
        " MVI A,04H\n OUT 82H\n MVI A,01H\n OUT 82H\n MVI A,09H\n OUT 82H\n",
-       "", "", {{"stepper", {{"half_steps", 3}, {"steps", 5}}}}},
+       "",
+       "",
+       {{"stepper", {{"half_steps", 3}, {"steps", 5}}}}},
   };
   for (const device_row& r : rows) {
     scratch_folder dir;
@@ -273,7 +298,8 @@ TEST(KitTools, AKitFileMovesTheDevicesAndItsMistakesAreNamed) {
 // program: a JMP at RST 7.5's vector, an output, an interrupt.
 TEST(KitTools, TextReportTraceAndTheAssemblersKitMode) {
   scratch_folder dir;
-  const std::string source = " ORG 003CH\n JMP ISR\n ORG 2000H\n MVI A,0BH\n SIM\n EI\n HLT\n HLT\nISR: IN 00H\n OUT 01H\n EI\n RET\n";
+  const std::string source =
+      " ORG 003CH\n JMP ISR\n ORG 2000H\n MVI A,0BH\n SIM\n EI\n HLT\n HLT\nISR: IN 00H\n OUT 01H\n EI\n RET\n";
   put(dir.file("p.asm"), source);
   const std::string run = "timeout 60 " + std::string(RUNNER_PATH) + " --kit --in 00=05 --interrupt RST7.5@1200 ";
   tool_outcome text = run_tool(run + dir.file("p.asm"), dir.file("o"), dir.file("e"));
@@ -287,14 +313,16 @@ TEST(KitTools, TextReportTraceAndTheAssemblersKitMode) {
                            "      interrupt RST7.5 taken at T 1200, from 2005H\n003C  C3 06 20  JMP"),
             std::string::npos)
       << trace.out;
-  EXPECT_NE(trace.out.find("      HLT at T 1261: no interrupt can come that could be taken\nend halt"), std::string::npos)
+  EXPECT_NE(trace.out.find("      HLT at T 1261: no interrupt can come that could be taken\nend halt"),
+            std::string::npos)
       << trace.out;
   EXPECT_NE(trace.out.find("      IN 00H = 05H at T 1232\n"), std::string::npos) << trace.out;
   EXPECT_NE(trace.out.find("      OUT 01H = 05H at T 1242\n"), std::string::npos) << trace.out;
 
   // Many outputs: the first 20 listed, then a count for each port.
   put(dir.file("many.asm"), " MVI B,30\nNEXT: MOV A,B\n OUT 01H\n OUT 10H\n DCR B\n JNZ NEXT\n HLT\n");
-  tool_outcome many = run_tool(std::string(RUNNER_PATH) + " --kit " + dir.file("many.asm"), dir.file("o"), dir.file("e"));
+  tool_outcome many = run_tool(std::string(RUNNER_PATH) + " --kit " + dir.file("many.asm"), dir.file("o"),
+                               dir.file("e"));
   EXPECT_NE(many.out.find("outputs 60\n"), std::string::npos) << many.out;
   EXPECT_NE(many.out.find("... 40 more; by port:\nOUT 01H 30 times, the last 01H at T"), std::string::npos) << many.out;
   EXPECT_NE(many.out.find("OUT 10H 30 times, the last 01H at T"), std::string::npos) << many.out;
@@ -332,8 +360,8 @@ TEST(KitTools, TheSamplesRunAndTheirExercisesGradeThem) {
        "OUT 80H: 0C 0A 21 11 0C 0A 21 11 / 0C 0A 22 11 0C 0A 22 11"},
       {"STEPPER", "", "82", "01 02 04 08 01 02 04 08 04 02 01 08", "RRC ", "RLC ",
        "OUT 82H: 01 02 04 08 01 02 04 08 04 02 01 08 / 01 02 04 08 01 02 04 08 04 08 10 20"},
-      {"RST75", "--interrupt RST7.5@100000 --interrupt RST7.5@200000", "15", "3F 06 5B", "        EI              ; taking",
-       "        NOP             ; taking", "OUT 15H: 3F 06 5B 4F / 3F 06"},
+      {"RST75", "--interrupt RST7.5@100000 --interrupt RST7.5@200000", "15", "3F 06 5B",
+       "        EI              ; taking", "        NOP             ; taking", "OUT 15H: 3F 06 5B 4F / 3F 06"},
       {"MASKS", "--interrupt RST7.5@100", "01", "07 0F 4F 0B", "MVI  A,1BH", "MVI  A,1FH",
        "OUT 01H: 07 0F 4F 0B / 07 0F 4F 0F"},
       {"HELLO", "--sod", "", "", "'HELLO'", "'HELL0'", "SOD: \"HELLO\" / \"HELL0\""},

@@ -54,16 +54,24 @@ std::function<void()> simulator(bool bench, program p) {
 
 // MVI B,03H; DCR B; JNZ 2002H; MVI A,42H; STA 3000H; HLT
 void LOOP() {
-  for (auto i : {std::vector<unsigned char>{0x06, 0x03}, {0x05}, {0xC2, 0x02, 0x20}, {0x3E, 0x42}, {0x32, 0x00, 0x30},
-                 {0x76}})
+  for (auto i :
+       {std::vector<unsigned char>{0x06, 0x03}, {0x05}, {0xC2, 0x02, 0x20}, {0x3E, 0x42}, {0x32, 0x00, 0x30}, {0x76}})
     enter(i);
 }
 
 // MVI A,9AH; MVI B,7FH; PUSH B; CALL 200AH; HLT; NOP; then at 200AH the
 // subroutine ADD B; DAA; STA 3000H; RET.
 void CALLING() {
-  for (auto i : {std::vector<unsigned char>{0x3E, 0x9A}, {0x06, 0x7F}, {0xC5}, {0xCD, 0x0A, 0x20}, {0x76}, {0x00},
-                 {0x80}, {0x27}, {0x32, 0x00, 0x30}, {0xC9}})
+  for (auto i : {std::vector<unsigned char>{0x3E, 0x9A},
+                 {0x06, 0x7F},
+                 {0xC5},
+                 {0xCD, 0x0A, 0x20},
+                 {0x76},
+                 {0x00},
+                 {0x80},
+                 {0x27},
+                 {0x32, 0x00, 0x30},
+                 {0xC9}})
     enter(i);
 }
 
@@ -75,8 +83,15 @@ void POPPING() {
 // Ten times 65536 passes of DCX D; MOV A,D; ORA E; JNZ: over 2.6 million
 // instructions, then HLT.
 void LONG_LOOP() {
-  for (auto i : {std::vector<unsigned char>{0x06, 0x0A}, {0x11, 0x00, 0x00}, {0x1B}, {0x7A}, {0xB3},
-                 {0xC2, 0x05, 0x20}, {0x05}, {0xC2, 0x02, 0x20}, {0x76}})
+  for (auto i : {std::vector<unsigned char>{0x06, 0x0A},
+                 {0x11, 0x00, 0x00},
+                 {0x1B},
+                 {0x7A},
+                 {0xB3},
+                 {0xC2, 0x05, 0x20},
+                 {0x05},
+                 {0xC2, 0x02, 0x20},
+                 {0x76}})
     enter(i);
 }
 
@@ -109,10 +124,10 @@ void SAMPLE() {
 std::string machine_line() {
   const labbench::shown_machine m = labbench::machine();
   char s[160];
-  std::snprintf(s, sizeof s, "A=%02X F=%02X B=%02X [3000]=%02X [2FFC]=%02X%02X%02X PC=%04X SP=%04X T=%llu/%llu",
-                A, FLAGS, B, mem[0x3000 - MEM_BASE], mem[0x2FFC - MEM_BASE],
-                mem[0x2FFD - MEM_BASE], mem[0x2FFE - MEM_BASE], m.pc, m.sp,
-                static_cast<unsigned long long>(m.last_tstates), static_cast<unsigned long long>(m.run_tstates));
+  std::snprintf(s, sizeof s, "A=%02X F=%02X B=%02X [3000]=%02X [2FFC]=%02X%02X%02X PC=%04X SP=%04X T=%llu/%llu", A,
+                FLAGS, B, mem[0x3000 - MEM_BASE], mem[0x2FFC - MEM_BASE], mem[0x2FFD - MEM_BASE],
+                mem[0x2FFE - MEM_BASE], m.pc, m.sp, static_cast<unsigned long long>(m.last_tstates),
+                static_cast<unsigned long long>(m.run_tstates));
   return s;
 }
 
@@ -151,10 +166,19 @@ TEST(LabBench, FlagReasonsAreThoseOfTheStateShown) {
       {"DAA done", CALLING, 8, [](scenario::script&) {},
        "Flags as DAA at 200BH left them / CY = 1: high digit 1H, CY was 1"},
       {"DAA undone", CALLING, 8, back, ADD_B},
-      {"DAA undone, then ESC", CALLING, 8, [&](scenario::script& s) { back(s); escape(s); }, ADD_B},
+      {"DAA undone, then ESC", CALLING, 8,
+       [&](scenario::script& s) {
+         back(s);
+         escape(s);
+       },
+       ADD_B},
       {"ESC before DAA", CALLING, 7, escape, ADD_B},
       {"every flag setter undone", CALLING, 3, back, NONE_YET},
-      {"every flag setter undone, then ESC", CALLING, 3, [&](scenario::script& s) { back(s); escape(s); },
+      {"every flag setter undone, then ESC", CALLING, 3,
+       [&](scenario::script& s) {
+         back(s);
+         escape(s);
+       },
        NONE_YET},
       {"a run too long to look back on", LONG_LOOP, 0, [](scenario::script& s) { s.wait(3000); },
        "Flags: the run was too long to  / CY = 0"},
@@ -223,9 +247,8 @@ TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
     scenario::script s;
     s.wait(100).beside_tap_caption("2002 DCR B").beside_tap_caption("2006 MVI A,42H").beside_tap_caption("200B HLT");
     for (int i = 0; i < presses; ++i) s.ext_key(SCAN_F9).wait(200);
-    const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
-      return end_box() + " | " + machine_line();
-    });
+    const scenario::outcome o = scenario::run(s, simulator(true, LOOP),
+                                              [] { return end_box() + " | " + machine_line(); });
     ASSERT_EQ(o.error, "");
     const std::string stop = o.report.substr(0, o.report.find(" | "));
     EXPECT_EQ(stop, stops[presses - 1]) << presses << " presses";
@@ -239,9 +262,8 @@ TEST(LabBench, BreakpointsStopARunInTurnAndItEndsAsWithoutThem) {
 TEST(LabBench, HiddenItsBreakpointsStopNoRun) {
   scenario::script s;
   s.wait(100).beside_tap_caption("2002 DCR B").ext_key(labbench::SHOW_KEY).wait(50).ext_key(SCAN_F9).wait(300);
-  const scenario::outcome o = scenario::run(s, simulator(true, LOOP), [] {
-    return end_box() + (labbench::breakpoint(0x2002) ? " / kept" : "");
-  });
+  const scenario::outcome o = scenario::run(s, simulator(true, LOOP),
+                                            [] { return end_box() + (labbench::breakpoint(0x2002) ? " / kept" : ""); });
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Program Executed / kept");
 }
@@ -258,9 +280,10 @@ std::string bench_line(int y) {
 TEST(LabBench, AnotherProgramKeepsNothingOfTheOneBefore) {
   const scratch_folder folder;
   // MVI B,03H; DCR B; JNZ 2002H; HLT: its DCR B where LOOP's is.
-  cod_writer::write(folder.file("OTHER.COD"),
-                    cod_writer::file_text({{"MVI", "B,03H", {0x06, 0x03}}, {"DCR", "B", {0x05}},
-                                           {"JNZ", "2002H", {0xC2, 0x02, 0x20}}, {"HLT", "", {0x76}}}));
+  cod_writer::write(folder.file("OTHER.COD"), cod_writer::file_text({{"MVI", "B,03H", {0x06, 0x03}},
+                                                                     {"DCR", "B", {0x05}},
+                                                                     {"JNZ", "2002H", {0xC2, 0x02, 0x20}},
+                                                                     {"HLT", "", {0x76}}}));
   const auto in_folder = [&folder] {
     if (!folder.enter()) std::abort();
     simulator(true, LOOP)();
@@ -268,8 +291,8 @@ TEST(LabBench, AnotherProgramKeepsNothingOfTheOneBefore) {
   // The bench as the report gives it; the 3000H cell yellow while marked as changed.
   const auto bench = [] {
     const bool marked = side::pixel(52, 185) == YELLOW;
-    return std::to_string(labbench::breakpoint(0x2002)) + " | " + bench_line(13) + " | " + bench_line(31) +
-           " | " + bench_line(43) + " | " + bench_line(115) + (marked ? " | 3000H marked" : "");
+    return std::to_string(labbench::breakpoint(0x2002)) + " | " + bench_line(13) + " | " + bench_line(31) + " | " +
+           bench_line(43) + " | " + bench_line(115) + (marked ? " | 3000H marked" : "");
   };
   scenario::script before;
   before.wait(100).beside_tap_caption("2002 DCR B");
@@ -286,8 +309,13 @@ TEST(LabBench, AnotherProgramKeepsNothingOfTheOneBefore) {
     std::function<void(scenario::script&)> give;
   };
   const command commands[] = {
-      {"Open", [](scenario::script& s) { s.ext_key(SCAN_F3).wait(100).key('n').wait(50).type("other").key(KEY_ENTER); }},
-      {"New", [](scenario::script& s) { desk::menu_item(s, "File", "New"); s.wait(100).key('n'); }},
+      {"Open",
+       [](scenario::script& s) { s.ext_key(SCAN_F3).wait(100).key('n').wait(50).type("other").key(KEY_ENTER); }},
+      {"New",
+       [](scenario::script& s) {
+         desk::menu_item(s, "File", "New");
+         s.wait(100).key('n');
+       }},
   };
   for (const command& c : commands) {
     scenario::script s = before;
@@ -509,7 +537,7 @@ TEST(LabBench, TimingDiagramPictures) {
     const char* name;
     program p;
     std::vector<unsigned char> code;  // for DIAGRAM
-    int steps;  // instructions carried out before the page is shown
+    int steps;                        // instructions carried out before the page is shown
   };
   const picture_case cases[] = {
       {"labbench_timing_mvi", DIAGRAM, {0x3E, 0x05}, 1},

@@ -84,24 +84,24 @@ TEST(KitPage, LinesPicture) {
 
 TEST(KitPage, PressesFlipSwitchesAndChangeTheBoard) {
   const scenario::outcome o = scenario::run(scenario::script().wait(10), [] {
-  kit k;
-  k.switches = 0;
-  show(k, false);
-  // The switches' row: bit 7 on the left.
-  EXPECT_EQ(kit_page::press(k, 45, 40), kit_page::action::switch_flipped);
-  EXPECT_EQ(k.switches, 0x80);
-  EXPECT_EQ(kit_page::press(k, 45 + 7 * 32, 40), kit_page::action::switch_flipped);
-  EXPECT_EQ(k.switches, 0x81);
-  EXPECT_EQ(kit_page::press(k, 45, 40), kit_page::action::switch_flipped);
-  EXPECT_EQ(k.switches, 0x01);
-  EXPECT_EQ(kit_page::press(k, 30, 40), kit_page::action::none) << "between the switches";
-  const drawn_text* stepper = side::find_text("Stepper");
-  ASSERT_NE(stepper, nullptr);
-  EXPECT_EQ(kit_page::press(k, stepper->left + 2, stepper->top + 2), kit_page::action::other_board);
-  EXPECT_EQ(k.layout().shown, kit_layout::board::stepper);
-  const drawn_text* bench = side::find_text("Bench");
-  ASSERT_NE(bench, nullptr);
-  EXPECT_EQ(kit_page::press(k, bench->left + 2, bench->top + 2), kit_page::action::show_bench);
+    kit k;
+    k.switches = 0;
+    show(k, false);
+    // The switches' row: bit 7 on the left.
+    EXPECT_EQ(kit_page::press(k, 45, 40), kit_page::action::switch_flipped);
+    EXPECT_EQ(k.switches, 0x80);
+    EXPECT_EQ(kit_page::press(k, 45 + 7 * 32, 40), kit_page::action::switch_flipped);
+    EXPECT_EQ(k.switches, 0x81);
+    EXPECT_EQ(kit_page::press(k, 45, 40), kit_page::action::switch_flipped);
+    EXPECT_EQ(k.switches, 0x01);
+    EXPECT_EQ(kit_page::press(k, 30, 40), kit_page::action::none) << "between the switches";
+    const drawn_text* stepper = side::find_text("Stepper");
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_EQ(kit_page::press(k, stepper->left + 2, stepper->top + 2), kit_page::action::other_board);
+    EXPECT_EQ(k.layout().shown, kit_layout::board::stepper);
+    const drawn_text* bench = side::find_text("Bench");
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(kit_page::press(k, bench->left + 2, bench->top + 2), kit_page::action::show_bench);
   });
   EXPECT_EQ(o.error, "");
 }

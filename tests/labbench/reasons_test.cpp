@@ -20,22 +20,22 @@ struct reason_case {
 std::uint8_t flags_after(const reason_case& c) {
   std::uint8_t f = c.flags_in;
   switch (c.op) {
-    case 0x80: alu::add(c.a, c.b, 0, f); break;           // ADD B
-    case 0x88: alu::add(c.a, c.b, f & alu::FCY, f); break;  // ADC B
-    case 0xC6: alu::add(c.a, c.low, 0, f); break;          // ADI
-    case 0x90: alu::sub(c.a, c.b, 0, f); break;            // SUB B
-    case 0xD6: alu::sub(c.a, c.low, 0, f); break;          // SUI
-    case 0x98: alu::sub(c.a, c.b, f & alu::FCY, f); break;  // SBB B
+    case 0x80: alu::add(c.a, c.b, 0, f); break;               // ADD B
+    case 0x88: alu::add(c.a, c.b, f & alu::FCY, f); break;    // ADC B
+    case 0xC6: alu::add(c.a, c.low, 0, f); break;             // ADI
+    case 0x90: alu::sub(c.a, c.b, 0, f); break;               // SUB B
+    case 0xD6: alu::sub(c.a, c.low, 0, f); break;             // SUI
+    case 0x98: alu::sub(c.a, c.b, f & alu::FCY, f); break;    // SBB B
     case 0xDE: alu::sub(c.a, c.low, f & alu::FCY, f); break;  // SBI
-    case 0x96: alu::sub(c.a, c.m, 0, f); break;            // SUB M
-    case 0xFE: alu::sub(c.a, c.low, 0, f); break;          // CPI
-    case 0xA0: alu::ana(c.a, c.b, f); break;               // ANA B
-    case 0xAF: alu::xra(c.a, c.a, f); break;               // XRA A
-    case 0x04: alu::inr(c.b, f); break;                    // INR B
-    case 0x35: alu::dcr(c.m, f); break;                    // DCR M
-    case 0x27: alu::daa(c.a, f); break;                    // DAA
-    case 0x07: alu::rlc(c.a, f); break;                    // RLC
-    case 0x3F: f ^= alu::FCY; break;                       // CMC
+    case 0x96: alu::sub(c.a, c.m, 0, f); break;               // SUB M
+    case 0xFE: alu::sub(c.a, c.low, 0, f); break;             // CPI
+    case 0xA0: alu::ana(c.a, c.b, f); break;                  // ANA B
+    case 0xAF: alu::xra(c.a, c.a, f); break;                  // XRA A
+    case 0x04: alu::inr(c.b, f); break;                       // INR B
+    case 0x35: alu::dcr(c.m, f); break;                       // DCR M
+    case 0x27: alu::daa(c.a, f); break;                       // DAA
+    case 0x07: alu::rlc(c.a, f); break;                       // RLC
+    case 0x3F: f ^= alu::FCY; break;                          // CMC
   }
   return f;
 }
@@ -93,10 +93,10 @@ TEST(FlagReasons, DadNamesItsPairAndPopPswQuotesTheFlagByte) {
     const char* line;
   };
   const pair_case cases[] = {
-      {0x09, "CY = 0: 1000H + 0102H stayed in 16 bits"},     // DAD B
+      {0x09, "CY = 0: 1000H + 0102H stayed in 16 bits"},      // DAD B
       {0x19, "CY = 1: 1000H + F304H carried out of bit 15"},  // DAD D
-      {0x29, "CY = 0: 1000H + 1000H stayed in 16 bits"},     // DAD H
-      {0x39, "CY = 0: 1000H + 2FF0H stayed in 16 bits"},     // DAD SP
+      {0x29, "CY = 0: 1000H + 1000H stayed in 16 bits"},      // DAD H
+      {0x39, "CY = 0: 1000H + 2FF0H stayed in 16 bits"},      // DAD SP
   };
   for (const pair_case& c : cases) {
     instruction_state i;

@@ -108,9 +108,9 @@ TEST(StepRows, AfterTheRunTheSheetIsAsBefore) {
   struct {
     const char* name;
     builder build;
-    int steps;             // F7s after the prompt, to the moment looked at during the run
+    int steps;  // F7s after the prompt, to the moment looked at during the run
     const char* during;
-    int ending;            // the keys that end it: F7 to the HLT, then ESC for the box; or ESC at the step
+    int ending;  // the keys that end it: F7 to the HLT, then ESC for the box; or ESC at the step
     const char* marked;
   } cases[] = {
       // The run ends as it reaches the HLT, with no prompt for it.

@@ -252,16 +252,18 @@ TEST_F(DosFiles, WhyAFileCannotBeOpened) {
   std::string locked = dir + "LOCKED/";
   fs::create_directory(locked);
   write_raw(locked + "OLD.COD", "kept");
-  std::string failures = as_unprivileged([&] {
-    std::string out;
-    if (dos_open_read((dir + "SECRET.COD").c_str()) || std::string(dos_failure()) != "permission denied")
-      out += "an unreadable file opened or gave another reason; ";
-    chmod(locked.c_str(), 0555);
-    for (const char* name : {"OLD.COD", "NEW.COD"})
-      if (save(locked + name, "new") != -2 || std::string(dos_failure()) != "the folder is read-only")
-        out += std::string("a save of ") + name + " into a folder without write permission did not fail so; ";
-    return out;
-  }, dir);
+  std::string failures = as_unprivileged(
+      [&] {
+        std::string out;
+        if (dos_open_read((dir + "SECRET.COD").c_str()) || std::string(dos_failure()) != "permission denied")
+          out += "an unreadable file opened or gave another reason; ";
+        chmod(locked.c_str(), 0555);
+        for (const char* name : {"OLD.COD", "NEW.COD"})
+          if (save(locked + name, "new") != -2 || std::string(dos_failure()) != "the folder is read-only")
+            out += std::string("a save of ") + name + " into a folder without write permission did not fail so; ";
+        return out;
+      },
+      dir);
   EXPECT_EQ(failures, "");
   EXPECT_EQ(raw(locked + "OLD.COD"), "kept");
 }
@@ -332,11 +334,13 @@ TEST_F(DosFiles, ASaveKeepsWhoMayWriteTheFileAndWhoOwnsIt) {
   chmod(dir.c_str(), 0755);
   chmod(shared.c_str(), 0777);
   write_raw(shared + "ROOTS.COD", "root's");  // root's own, 0644
-  const std::string failures = as_unprivileged([&] {
-    if (save(shared + "ROOTS.COD", "mine") != -2 || std::string(dos_failure()) != "permission denied")
-      return std::string("another user's file was written over");
-    return std::string();
-  }, mine);
+  const std::string failures = as_unprivileged(
+      [&] {
+        if (save(shared + "ROOTS.COD", "mine") != -2 || std::string(dos_failure()) != "permission denied")
+          return std::string("another user's file was written over");
+        return std::string();
+      },
+      mine);
   EXPECT_EQ(failures, "");
   EXPECT_EQ(raw(shared + "ROOTS.COD"), "root's");
 }
@@ -345,7 +349,7 @@ TEST_F(DosFiles, AFullDiskLeavesThePreviousVersionByteForByte) {
   const std::string old = "\r\n Address  Mnemonic     Opcode\r\n\r\n   2000   HLT           76  \r\n";
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "   2000   NOP           00  \n";  // more than a buffer
-  const long on_disk = static_cast<long>(text.size()) + 1000;              // with the CRs
+  const long on_disk = static_cast<long>(text.size()) + 1000;               // with the CRs
   for (long room : {0L, 10L, 9000L, on_disk - 1}) {
     write_raw(path, old);
     dos_disk_limit(room);
@@ -440,12 +444,14 @@ TEST_F(DosFiles, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   }
 
   write_raw(dir + "OLD.COD", old);
-  const std::string folder_locked = as_unprivileged([&] {
-    chmod(dir.c_str(), 0555);
-    std::string out = refused(dir, "new", -2, "the folder is read-only");
-    chmod(dir.c_str(), 0755);
-    return out;
-  }, dir);
+  const std::string folder_locked = as_unprivileged(
+      [&] {
+        chmod(dir.c_str(), 0555);
+        std::string out = refused(dir, "new", -2, "the folder is read-only");
+        chmod(dir.c_str(), 0755);
+        return out;
+      },
+      dir);
   EXPECT_EQ(folder_locked, "") << "read-only folder";
 
   struct hooked_case {
@@ -493,13 +499,15 @@ TEST_F(DosFiles, ASaveFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
   for (char c : std::string(9000, 'x')) dos_putc(f, c);  // two buffers
   std::string read;
   std::size_t steps_at_check = 0;
-  ASSERT_EQ(dos_close_checked(f, [&](dos_file* written) {
-    steps_at_check = steps_seen.size();
-    for (int c; (c = dos_getc(written)) != EOF;) read.push_back(static_cast<char>(c));
-    return outcome{};
-  }), 0);
+  ASSERT_EQ(dos_close_checked(f,
+                              [&](dos_file* written) {
+                                steps_at_check = steps_seen.size();
+                                for (int c; (c = dos_getc(written)) != EOF;) read.push_back(static_cast<char>(c));
+                                return outcome{};
+                              }),
+            0);
   dos_watch_steps(nullptr);
-  const std::vector<dos_step> expected = {dos_step::create, dos_step::write, dos_step::write,
+  const std::vector<dos_step> expected = {dos_step::create,    dos_step::write,  dos_step::write,
                                           dos_step::sync_file, dos_step::rename, dos_step::sync_folder};
   EXPECT_EQ(steps_seen, expected);
   EXPECT_EQ(steps_at_check, 4u) << "the check reads a flushed file that is not yet in place";
@@ -612,11 +620,13 @@ TEST_F(DosFiles, ASaveGoesOnPastNamesThatAreTaken) {
   unsigned long count = 0;
   dos_file* f = dos_open_write(path.c_str());
   ASSERT_NE(f, nullptr);
-  ASSERT_EQ(dos_close_checked(f, [&](dos_file*) {
-    for (const std::string& name : names())
-      if (name[0] == '.') count = std::stoul(name.substr(name.rfind('-') + 1));
-    return outcome{};
-  }), 0);
+  ASSERT_EQ(dos_close_checked(f,
+                              [&](dos_file*) {
+                                for (const std::string& name : names())
+                                  if (name[0] == '.') count = std::stoul(name.substr(name.rfind('-') + 1));
+                                return outcome{};
+                              }),
+            0);
   const std::string stem = ".PROG.COD." + std::to_string(getpid()) + "-";
   for (unsigned long k = count + 1; k <= count + 300; ++k)
     fs::create_symlink(dir + "VICTIM", dir + stem + std::to_string(k) + ".new");
@@ -649,9 +659,9 @@ TEST_F(DosFiles, ASaveKeepsTheGroupOfAFileWrittenByAnotherMember) {
   ASSERT_EQ(chmod(path.c_str(), 0664), 0);
   ASSERT_EQ(chown(dir.c_str(), 0, SHARED), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0775), 0);
-  const std::string failures = as_unprivileged([&] {
-    return save(path, "member's") == 0 ? std::string() : std::string("refused: ") + dos_failure();
-  }, dir + "GIVEN", {NOBODY, SHARED});
+  const std::string failures = as_unprivileged(
+      [&] { return save(path, "member's") == 0 ? std::string() : std::string("refused: ") + dos_failure(); },
+      dir + "GIVEN", {NOBODY, SHARED});
   EXPECT_EQ(failures, "");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);

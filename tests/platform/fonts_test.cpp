@@ -47,7 +47,7 @@ struct style {
 };
 
 const style styles[] = {
-    {"8x8", DEFAULT_FONT, 1, 0},  {"8x8 doubled", DEFAULT_FONT, 2, 0}, {"small 1", SMALL_FONT, 1, 1},
+    {"8x8", DEFAULT_FONT, 1, 0},   {"8x8 doubled", DEFAULT_FONT, 2, 0}, {"small 1", SMALL_FONT, 1, 1},
     {"small 4", SMALL_FONT, 4, 2}, {"small 5", SMALL_FONT, 5, 3},
 };
 
@@ -197,9 +197,8 @@ struct placement {
 // the middle of the box within half a pixel of it.
 TEST(FontMetrics, JustificationPlacesTheBoxAroundThePoint) {
   const placement placements[] = {
-      {LEFT_TEXT, TOP_TEXT},     {CENTER_TEXT, CENTER_TEXT}, {RIGHT_TEXT, BOTTOM_TEXT},
-      {LEFT_TEXT, CENTER_TEXT},  {CENTER_TEXT, TOP_TEXT},    {RIGHT_TEXT, CENTER_TEXT},
-      {CENTER_TEXT, BOTTOM_TEXT}, {LEFT_TEXT, BOTTOM_TEXT},
+      {LEFT_TEXT, TOP_TEXT},   {CENTER_TEXT, CENTER_TEXT}, {RIGHT_TEXT, BOTTOM_TEXT},  {LEFT_TEXT, CENTER_TEXT},
+      {CENTER_TEXT, TOP_TEXT}, {RIGHT_TEXT, CENTER_TEXT},  {CENTER_TEXT, BOTTOM_TEXT}, {LEFT_TEXT, BOTTOM_TEXT},
   };
   constexpr int x = 320, y = 240;
   for (const style& st : styles)

@@ -100,13 +100,16 @@ TEST(Harness, TheProgramIsStoppedAtItsFirstPollAfterTheScriptAndSettleTime) {
 }
 
 TEST(Harness, ExitFromTheProgramGivesItsStatusAndWhatWasRecordedUntilThen) {
-  auto o = scenario::run(scenario::script(), [] {
-    std::printf("Mouse driver not loaded.");
-    printer_putc('A');
-    sound(440);
-    delay(30);
-    std::exit(3);
-  }, [] { return std::string("reported"); });
+  auto o = scenario::run(
+      scenario::script(),
+      [] {
+        std::printf("Mouse driver not loaded.");
+        printer_putc('A');
+        sound(440);
+        delay(30);
+        std::exit(3);
+      },
+      [] { return std::string("reported"); });
   EXPECT_EQ(o.exit_status, 3);
   EXPECT_FALSE(o.returned);
   EXPECT_FALSE(o.stopped_by_script);
@@ -119,11 +122,14 @@ TEST(Harness, ExitFromTheProgramGivesItsStatusAndWhatWasRecordedUntilThen) {
 
 TEST(Harness, EveryScenarioStartsFromTheProgramsStartState) {
   for (int i = 0; i < 2; ++i) {
-    auto o = scenario::run(scenario::script(), [] {
-      ++runs_seen;
-      setfillstyle(SOLID_FILL, WHITE);
-      bar(0, 0, 9, 9);
-    }, [] { return std::to_string(runs_seen); });
+    auto o = scenario::run(
+        scenario::script(),
+        [] {
+          ++runs_seen;
+          setfillstyle(SOLID_FILL, WHITE);
+          bar(0, 0, 9, 9);
+        },
+        [] { return std::to_string(runs_seen); });
     EXPECT_EQ(o.report, "1");
     EXPECT_EQ(o.pixel(9, 9), WHITE);
     EXPECT_EQ(o.pixel(10, 10), BLACK);
@@ -178,19 +184,22 @@ TEST(Harness, ClickCaptionFindsTheDrawnTextAndStopsWhenItIsMissing) {
     poll_forever();
   };
   std::string where;
-  auto o = scenario::run(scenario::script().click_caption("OK"), [&] {
-    setcolor(WHITE);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    outtextxy(200, 100, "OK");
-    for (;;) {
-      mouse_regs r = mouse(3);
-      if (r.bx) {
-        where = position(r);
-        return;
-      }
-    }
-  }, [&] { return where; });
+  auto o = scenario::run(
+      scenario::script().click_caption("OK"),
+      [&] {
+        setcolor(WHITE);
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        settextjustify(LEFT_TEXT, TOP_TEXT);
+        outtextxy(200, 100, "OK");
+        for (;;) {
+          mouse_regs r = mouse(3);
+          if (r.bx) {
+            where = position(r);
+            return;
+          }
+        }
+      },
+      [&] { return where; });
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.report, "@207,103");
 
@@ -209,10 +218,13 @@ TEST(Harness, ACrashIsReportedAsTheSignalThatEndedTheChild) {
 TEST(Harness, ATightKeyTestLoopSeesAScriptedEscape) {
   // As a run of the simulated processor polls: only kbhit, nothing else.
   long long passes = 0;
-  auto o = scenario::run(scenario::script().wait(40).key(KEY_ESC), [&] {
-    while (!kbhit()) ++passes;
-    EXPECT_EQ(getch(), KEY_ESC);
-  }, [&] { return std::to_string(passes); });
+  auto o = scenario::run(
+      scenario::script().wait(40).key(KEY_ESC),
+      [&] {
+        while (!kbhit()) ++passes;
+        EXPECT_EQ(getch(), KEY_ESC);
+      },
+      [&] { return std::to_string(passes); });
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.virtual_ms, 40u);
   EXPECT_GT(std::stoll(o.report), 40LL * 1000);  // the fast path costs no virtual time
@@ -242,19 +254,24 @@ TEST(Harness, GoldenPicturesMatchPixelForPixelAndReportWhereTheyDiffer) {
 TEST(Harness, AssertionsInsideTheProgramFailTheTest) {
   EXPECT_NONFATAL_FAILURE(scenario::run(scenario::script(), [] { EXPECT_EQ(1, 2) << "seen in the child"; }),
                           "seen in the child");
-  EXPECT_NONFATAL_FAILURE(scenario::run(scenario::script(), [] {
-    ADD_FAILURE() << "before exit";
-    std::exit(0);
-  }), "before exit");
+  EXPECT_NONFATAL_FAILURE(scenario::run(scenario::script(),
+                                        [] {
+                                          ADD_FAILURE() << "before exit";
+                                          std::exit(0);
+                                        }),
+                          "before exit");
 }
 
 TEST(Harness, AClickDuringADelayIsSeenAfterIt) {
   std::string seen;
-  auto o = scenario::run(scenario::script().wait(20).press().wait(30).release(), [&] {
-    delay(100);  // the whole click falls inside
-    seen = std::to_string(mouse(3).bx);
-    seen += ' ';
-    seen += std::to_string(mouse(3).bx);
-  }, [&] { return seen; });
+  auto o = scenario::run(
+      scenario::script().wait(20).press().wait(30).release(),
+      [&] {
+        delay(100);  // the whole click falls inside
+        seen = std::to_string(mouse(3).bx);
+        seen += ' ';
+        seen += std::to_string(mouse(3).bx);
+      },
+      [&] { return seen; });
   EXPECT_EQ(o.report, "1 0");
 }

@@ -40,15 +40,10 @@ TEST(MouseDriver, NestingCountOfHideAndShow) {
     const char* calls;
     bool visible;
   } cases[] = {
-      {"R", false},
-      {"RS", true},
-      {"RSS", true},      // a surplus show is harmless...
-      {"RSSH", false},    // ...and is not saved up
-      {"RHS", false},     // a surplus hide must be matched
-      {"RHSS", true},
-      {"RSHHSS", true},
-      {"RSHHS", false},
-      {"RSR", false},     // a reset hides again
+      {"R", false},    {"RS", true},     {"RSS", true},                     // a surplus show is harmless...
+      {"RSSH", false},                                                      // ...and is not saved up
+      {"RHS", false},                                                       // a surplus hide must be matched
+      {"RHSS", true},  {"RSHHSS", true}, {"RSHHS", false}, {"RSR", false},  // a reset hides again
   };
   for (const auto& c : cases) EXPECT_EQ(visible_after(c.calls), c.visible) << c.calls;
 }
@@ -119,9 +114,11 @@ TEST(MouseDriver, NarrowingTheRangeMovesThePointerIntoIt) {
 }
 
 TEST(MouseDriver, WithoutAPointingDeviceResetReportsNoDriver) {
-  auto o = scenario::run(scenario::script().no_mouse(), [] {}, [] {
-    mouse_regs r = call(0);
-    return std::to_string(r.ax) + " " + std::to_string(r.bx);
-  });
+  auto o = scenario::run(
+      scenario::script().no_mouse(), [] {},
+      [] {
+        mouse_regs r = call(0);
+        return std::to_string(r.ax) + " " + std::to_string(r.bx);
+      });
   EXPECT_EQ(o.report, "0 0");
 }

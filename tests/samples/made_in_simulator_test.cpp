@@ -35,8 +35,8 @@ std::string first_difference(const std::string& made, const std::string& committ
   const auto line_of = [&](const std::string& text) {
     return text.substr(line_start, text.find_first_of("\r\n", line_start) - line_start);
   };
-  return "line " + std::to_string(line) + ": clicked \"" + line_of(made) + "\", committed \"" +
-         line_of(committed) + "\"";
+  return "line " + std::to_string(line) + ": clicked \"" + line_of(made) + "\", committed \"" + line_of(committed) +
+         "\"";
 }
 
 class MadeInSimulator : public testing::TestWithParam<sample_program> {};
@@ -59,8 +59,7 @@ TEST_P(MadeInSimulator, ClickingTheScriptGivesTheCommittedFile) {
     cod_writer::write(sample_path(p.name), made);
     return;
   }
-  EXPECT_EQ(first_difference(made, slurp(sample_path(p.name))), "")
-      << "SAMPLES_WRITE=1 writes " << sample_path(p.name);
+  EXPECT_EQ(first_difference(made, slurp(sample_path(p.name))), "") << "SAMPLES_WRITE=1 writes " << sample_path(p.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MadeInSimulator, testing::ValuesIn(SAMPLE_PROGRAMS),

@@ -8,12 +8,12 @@
 // 2000H, noted beside each instruction.
 const std::vector<sample_program> SAMPLE_PROGRAMS = {
     {"ADDITION",
-     "i:LDA d:3 d:0 d:0 d:0 "      // 2000 LDA 3000H
-     "i:MOV r:B r:A "              // 2003 MOV B,A
-     "i:LDA d:3 d:0 d:0 d:1 "      // 2004 LDA 3001H
-     "i:ADD r:B "                  // 2007 ADD B
-     "i:STA d:3 d:0 d:0 d:2 "      // 2008 STA 3002H
-     "i:HLT"},                     // 200B HLT
+     "i:LDA d:3 d:0 d:0 d:0 "  // 2000 LDA 3000H
+     "i:MOV r:B r:A "          // 2003 MOV B,A
+     "i:LDA d:3 d:0 d:0 d:1 "  // 2004 LDA 3001H
+     "i:ADD r:B "              // 2007 ADD B
+     "i:STA d:3 d:0 d:0 d:2 "  // 2008 STA 3002H
+     "i:HLT"},                 // 200B HLT
     {"BCDADD",
      "i:LXI p:H d:3 d:0 d:0 d:0 "  // 2000 LXI H,3000H
      "i:MOV r:A r:M "              // 2003 MOV A,M

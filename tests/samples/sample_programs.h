@@ -9,7 +9,7 @@
 #include "support/scenario.h"
 
 struct sample_program {
-  const char* name;    // as typed in the file-name dialog; NAME.COD on disk
+  const char* name;  // as typed in the file-name dialog; NAME.COD on disk
   const char* clicks;
 };
 

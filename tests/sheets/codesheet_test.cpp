@@ -20,8 +20,7 @@ const auto HLT = [] { desk::enter({0x76}); };
 const auto INR_A = [] { desk::enter({0x3C}); };
 
 std::string state() {
-  return desk::listing() + " curr=" + std::to_string(sheet1.currno) +
-         (sheet1.curr == sheet1.head ? " at head" : "");
+  return desk::listing() + " curr=" + std::to_string(sheet1.currno) + (sheet1.curr == sheet1.head ? " at head" : "");
 }
 
 struct edit_case {
@@ -36,10 +35,13 @@ class ListEdit : public testing::TestWithParam<edit_case> {};
 
 TEST_P(ListEdit, KeepsTheEntriesAndTheCursorCount) {
   const edit_case& c = GetParam();
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    c.edit();
-  }, state);
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        c.edit();
+      },
+      state);
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, c.after);
 }
@@ -78,14 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListEdit, OnAnEmptyListChangesAndRedrawsNothing) {
   std::string seen;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    const std::vector<std::uint8_t> before(screen::pixels(), screen::pixels() + 640 * 480);
-    for (auto op : {&codesheet::undo, &codesheet::del, &codesheet::moveup, &codesheet::movedown}) {
-      (sheet1.*op)();
-      seen += std::memcmp(before.data(), screen::pixels(), before.size()) == 0 ? "same " : "drawn ";
-    }
-  }, [&] { return seen + state(); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        const std::vector<std::uint8_t> before(screen::pixels(), screen::pixels() + 640 * 480);
+        for (auto op : {&codesheet::undo, &codesheet::del, &codesheet::moveup, &codesheet::movedown}) {
+          (sheet1.*op)();
+          seen += std::memcmp(before.data(), screen::pixels(), before.size()) == 0 ? "same " : "drawn ";
+        }
+      },
+      [&] { return seen + state(); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "same same same same  curr=0 at head");
 }
@@ -122,13 +127,16 @@ std::string shown(int row, column c, const char* text) {
 }
 
 TEST(Listing, RowsAfterTheFirstInstruction) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    MVI_A_05();
-  }, [] {
-    return shown(0, ADDR, "2000") + shown(0, MNEMO, "MVI") + shown(0, OPERAND, "A,05H") + shown(0, OPCD, "3E") +
-           shown(1, ADDR, "2001") + shown(1, OPCD, "05");
-  });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        MVI_A_05();
+      },
+      [] {
+        return shown(0, ADDR, "2000") + shown(0, MNEMO, "MVI") + shown(0, OPERAND, "A,05H") + shown(0, OPCD, "3E") +
+               shown(1, ADDR, "2001") + shown(1, OPCD, "05");
+      });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "");
   EXPECT_TRUE(row_ink(o, 0, BLACK));
@@ -139,10 +147,13 @@ TEST(Listing, RowsAfterTheFirstInstruction) {
 }
 
 TEST(Listing, EleventhByteShowsItsAddressWithoutLeadingZeros) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    for (int i = 0; i < 11; ++i) desk::enter({0x00});
-  }, [] { return shown(10, ADDR, "200A") + shown(10, OPCD, "00"); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        for (int i = 0; i < 11; ++i) desk::enter({0x00});
+      },
+      [] { return shown(10, ADDR, "200A") + shown(10, OPCD, "00"); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "");
 }
@@ -165,17 +176,20 @@ TEST(Listing, UpFromTheEndHighlightsTheLastInstructionInWhite) {
 // an instruction, and row 19 stays empty at the end of the list.
 TEST(Listing, ScrollsByWholeInstructionsKeepingTheCursorRowAtMost18) {
   std::string seen;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    for (int i = 0; i < 30; ++i) {
-      if (i % 3 == 0) desk::enter({0x3C});
-      if (i % 3 == 1) MVI_A_05();
-      if (i % 3 == 2) LXI_H();
-      const int row = sheet1.currno - sheet1.showstartno;
-      if (row > 18 || row < 0) seen += " row " + std::to_string(row) + " after " + std::to_string(i);
-      if (is_continuation(sheet1.showstart)) seen += " window starts mid-instruction";
-    }
-  }, [&] { return seen + " start=" + std::to_string(sheet1.showstartno); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        for (int i = 0; i < 30; ++i) {
+          if (i % 3 == 0) desk::enter({0x3C});
+          if (i % 3 == 1) MVI_A_05();
+          if (i % 3 == 2) LXI_H();
+          const int row = sheet1.currno - sheet1.showstartno;
+          if (row > 18 || row < 0) seen += " row " + std::to_string(row) + " after " + std::to_string(i);
+          if (is_continuation(sheet1.showstart)) seen += " window starts mid-instruction";
+        }
+      },
+      [&] { return seen + " start=" + std::to_string(sheet1.showstartno); });
   ASSERT_TRUE(o.returned);
   // 60 bytes: the window starts at byte 43, the 22nd instruction (the INR A
   // after seven rounds of 1 + 2 + 3 bytes), and the last one fills rows 15-17.
@@ -188,13 +202,16 @@ TEST(Listing, ScrollsByWholeInstructionsKeepingTheCursorRowAtMost18) {
 // Addresses follow position: an instruction put in before others moves
 // them on by its length.
 TEST(Listing, AnInsertedInstructionMovesTheLaterAddresses) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    MVI_A_05();
-    LXI_H();
-    sheet1.moveup();
-    INR_A();
-  }, [] { return shown(2, ADDR, "2002") + shown(3, ADDR, "2003") + shown(5, ADDR, "2005") + shown(3, MNEMO, "LXI"); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        MVI_A_05();
+        LXI_H();
+        sheet1.moveup();
+        INR_A();
+      },
+      [] { return shown(2, ADDR, "2002") + shown(3, ADDR, "2003") + shown(5, ADDR, "2005") + shown(3, MNEMO, "LXI"); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "");
 }
@@ -202,16 +219,19 @@ TEST(Listing, AnInsertedInstructionMovesTheLaterAddresses) {
 // Up past the window's first row: the window restarts at the cursor, whose
 // entry is row 0, with the highlighted instruction in row 1.
 TEST(Listing, UpAboveTheWindowRestartsItAtTheCursor) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    for (int i = 0; i < 25; ++i) desk::enter({0x3C});
-    const int first = sheet1.showstartno;
-    while (sheet1.currno >= first) sheet1.moveup();
-  }, [] {
-    char address[8];
-    std::snprintf(address, sizeof address, "%X", 0x2000 + sheet1.currno - 1);
-    return std::to_string(sheet1.showstartno) + "/" + std::to_string(sheet1.currno) + shown(0, ADDR, address);
-  });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        for (int i = 0; i < 25; ++i) desk::enter({0x3C});
+        const int first = sheet1.showstartno;
+        while (sheet1.currno >= first) sheet1.moveup();
+      },
+      [] {
+        char address[8];
+        std::snprintf(address, sizeof address, "%X", 0x2000 + sheet1.currno - 1);
+        return std::to_string(sheet1.showstartno) + "/" + std::to_string(sheet1.currno) + shown(0, ADDR, address);
+      });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "6/6");
   EXPECT_FALSE(row_ink(o, 0, WHITE));

@@ -50,10 +50,9 @@ TEST(CodRead, SavedFileGivesBackTheSheetAndSavesToTheSameLines) {
     const char* operand;
   };
   const std::vector<row> expected = {
-      {0x3E, "MVI ", "A,05H  "}, {0x05, "    ", "       "}, {0x31, "LXI ", "SP,3FFF"},
-      {0xFF, "    ", "       "}, {0x3F, "    ", "       "}, {0x2A, "LHLD", "2050H  "},
-      {0x50, "    ", "       "}, {0x20, "    ", "       "}, {0x47, "MOV ", "B,A    "},
-      {0x76, "HLT ", "       "},
+      {0x3E, "MVI ", "A,05H  "}, {0x05, "    ", "       "}, {0x31, "LXI ", "SP,3FFF"}, {0xFF, "    ", "       "},
+      {0x3F, "    ", "       "}, {0x2A, "LHLD", "2050H  "}, {0x50, "    ", "       "}, {0x20, "    ", "       "},
+      {0x47, "MOV ", "B,A    "}, {0x76, "HLT ", "       "},
   };
   ASSERT_EQ(r.program.entries.size(), expected.size());
   std::string resaved = cod_writer::HEADER;
@@ -115,9 +114,11 @@ TEST(CodRead, MalformedFilesAreRefusedWithTheirReason) {
       {"no empty line before the closing line", edited(good, "\n\n Cop", "\n Cop"),
        "the empty line before the closing \" Cop\" line is missing"},
       {"lower-case opcode", edited(good, "3E  \n", "3e  \n"), "line 4: the opcode \"3e\" is not hexadecimal"},
-      {"opcode with a letter past F", edited(good, "47  \n", "4G  \n"), "line 12: the opcode \"4G\" is not hexadecimal"},
+      {"opcode with a letter past F", edited(good, "47  \n", "4G  \n"),
+       "line 12: the opcode \"4G\" is not hexadecimal"},
       {"opcode holding spaces", edited(good, "47  \n", " 7  \n"), "the opcode \" 7\" is not hexadecimal"},
-      {"origin not hexadecimal", edited(good, "   2000 ", "   20X0 "), "line 4: the address \"20X0\" is not hexadecimal"},
+      {"origin not hexadecimal", edited(good, "   2000 ", "   20X0 "),
+       "line 4: the address \"20X0\" is not hexadecimal"},
       {"origin below the window", edited(good, "   2000 ", "   1FFF "), "the origin 1FFFH lies outside 2000H-3FFFH"},
       {"origin above the window", edited(good, "   2000 ", "   4000 "), "the origin 4000H lies outside 2000H-3FFFH"},
       {"HLT would land on 4000H", edited(good, "   2000 ", "   3FF6 "),
@@ -137,8 +138,14 @@ TEST(CodRead, AtohWeighsEachCharacterByItsPlace) {
     const char* text;
     int value;
   };
-  for (const row& r : std::vector<row>{{"2000", 0x2000}, {"3E", 0x3E}, {"0A", 10}, {"FF", 255}, {"", 0},
-                                       {"3FFF", 0x3FFF}, {"FFFF", 0xFFFF}, {"10000", 0}})
+  for (const row& r : std::vector<row>{{"2000", 0x2000},
+                                       {"3E", 0x3E},
+                                       {"0A", 10},
+                                       {"FF", 255},
+                                       {"", 0},
+                                       {"3FFF", 0x3FFF},
+                                       {"FFFF", 0xFFFF},
+                                       {"10000", 0}})
     EXPECT_EQ(atoh(r.text), r.value) << r.text;
   // Any other character counts as its code minus 55: "G" is 16, so "1G" is 32.
   EXPECT_EQ(atoh("1G"), 32);

@@ -105,13 +105,16 @@ TEST(DataEntry, TheTwentyFirstEntryBeepsAndStoresNothing) {
   h.s.wait(20);
   h.entry("00142").at(KEYPAD_GAP_X, KEYPAD_GAP_Y).digits("02055");
   int count = 0;
-  const scenario::outcome o = scenario::run(h.s, [] {
-    sheet2.datacount = DATA_ENTRY_LIMIT - 1;
-    desk::run();
-  }, [&] {
-    for (unsigned char b : mem) count += b != 0;
-    return byte_at(0x3001) + " " + std::to_string(count) + " " + std::to_string(sheet2.datacount);
-  });
+  const scenario::outcome o = scenario::run(
+      h.s,
+      [] {
+        sheet2.datacount = DATA_ENTRY_LIMIT - 1;
+        desk::run();
+      },
+      [&] {
+        for (unsigned char b : mem) count += b != 0;
+        return byte_at(0x3001) + " " + std::to_string(count) + " " + std::to_string(sheet2.datacount);
+      });
   EXPECT_EQ(o.report, "42 1 20");
   ASSERT_EQ(o.tones.size(), 7u);
   EXPECT_EQ(o.tones[0].hz, 1000u);
@@ -130,10 +133,13 @@ TEST(DataEntry, ATapDuringTheRefusalBeepIsNotLost) {
   h.s.wait(20);
   desk::tap_at(h.s, ELSEWHERE_X, ELSEWHERE_Y);
   h.s.wait(300);
-  const scenario::outcome o = scenario::run(h.s, [] {
-    sheet2.datacount = DATA_ENTRY_LIMIT;
-    desk::run();
-  }, desk::enabled);
+  const scenario::outcome o = scenario::run(
+      h.s,
+      [] {
+        sheet2.datacount = DATA_ENTRY_LIMIT;
+        desk::run();
+      },
+      desk::enabled);
   EXPECT_EQ(o.report, "instr[all] regs[] pairs[] digits[] conds[]");
 }
 
@@ -143,13 +149,17 @@ TEST(DataSheetListing, MoreBytesThanRowsStayInsideTheSheet) {
   hand h{{}, false};
   h.s.wait(20);
   h.entry("0F001");
-  const scenario::outcome o = scenario::run(h.s, [] {
-    for (unsigned a = 0x3000; a < 0x3019; ++a) mem[a - MEM_BASE] = 0x11;
-    desk::run();
-  }, [] {
-    return std::string(row_shows(18, 0, 35, "3012") ? "3012" : "-") + (row_shows(19, 0, 62, DATA_MORE) ? " more" : "") +
-           (row_shows(19, 0, 35, "3013") ? " 3013" : "") + " " + byte_at(0x30F0);
-  });
+  const scenario::outcome o = scenario::run(
+      h.s,
+      [] {
+        for (unsigned a = 0x3000; a < 0x3019; ++a) mem[a - MEM_BASE] = 0x11;
+        desk::run();
+      },
+      [] {
+        return std::string(row_shows(18, 0, 35, "3012") ? "3012" : "-") +
+               (row_shows(19, 0, 62, DATA_MORE) ? " more" : "") + (row_shows(19, 0, 35, "3013") ? " 3013" : "") + " " +
+               byte_at(0x30F0);
+      });
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.report, "3012 more 01");
   EXPECT_EQ(picture::count_colour(o, BLACK, {SHEET_X, 417, SHEET_X + 62, 423}), 0);
@@ -168,15 +178,20 @@ TEST(DataSheetListing, TwentyBytesFitAndTheTwentyFirstNeedsMore) {
   for (const count_case& c : cases) {
     SCOPED_TRACE(c.bytes);
     const unsigned n = c.bytes;
-    const scenario::outcome o = scenario::run(scenario::script(), [n] {
-      desk::draw();
-      for (unsigned a = 0x3000; a < 0x3000 + n; ++a) mem[a - MEM_BASE] = 0x11;
-      sheet2.showdata();
-    }, [] {
-      const std::string last = row_shows(19, 0, 35, "3013") ? "3013" : row_shows(19, 0, 62, DATA_MORE) ? "more" : "-";
-      return std::string(row_shows(18, 0, 35, "3012") ? "3012" : "-") + " " + last +
-             (row_shows(19, 0, 35, "3014") ? " 3014" : "");
-    });
+    const scenario::outcome o = scenario::run(
+        scenario::script(),
+        [n] {
+          desk::draw();
+          for (unsigned a = 0x3000; a < 0x3000 + n; ++a) mem[a - MEM_BASE] = 0x11;
+          sheet2.showdata();
+        },
+        [] {
+          const std::string last = row_shows(19, 0, 35, "3013")      ? "3013"
+                                   : row_shows(19, 0, 62, DATA_MORE) ? "more"
+                                                                     : "-";
+          return std::string(row_shows(18, 0, 35, "3012") ? "3012" : "-") + " " + last +
+                 (row_shows(19, 0, 35, "3014") ? " 3014" : "");
+        });
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(o.report, c.rows);
     EXPECT_EQ(data_cell_ink(o, 19), n >= 20) << "the last row holds a byte or \"more\"";
@@ -184,16 +199,19 @@ TEST(DataSheetListing, TwentyBytesFitAndTheTwentyFirstNeedsMore) {
 }
 
 TEST(DataSheetListing, ListsTheNonZeroBytesInAddressOrder) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    mem[0x3FFF - MEM_BASE] = 0x12;
-    mem[0x3000 - MEM_BASE] = 0x0A;
-    sheet2.showdata();
-  }, [] {
-    return std::string(row_shows(0, 0, 35, "3000") && row_shows(0, 36, 62, "0A") ? "3000 0A" : "-") +
-           (row_shows(1, 0, 35, "3FFF") && row_shows(1, 36, 62, "12") ? " 3FFF 12" : " -") + " " +
-           std::to_string((datasheet::y1 - 80) / 16);
-  });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        mem[0x3FFF - MEM_BASE] = 0x12;
+        mem[0x3000 - MEM_BASE] = 0x0A;
+        sheet2.showdata();
+      },
+      [] {
+        return std::string(row_shows(0, 0, 35, "3000") && row_shows(0, 36, 62, "0A") ? "3000 0A" : "-") +
+               (row_shows(1, 0, 35, "3FFF") && row_shows(1, 36, 62, "12") ? " 3FFF 12" : " -") + " " +
+               std::to_string((datasheet::y1 - 80) / 16);
+      });
   EXPECT_EQ(o.report, "3000 0A 3FFF 12 2");
   EXPECT_FALSE(data_cell_ink(o, 2));
 }

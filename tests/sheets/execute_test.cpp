@@ -23,13 +23,16 @@ std::string bytes(unsigned from, unsigned count) {
 
 TEST(Execute, LoadsTheBytesFrom2000WithHltBehindAndRuns) {
   bool ran = false;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    desk::enter({0x3E, 0x05});
-    desk::enter({0x76});
-    mem[4] = 0x11;  // left by an earlier, longer program
-    ran = sheet1.execute(0).has_value();
-  }, [&] { return std::to_string(ran) + " " + bytes(0x2000, 5) + std::to_string(A); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        desk::enter({0x3E, 0x05});
+        desk::enter({0x76});
+        mem[4] = 0x11;  // left by an earlier, longer program
+        ran = sheet1.execute(0).has_value();
+      },
+      [&] { return std::to_string(ran) + " " + bytes(0x2000, 5) + std::to_string(A); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "1 3E 05 76 76 11 5");
   ASSERT_FALSE(o.tones.empty());
@@ -37,10 +40,13 @@ TEST(Execute, LoadsTheBytesFrom2000WithHltBehindAndRuns) {
 }
 
 TEST(Execute, AnEmptyListStoresOnlyHlt) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    sheet1.execute(0);
-  }, [] { return bytes(0x2000, 2); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        sheet1.execute(0);
+      },
+      [] { return bytes(0x2000, 2); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "76 00 ");
 }
@@ -61,14 +67,17 @@ TEST(Execute, AProgramWhoseHltWouldPass3FFFIsRefusedAndNothingRuns) {
   scenario::script s;
   s.wait(500).key(KEY_ENTER);
   bool ran = true;
-  const scenario::outcome o = scenario::run(s, [&] {
-    desk::draw();
-    program_of(0x2000);
-    ran = sheet1.execute(0).has_value();
-  }, [&] {
-    return std::to_string(ran) + " " + std::to_string(nonzero_bytes()) +
-           (screen::find_text(PROGRAM_TOO_LONG) ? " told" : " not told");
-  });
+  const scenario::outcome o = scenario::run(
+      s,
+      [&] {
+        desk::draw();
+        program_of(0x2000);
+        ran = sheet1.execute(0).has_value();
+      },
+      [&] {
+        return std::to_string(ran) + " " + std::to_string(nonzero_bytes()) +
+               (screen::find_text(PROGRAM_TOO_LONG) ? " told" : " not told");
+      });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "0 0 told");
   for (const scenario::tone& t : o.tones) EXPECT_NE(t.hz, 700u) << "no run ended";
@@ -76,27 +85,33 @@ TEST(Execute, AProgramWhoseHltWouldPass3FFFIsRefusedAndNothingRuns) {
 
 TEST(Execute, AProgramThatFillsTheWindowExactlyRuns) {
   bool ran = false;
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    program_of(0x1FFF);
-    ran = sheet1.execute(0).has_value();
-  }, [&] { return std::to_string(ran) + " " + bytes(0x3FFE, 2); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        program_of(0x1FFF);
+        ran = sheet1.execute(0).has_value();
+      },
+      [&] { return std::to_string(ran) + " " + bytes(0x3FFE, 2); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "1 00 76 ");
 }
 
 TEST(Execute, DataThatTheProgramStoresIsListedOnTheDataSheet) {
-  const scenario::outcome o = scenario::run(scenario::script(), [] {
-    desk::draw();
-    desk::enter({0x3E, 0x12});
-    desk::enter({0x32, 0xFF, 0x3F});
-    desk::enter({0x76});
-    sheet1.execute(0);
-    sheet2.showdata();
-  }, [] {
-    return std::string(screen::find_text("3FFF", 200, 96, 235, 112) ? "3FFF" : "-") +
-           (screen::find_text("12", 236, 96, 262, 112) ? " 12" : " -");
-  });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [] {
+        desk::draw();
+        desk::enter({0x3E, 0x12});
+        desk::enter({0x32, 0xFF, 0x3F});
+        desk::enter({0x76});
+        sheet1.execute(0);
+        sheet2.showdata();
+      },
+      [] {
+        return std::string(screen::find_text("3FFF", 200, 96, 235, 112) ? "3FFF" : "-") +
+               (screen::find_text("12", 236, 96, 262, 112) ? " 12" : " -");
+      });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "3FFF 12");
 }

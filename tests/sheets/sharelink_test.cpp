@@ -52,7 +52,7 @@ TEST(ShareLink, AProgramAndItsDataComeBackAsTheKeypadBuildsThem) {
   std::array<unsigned char, SHARED_DATA_BYTES> data{};
   data[0] = 0x05;
   data[1] = 0x03;
-  data[0x0FFF] = 0xAA;  // the last byte of the area
+  data[0x0FFF] = 0xAA;                                    // the last byte of the area
   for (int i = 0x100; i < 0x100 + 300; ++i) data[i] = 1;  // longer than one run
   const shared_read r = share_link_read(share_link_text(p, data.data()));
   ASSERT_TRUE(r.ok) << r.reason;

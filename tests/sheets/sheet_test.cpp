@@ -28,31 +28,29 @@ TEST_P(SheetClick, CountsOnlyTheLeftButtonStrictlyInsideWithNoMenuOpen) {
   scenario::script s;
   s.move(c.x, c.y).press(c.buttons).wait(100);
   int result = -1;
-  const scenario::outcome o = scenario::run(s, [&] {
-    desk::draw();
-    flag = c.menu_open ? 1 : 0;
-    delay(50);
-    MouseInfo(&mptr);
-    result = sheet2.clicked();
-  }, [&] { return std::to_string(result); });
+  const scenario::outcome o = scenario::run(
+      s,
+      [&] {
+        desk::draw();
+        flag = c.menu_open ? 1 : 0;
+        delay(50);
+        MouseInfo(&mptr);
+        result = sheet2.clicked();
+      },
+      [&] { return std::to_string(result); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, c.counts ? "1" : "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DataSheet, SheetClick,
-    testing::Values(click_case{"Body", 230, 200, 1, false, true},
-                    click_case{"TitleBar", 230, 63, 1, false, true},
-                    click_case{"TopEdge", 230, 62, 1, false, false},
-                    click_case{"LeftEdge", 200, 200, 1, false, false},
-                    click_case{"InsideLeftEdge", 201, 200, 1, false, true},
-                    click_case{"InsideRightEdge", 261, 200, 1, false, true},
-                    click_case{"RightEdge", 262, 200, 1, false, false},
-                    click_case{"InsideBottomEdge", 230, 415, 1, false, true},
-                    click_case{"BottomEdge", 230, 416, 1, false, false},
-                    click_case{"RightButton", 230, 200, 2, false, false},
-                    click_case{"BothButtons", 230, 200, 3, false, false},
-                    click_case{"MenuOpen", 230, 200, 1, true, false}),
+    testing::Values(
+        click_case{"Body", 230, 200, 1, false, true}, click_case{"TitleBar", 230, 63, 1, false, true},
+        click_case{"TopEdge", 230, 62, 1, false, false}, click_case{"LeftEdge", 200, 200, 1, false, false},
+        click_case{"InsideLeftEdge", 201, 200, 1, false, true}, click_case{"InsideRightEdge", 261, 200, 1, false, true},
+        click_case{"RightEdge", 262, 200, 1, false, false}, click_case{"InsideBottomEdge", 230, 415, 1, false, true},
+        click_case{"BottomEdge", 230, 416, 1, false, false}, click_case{"RightButton", 230, 200, 2, false, false},
+        click_case{"BothButtons", 230, 200, 3, false, false}, click_case{"MenuOpen", 230, 200, 1, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The loop's own poll took the tap from the driver; clicked() counts the
@@ -62,14 +60,17 @@ TEST(SheetClick, CountsAQuickTapThatTheCallersPollTook) {
   s.wait(20);
   desk::tap_at(s, 230, 200).wait(100);
   int count = 0;
-  const scenario::outcome o = scenario::run(s, [&] {
-    desk::draw();
-    for (;;) {
-      showtime();
-      MouseInfo(&mptr);
-      count += sheet2.clicked();
-    }
-  }, [&] { return std::to_string(count); });
+  const scenario::outcome o = scenario::run(
+      s,
+      [&] {
+        desk::draw();
+        for (;;) {
+          showtime();
+          MouseInfo(&mptr);
+          count += sheet2.clicked();
+        }
+      },
+      [&] { return std::to_string(count); });
   EXPECT_EQ(o.report, "1");
 }
 
@@ -102,11 +103,14 @@ class CodingSheetTitle : public testing::TestWithParam<name_case> {};
 
 TEST_P(CodingSheetTitle, ShowsTheFileNameUpToItsFirstPoint) {
   const name_case& c = GetParam();
-  const scenario::outcome o = scenario::run(scenario::script(), [&] {
-    desk::draw();
-    std::snprintf(sheet1.file_name, sizeof sheet1.file_name, "%s", c.file_name);
-    sheet1.status(1);
-  }, [&] { return std::string(c.shown && screen::find_text(c.shown, 15, 62, 165, 80) ? "found" : "-"); });
+  const scenario::outcome o = scenario::run(
+      scenario::script(),
+      [&] {
+        desk::draw();
+        std::snprintf(sheet1.file_name, sizeof sheet1.file_name, "%s", c.file_name);
+        sheet1.status(1);
+      },
+      [&] { return std::string(c.shown && screen::find_text(c.shown, 15, 62, 165, 80) ? "found" : "-"); });
   ASSERT_TRUE(o.returned);
   const title_look t = look_of(o, sheet1, WHITE);
   EXPECT_EQ(t.bar, BLUE);
@@ -119,10 +123,8 @@ TEST_P(CodingSheetTitle, ShowsTheFileNameUpToItsFirstPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Names, CodingSheetTitle,
                          testing::Values(name_case{"Noname", "Noname.cod", "Noname"},
-                                         name_case{"Saved", "PROG.COD", "PROG"},
-                                         name_case{"NoPoint", "PROG", "PROG"},
-                                         name_case{"TwoPoints", "A.B.C", "A"},
-                                         name_case{"Empty", "", nullptr}),
+                                         name_case{"Saved", "PROG.COD", "PROG"}, name_case{"NoPoint", "PROG", "PROG"},
+                                         name_case{"TwoPoints", "A.B.C", "A"}, name_case{"Empty", "", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetTitle, StartUpShowsTheCodingSheetActiveAndTheDataSheetInactive) {

@@ -37,8 +37,6 @@ inline std::string file_text(const std::vector<instruction>& program) {
   return out + CRLF + NOTICE;
 }
 
-inline void write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+inline void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 }  // namespace cod_writer

@@ -51,9 +51,7 @@ inline void run() {
 inline scenario::script& click(scenario::script& s, const char* caption, area a) {
   return s.click_caption(caption, a.left, a.top, a.right, a.bottom);
 }
-inline scenario::script& tap_at(scenario::script& s, int x, int y) {
-  return s.move(x, y).press(1).release().wait(30);
-}
+inline scenario::script& tap_at(scenario::script& s, int x, int y) { return s.move(x, y).press(1).release().wait(30); }
 inline scenario::script& tap(scenario::script& s, const char* caption, area a) {
   scenario::script::step move;
   move.kind = scenario::script::step::caption_move;

@@ -93,8 +93,8 @@ std::string read_png(const std::string& path, extent e, std::vector<std::uint8_t
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return image.message;
   frame->resize(static_cast<std::size_t>(e.width * e.height));
   for (std::size_t i = 0; i < frame->size(); ++i) {
-    std::uint32_t c = static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
-                      static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    std::uint32_t c = static_cast<std::uint32_t>(rgb[i * 3]) << 16 | static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 |
+                      rgb[i * 3 + 2];
     int index = 0;
     while (index < COLOURS && screen::PALETTE[index] != c) ++index;
     if (index == COLOURS) return "a colour outside the palette at pixel " + std::to_string(i);
@@ -129,8 +129,8 @@ std::string compare_with(const std::vector<std::uint8_t>& frame, extent e, const
       }
     }
     if (differ == 0) return {};
-    problem = std::to_string(differ) + " pixels differ within (" + std::to_string(left) + "," +
-              std::to_string(top) + ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
+    problem = std::to_string(differ) + " pixels differ within (" + std::to_string(left) + "," + std::to_string(top) +
+              ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
   }
   if (expected.empty()) problem += " (UPDATE_GOLDEN=1 writes it)";
   std::string actual = build_dir() + "/" + actual_file;

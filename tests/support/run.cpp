@@ -40,7 +40,7 @@ struct child_state {
   std::vector<timed_step> timeline;
   std::size_t next = 0;
   unsigned long long end_ms = 0;  // last step plus settle time
-  bool finished = false;           // the program is over: polls no longer stop it
+  bool finished = false;          // the program is over: polls no longer stop it
   const std::function<std::string()>* report = nullptr;
   std::FILE* captured_out = nullptr;
   int write_fd = -1;
@@ -57,28 +57,18 @@ void fail_and_stop(const std::string& why) {
 
 void apply(const script::step& s) {
   switch (s.kind) {
-    case script::step::pause:
-      break;
-    case script::step::move_to:
-      backend_input::pointer_moved(s.a, s.b);
-      break;
+    case script::step::pause: break;
+    case script::step::move_to: backend_input::pointer_moved(s.a, s.b); break;
     case script::step::press_buttons:
       for (int bit = 1; bit <= 4; bit <<= 1) {
         if (s.a & bit) backend_input::button_changed(bit, true);
       }
       break;
-    case script::step::release_all:
-      backend_input::all_buttons_up();
-      break;
-    case script::step::key_code:
-      backend_input::key_code(s.a);
-      break;
-    case script::step::close_request:
-      backend_input::close_requested();
-      break;
+    case script::step::release_all: backend_input::all_buttons_up(); break;
+    case script::step::key_code: backend_input::key_code(s.a); break;
+    case script::step::close_request: backend_input::close_requested(); break;
     case script::step::caption_move: {
-      const screen::drawn_text* t =
-          screen::find_text(s.caption.c_str(), s.left, s.top, s.right, s.bottom);
+      const screen::drawn_text* t = screen::find_text(s.caption.c_str(), s.left, s.top, s.right, s.bottom);
       if (!t) fail_and_stop("caption \"" + s.caption + "\" is not on the screen");
       backend_input::pointer_moved((t->left + t->right) / 2, (t->top + t->bottom) / 2);
       break;
@@ -120,9 +110,7 @@ void plan(const script& s) {
 
 // --- the wire format: plain fields in a fixed order ---
 
-void put_bytes(std::string& w, const void* p, std::size_t n) {
-  w.append(static_cast<const char*>(p), n);
-}
+void put_bytes(std::string& w, const void* p, std::size_t n) { w.append(static_cast<const char*>(p), n); }
 void put_int(std::string& w, long long v) { put_bytes(w, &v, sizeof v); }
 void put_string(std::string& w, const std::string& s) {
   put_int(w, static_cast<long long>(s.size()));
@@ -293,8 +281,8 @@ void on_program_exit(int status, void*) {
   if (child.captured_out) dup2(fileno(child.captured_out), STDOUT_FILENO);
 
   script_backend::current = {};
-  script_backend::current.start_of_day_ms =
-      ((static_cast<unsigned long long>(s.hour) * 60 + s.min) * 60 + s.sec) * 1000;
+  script_backend::current.start_of_day_ms = ((static_cast<unsigned long long>(s.hour) * 60 + s.min) * 60 + s.sec) *
+                                            1000;
   script_backend::current.pointer_present = s.mouse;
   script_backend::current.on_poll = on_poll;
   plan(s);
@@ -314,8 +302,7 @@ void on_program_exit(int status, void*) {
 
 }  // namespace
 
-outcome run(const script& s, const std::function<void()>& program,
-            const std::function<std::string()>& report) {
+outcome run(const script& s, const std::function<void()>& program, const std::function<std::string()>& report) {
   outcome o;
   std::fflush(nullptr);
   int fds[2];

@@ -19,9 +19,7 @@ script::step make(script::step::kinds kind, int a = 0, int b = 0) {
   return s;
 }
 
-void add_click_tail(script& s) {
-  s.wait(BEFORE_PRESS_MS).press(1).wait(HOLD_MS).release().wait(AFTER_RELEASE_MS);
-}
+void add_click_tail(script& s) { s.wait(BEFORE_PRESS_MS).press(1).wait(HOLD_MS).release().wait(AFTER_RELEASE_MS); }
 
 }  // namespace
 

@@ -34,8 +34,7 @@ struct click_probe {
     for (;;) {
       showtime();
       MouseInfo(&mptr);
-      const bool pressed_on =
-          mptr.Button == 1 && mptr.X >= L && mptr.X <= R && mptr.Y >= T && mptr.Y <= B;
+      const bool pressed_on = mptr.Button == 1 && mptr.X >= L && mptr.X <= R && mptr.Y >= T && mptr.Y <= B;
       result = b.isclicked(&mptr);
       if (result || pressed_on) break;
     }
@@ -43,8 +42,7 @@ struct click_probe {
     x_after = mptr.X;
   }
   std::string text() const {
-    return std::to_string(result) + " " + std::to_string(button_after) + " " +
-           std::to_string(x_after);
+    return std::to_string(result) + " " + std::to_string(button_after) + " " + std::to_string(x_after);
   }
 };
 
@@ -62,8 +60,8 @@ TEST_P(ButtonPress, ClicksOnlyForTheLeftButtonAloneOnTheEnabledButton) {
   scenario::script s;
   s.move(c.x, c.y).wait(50).press(c.buttons).wait(100).release().wait(100);
   click_probe probe;
-  const scenario::outcome o =
-      scenario::run(s, [&] { probe.run(c.disabled); }, [&] { return probe.text(); });
+  const scenario::outcome o = scenario::run(
+      s, [&] { probe.run(c.disabled); }, [&] { return probe.text(); });
   if (c.clicks) {
     ASSERT_TRUE(o.returned);
     EXPECT_EQ(o.report, "7 0 " + std::to_string(c.x));
@@ -72,20 +70,19 @@ TEST_P(ButtonPress, ClicksOnlyForTheLeftButtonAloneOnTheEnabledButton) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, ButtonPress,
-    testing::Values(press_case{"Centre", 130, 110, 1, false, true},
-                    press_case{"TopLeftCorner", L, T, 1, false, true},
-                    press_case{"BottomRightCorner", R, B, 1, false, true},
-                    press_case{"LeftOfButton", L - 1, 110, 1, false, false},
-                    press_case{"RightOfButton", R + 1, 110, 1, false, false},
-                    press_case{"AboveButton", 130, T - 1, 1, false, false},
-                    press_case{"BelowButton", 130, B + 1, 1, false, false},
-                    press_case{"RightButton", 130, 110, 2, false, false},
-                    press_case{"MiddleButton", 130, 110, 4, false, false},
-                    press_case{"LeftAndRightTogether", 130, 110, 3, false, false},
-                    press_case{"Disabled", 130, 110, 1, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, ButtonPress,
+                         testing::Values(press_case{"Centre", 130, 110, 1, false, true},
+                                         press_case{"TopLeftCorner", L, T, 1, false, true},
+                                         press_case{"BottomRightCorner", R, B, 1, false, true},
+                                         press_case{"LeftOfButton", L - 1, 110, 1, false, false},
+                                         press_case{"RightOfButton", R + 1, 110, 1, false, false},
+                                         press_case{"AboveButton", 130, T - 1, 1, false, false},
+                                         press_case{"BelowButton", 130, B + 1, 1, false, false},
+                                         press_case{"RightButton", 130, 110, 2, false, false},
+                                         press_case{"MiddleButton", 130, 110, 4, false, false},
+                                         press_case{"LeftAndRightTogether", 130, 110, 3, false, false},
+                                         press_case{"Disabled", 130, 110, 1, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The edges tell the look: raised is light top-left, dark bottom-right.
 enum class look { raised, pressed, other };
@@ -127,8 +124,8 @@ TEST(ButtonPress, IdZeroAnimatesButReportsNoClick) {
   scenario::script s;
   s.move(130, 110).wait(50).press(1).wait(100).release().wait(100);
   click_probe probe;
-  const scenario::outcome o = scenario::run(s, [&] { probe.run(false, 0); },
-                                            [&] { return probe.text(); });
+  const scenario::outcome o = scenario::run(
+      s, [&] { probe.run(false, 0); }, [&] { return probe.text(); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "0 0 130");
   EXPECT_EQ(edges_of(o), look::raised);
@@ -138,8 +135,8 @@ TEST(ButtonPress, SlidingOffWhileHeldStillClicksAndLeavesTheButtonDown) {
   scenario::script s;
   s.move(130, 110).wait(50).press(1).wait(100).move(300, 300).wait(100);
   click_probe probe;
-  const scenario::outcome o =
-      scenario::run(s, [&] { probe.run(false); }, [&] { return probe.text(); });
+  const scenario::outcome o = scenario::run(
+      s, [&] { probe.run(false); }, [&] { return probe.text(); });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, "7 1 300");
   EXPECT_EQ(edges_of(o), look::raised);

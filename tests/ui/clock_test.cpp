@@ -76,13 +76,12 @@ TEST_P(ClockText, ShowsTimePaddedToTwoDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, ClockText,
-    testing::Values(
-        clock_case{"SingleDigits", 9, 5, 7, 0, {"09:05:07"}, {}},
-        clock_case{"Afternoon", 13, 45, 30, 1, {"13:45:30", "13:45:31"}, {}},
-        clock_case{"Midnight", 23, 59, 58, 2, {"23:59:58", "23:59:59", "00:00:00"}, {}},
-        // Zero is the seconds value the clock starts from, so the first
-        // drawing waits for the next second.
-        clock_case{"StartOnFullMinute", 10, 0, 0, 1, {"10:00:01"}, {"10:00:00"}}),
+    testing::Values(clock_case{"SingleDigits", 9, 5, 7, 0, {"09:05:07"}, {}},
+                    clock_case{"Afternoon", 13, 45, 30, 1, {"13:45:30", "13:45:31"}, {}},
+                    clock_case{"Midnight", 23, 59, 58, 2, {"23:59:58", "23:59:59", "00:00:00"}, {}},
+                    // Zero is the seconds value the clock starts from, so the first
+                    // drawing waits for the next second.
+                    clock_case{"StartOnFullMinute", 10, 0, 0, 1, {"10:00:01"}, {"10:00:00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether the clock has drawn over a red mark put in its box.

@@ -47,8 +47,7 @@ TEST(DialogWithoutHeap, FileNameDialogStillRestoresTheScreen) {
         int command = 3;
         const char* name = modal_window(&command);
         heap_refuses = false;
-        seen = std::string(name ? name : "null") +
-               " changed=" + std::to_string(ui_test::changed_pixels(before));
+        seen = std::string(name ? name : "null") + " changed=" + std::to_string(ui_test::changed_pixels(before));
       },
       [&] { return seen; });
   ASSERT_TRUE(o.returned);

@@ -31,8 +31,7 @@ struct dialog_probe {
     ui_test::paint_pattern();
     const auto before = picture::snapshot();
     const char* name = modal_window(&command);
-    seen = std::string(name ? name : "null") + " changed=" +
-           std::to_string(ui_test::changed_pixels(before));
+    seen = std::string(name ? name : "null") + " changed=" + std::to_string(ui_test::changed_pixels(before));
   }
 };
 
@@ -51,7 +50,8 @@ TEST_P(FileNameEntry, ReturnsTheNameAndPutsTheScreenBack) {
   s.wait(200);
   c.input(s);
   dialog_probe probe;
-  const scenario::outcome o = scenario::run(s, [&] { probe.run(); }, [&] { return probe.seen; });
+  const scenario::outcome o = scenario::run(
+      s, [&] { probe.run(); }, [&] { return probe.seen; });
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.report, std::string(c.result) + " changed=0");
   EXPECT_EQ(ui_test::tones_text(o.tones), c.tones);
@@ -63,63 +63,48 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         entry_case{"LowerCaseComesBackUpper", [](S& s) { s.type("abc").key(KEY_ENTER); }, "ABC.COD", ""},
         entry_case{"EmptyName", [](S& s) { s.key(KEY_ENTER); }, ".COD", ""},
-        entry_case{"DigitsAndMixedCase", [](S& s) { s.type("Prog12").key(KEY_ENTER); }, "PROG12.COD",
+        entry_case{"DigitsAndMixedCase", [](S& s) { s.type("Prog12").key(KEY_ENTER); }, "PROG12.COD", ""},
+        entry_case{"NinthCharacterDroppedSilently", [](S& s) { s.type("abcdefghi").key(KEY_ENTER); }, "ABCDEFGH.COD",
                    ""},
-        entry_case{"NinthCharacterDroppedSilently", [](S& s) { s.type("abcdefghi").key(KEY_ENTER); },
-                   "ABCDEFGH.COD", ""},
         entry_case{"BackspaceWorksWhenFull",
-                   [](S& s) { s.type("abcdefghi").key(KEY_BACKSPACE).type("z").key(KEY_ENTER); },
-                   "ABCDEFGZ.COD", ""},
-        entry_case{"BackspaceRemovesTheLast",
-                   [](S& s) { s.type("ab").key(KEY_BACKSPACE).type("c").key(KEY_ENTER); }, "AC.COD", ""},
-        entry_case{"BackspaceOnEmptyBeeps", [](S& s) { s.key(KEY_BACKSPACE).type("a").key(KEY_ENTER); },
-                   "A.COD", "500/50 "},
-        entry_case{"DrivePrefixAccepted", [](S& s) { s.type("a:\\b").key(KEY_ENTER); }, "A:\\B.COD",
-                   ""},
-        entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(KEY_ENTER); },
-                   "C:\\ABCDE.COD", ""},
-        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a,b c").key(KEY_ENTER); }, "ABC.COD",
-                   "500/50 500/50 "},
+                   [](S& s) { s.type("abcdefghi").key(KEY_BACKSPACE).type("z").key(KEY_ENTER); }, "ABCDEFGZ.COD", ""},
+        entry_case{"BackspaceRemovesTheLast", [](S& s) { s.type("ab").key(KEY_BACKSPACE).type("c").key(KEY_ENTER); },
+                   "AC.COD", ""},
+        entry_case{"BackspaceOnEmptyBeeps", [](S& s) { s.key(KEY_BACKSPACE).type("a").key(KEY_ENTER); }, "A.COD",
+                   "500/50 "},
+        entry_case{"DrivePrefixAccepted", [](S& s) { s.type("a:\\b").key(KEY_ENTER); }, "A:\\B.COD", ""},
+        entry_case{"PrefixCountsTowardsEight", [](S& s) { s.type("c:\\abcdefg").key(KEY_ENTER); }, "C:\\ABCDE.COD", ""},
+        entry_case{"OtherCharactersBeep", [](S& s) { s.type("a,b c").key(KEY_ENTER); }, "ABC.COD", "500/50 500/50 "},
         // The extension typed after the name is the one the dialog adds.
         entry_case{"ExtensionTyped", [](S& s) { s.type("bubble.COD").key(KEY_ENTER); }, "BUBBLE.COD", ""},
-        entry_case{"ExtensionTypedInLowerCase", [](S& s) { s.type("bubble.cod").key(KEY_ENTER); }, "BUBBLE.COD",
-                   ""},
-        entry_case{"ExtensionTypedWhenFull", [](S& s) { s.type("abcdefgh.cod").key(KEY_ENTER); }, "ABCDEFGH.COD",
-                   ""},
+        entry_case{"ExtensionTypedInLowerCase", [](S& s) { s.type("bubble.cod").key(KEY_ENTER); }, "BUBBLE.COD", ""},
+        entry_case{"ExtensionTypedWhenFull", [](S& s) { s.type("abcdefgh.cod").key(KEY_ENTER); }, "ABCDEFGH.COD", ""},
         entry_case{"OtherCharactersAfterThePointBeep", [](S& s) { s.type("a.txt.").key(KEY_ENTER); }, "A.COD",
                    "500/50 500/50 500/50 500/50 "},
-        entry_case{"MoreAfterTheExtensionBeeps", [](S& s) { s.type("a.cods").key(KEY_ENTER); }, "A.COD",
-                   "500/50 "},
+        entry_case{"MoreAfterTheExtensionBeeps", [](S& s) { s.type("a.cods").key(KEY_ENTER); }, "A.COD", "500/50 "},
         entry_case{"BackspaceTakesBackTheExtensionFirst",
                    [](S& s) {
-                     s.type("ab.c").key(KEY_BACKSPACE).key(KEY_BACKSPACE).key(KEY_BACKSPACE).type("x").key(
-                         KEY_ENTER);
+                     s.type("ab.c").key(KEY_BACKSPACE).key(KEY_BACKSPACE).key(KEY_BACKSPACE).type("x").key(KEY_ENTER);
                    },
                    "AX.COD", ""},
         entry_case{"FunctionKeyLeavesNothing",
                    [](S& s) { s.ext_key(SCAN_F2).type("a").ext_key(SCAN_UP).key(KEY_ENTER); }, "A.COD", ""},
-        entry_case{"FunctionKeyWhenFull",
-                   [](S& s) { s.type("abcdefgh").ext_key(SCAN_F1).key(KEY_ENTER); }, "ABCDEFGH.COD", ""},
+        entry_case{"FunctionKeyWhenFull", [](S& s) { s.type("abcdefgh").ext_key(SCAN_F1).key(KEY_ENTER); },
+                   "ABCDEFGH.COD", ""},
         entry_case{"Escape", [](S& s) { s.type("abc").key(KEY_ESC); }, "null", ""},
         entry_case{"EscapeWhenFull", [](S& s) { s.type("abcdefgh").key(KEY_ESC); }, "null", ""},
-        entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(OK_X, OK_Y); }, "X1.COD",
-                   ""},
+        entry_case{"OkButton", [](S& s) { s.type("x1").wait(100).click(OK_X, OK_Y); }, "X1.COD", ""},
         entry_case{"OkWhenEmpty", [](S& s) { s.click(OK_X, OK_Y); }, ".COD", ""},
-        entry_case{"CancelButton", [](S& s) { s.type("x1").wait(100).click(CANCEL_X, CANCEL_Y); },
-                   "null", ""},
+        entry_case{"CancelButton", [](S& s) { s.type("x1").wait(100).click(CANCEL_X, CANCEL_Y); }, "null", ""},
         entry_case{"OkPressReleasedElsewhere",
                    [](S& s) {
-                     s.type("x").move(OK_X, OK_Y).wait(50).press(1).wait(100).move(600, 400).wait(
-                         100).release();
+                     s.type("x").move(OK_X, OK_Y).wait(50).press(1).wait(100).move(600, 400).wait(100).release();
                    },
                    "X.COD", ""},
-        entry_case{"PressOutsideTheButtonsDoesNothing",
-                   [](S& s) { s.click(300, 240).type("q").key(KEY_ENTER); }, "Q.COD", ""},
+        entry_case{"PressOutsideTheButtonsDoesNothing", [](S& s) { s.click(300, 240).type("q").key(KEY_ENTER); },
+                   "Q.COD", ""},
         entry_case{"RightPressOnOkDoesNothing",
-                   [](S& s) {
-                     s.move(OK_X, OK_Y).press(2).wait(50).release().type("r").key(KEY_ENTER);
-                   },
-                   "R.COD", ""}),
+                   [](S& s) { s.move(OK_X, OK_Y).press(2).wait(50).release().type("r").key(KEY_ENTER); }, "R.COD", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct title_case {
@@ -140,16 +125,14 @@ TEST_P(FileNameTitle, TitleFollowsTheCommand) {
         modal_window(&command);
       },
       [&] {
-        return std::to_string(screen::find_text(c.title, WIN_LEFT, WIN_TOP, WIN_RIGHT, WIN_TOP + 18) !=
-                              nullptr);
+        return std::to_string(screen::find_text(c.title, WIN_LEFT, WIN_TOP, WIN_RIGHT, WIN_TOP + 18) != nullptr);
       });
   EXPECT_TRUE(o.stopped_by_script);
   EXPECT_EQ(o.report, "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FileNameTitle,
-                         testing::Values(title_case{2, "Opening A File"},
-                                         title_case{3, "Saving a File"},
+                         testing::Values(title_case{2, "Opening A File"}, title_case{3, "Saving a File"},
                                          title_case{4, "Save As..."}));
 
 TEST(FileNameField, ShowsTheCharactersAsTypedWithTheExtension) {
@@ -162,8 +145,8 @@ TEST(FileNameField, ShowsTheCharactersAsTypedWithTheExtension) {
         modal_window(&command);
       },
       [] {
-        return std::to_string(screen::find_text("aB:.COD", FIELD_LEFT, FIELD_TOP, FIELD_RIGHT,
-                                                FIELD_BOTTOM) != nullptr);
+        return std::to_string(screen::find_text("aB:.COD", FIELD_LEFT, FIELD_TOP, FIELD_RIGHT, FIELD_BOTTOM) !=
+                              nullptr);
       });
   EXPECT_TRUE(o.stopped_by_script);
   EXPECT_EQ(o.report, "1");
@@ -218,9 +201,8 @@ TEST_P(FileNameCursor, BlinksOnTheClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, FileNameCursor,
-                         testing::Values(blink_case{100, true}, blink_case{400, true},
-                                         blink_case{650, false}, blink_case{900, false},
-                                         blink_case{1200, true}, blink_case{1700, false},
+                         testing::Values(blink_case{100, true}, blink_case{400, true}, blink_case{650, false},
+                                         blink_case{900, false}, blink_case{1200, true}, blink_case{1700, false},
                                          blink_case{5300, true}, blink_case{5800, false}));
 
 }  // namespace

@@ -117,8 +117,7 @@ TEST_F(FileList, UpAndDownChooseIntoTheFieldAndEnterOpens) {
       {"Up stops at the top", [](S& s) { s.ext_key(SCAN_DOWN).ext_key(SCAN_UP); }, "up: [A.COD] B.COD C1.COD / A.COD"},
       {"typing goes on from the chosen name", [](S& s) { s.ext_key(SCAN_UP).key(KEY_BACKSPACE).type("2"); },
        "up: A.COD B.COD C1.COD / C2.COD"},
-      {"and is what opens", [](S& s) { s.ext_key(SCAN_UP).key(KEY_BACKSPACE).type("2").key(KEY_ENTER); },
-       "C2.COD"},
+      {"and is what opens", [](S& s) { s.ext_key(SCAN_UP).key(KEY_BACKSPACE).type("2").key(KEY_ENTER); }, "C2.COD"},
       {"a letter typed after a choice unmarks it", [](S& s) { s.ext_key(SCAN_DOWN).type("x"); },
        "up: A.COD B.COD C1.COD / Ax.COD"},
       {"typing after a choice, then Down", [](S& s) { s.ext_key(SCAN_DOWN).type("x").ext_key(SCAN_DOWN); },
@@ -133,7 +132,11 @@ TEST_F(FileList, AClickOnANameOpensItAndSavingOnlyTakesIt) {
   const auto click_b = [](S& s) { s.click_caption("B.COD", LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM); };
   EXPECT_EQ(run(OPEN_MODE, keys(click_b)), "B.COD");
   EXPECT_EQ(run(SAVE_AS_MODE, keys(click_b)), "up: A.COD [B.COD] C1.COD / B.COD");
-  EXPECT_EQ(run(SAVE_MODE, keys([&](S& s) { click_b(s); s.key(KEY_ENTER); })), "B.COD");
+  EXPECT_EQ(run(SAVE_MODE, keys([&](S& s) {
+                  click_b(s);
+                  s.key(KEY_ENTER);
+                })),
+            "B.COD");
   // Below the last name and on the list's edge nothing is chosen.
   const auto below_and_edge = [](S& s) { s.click(450, FIRST_ROW + 5 * ROW_HEIGHT).click(LIST_LEFT, FIRST_ROW + 2); };
   EXPECT_EQ(run(OPEN_MODE, keys(below_and_edge)), "up: A.COD B.COD C1.COD / ");
@@ -164,14 +167,24 @@ TEST_F(FileList, ALongListScrollsToFollowTheChoiceAndByItsArrows) {
        "up: [F08.COD] F09.COD F10.COD F11.COD F12.COD F13.COD F14.COD F15.COD / F08.COD"},
       {"the down arrow", [&](S& s) { arrow(s, "v", 3); },
        "up: F03.COD F04.COD F05.COD F06.COD F07.COD F08.COD F09.COD F10.COD / "},
-      {"the arrows stop at the ends", [&](S& s) { arrow(s, "v", 35); arrow(s, "^", 1); },
+      {"the arrows stop at the ends",
+       [&](S& s) {
+         arrow(s, "v", 35);
+         arrow(s, "^", 1);
+       },
        "up: F31.COD F32.COD F33.COD F34.COD F35.COD F36.COD F37.COD F38.COD / "},
-      {"a click on a row scrolled to", [&](S& s) {
+      {"a click on a row scrolled to",
+       [&](S& s) {
          arrow(s, "v", 30);
          s.click_caption("F35.COD", LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM);
        },
        "F35.COD"},
-      {"Enter on a name far down", [&](S& s) { down(s, 25); s.key(KEY_ENTER); }, "F24.COD"},
+      {"Enter on a name far down",
+       [&](S& s) {
+         down(s, 25);
+         s.key(KEY_ENTER);
+       },
+       "F24.COD"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(OPEN_MODE, keys(c.give)), c.result) << c.name;
 }

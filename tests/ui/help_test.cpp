@@ -72,8 +72,7 @@ void help_command() {
 
 void about_command() {
   screen_behind();
-  std::vector<unsigned char> saved(imagesize(ABOUT_SAVED.left, ABOUT_SAVED.top, ABOUT_SAVED.right,
-                                             ABOUT_SAVED.bottom));
+  std::vector<unsigned char> saved(imagesize(ABOUT_SAVED.left, ABOUT_SAVED.top, ABOUT_SAVED.right, ABOUT_SAVED.bottom));
   getimage(ABOUT_SAVED.left, ABOUT_SAVED.top, ABOUT_SAVED.right, ABOUT_SAVED.bottom, saved.data());
   display_about();
   MouseHide();
@@ -88,8 +87,8 @@ std::string report() {
   const picture::frame now = picture::snapshot();
   const int changed = picture::differing(before, now);
   const int changed_outside_help = changed - picture::differing(before, now, HELP_WINDOW);
-  return std::string(returned ? "closed" : "open") + "|" + keys_left + "|" + std::to_string(changed) +
-         "|" + std::to_string(changed_outside_help);
+  return std::string(returned ? "closed" : "open") + "|" + keys_left + "|" + std::to_string(changed) + "|" +
+         std::to_string(changed_outside_help);
 }
 
 struct screen_kind {
@@ -164,8 +163,8 @@ TEST(HelpScreens, OnlyTheirOwnButtonAndEscCloseThem) {
          s.move(centre_x(b), centre_y(b)).wait(20).press(2).wait(20).release();
        },
        false},
-      {"other keys",
-       [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").ext_key(SCAN_F9); }, false},
+      {"other keys", [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").ext_key(SCAN_F9); },
+       false},
       {"ESC after other keys",
        [](scenario::script& s, const rect&, const rect&) { s.key(KEY_ENTER).type("x").key(KEY_ESC); }, true},
   };

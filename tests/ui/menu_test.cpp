@@ -48,8 +48,8 @@ int dropdown_bottom(int m) { return DROPDOWN_TOP + 17 * geometry(m).items + 10; 
 // dispatcher that only notes the pair it would act on.
 
 int main_ctr;
-std::string trace;    // every change of (flag, ctr), as "flag.ctr"
-std::string chosen;   // the first pair seen with the left button down: what the main loop would run
+std::string trace;   // every change of (flag, ctr), as "flag.ctr"
+std::string chosen;  // the first pair seen with the left button down: what the main loop would run
 std::vector<std::uint8_t> before;
 
 void note_state() {
@@ -113,8 +113,7 @@ std::string report() {
   heap_refuses = false;
   std::vector<std::uint8_t> now(screen::pixels(), screen::pixels() + screen::WIDTH * screen::HEIGHT);
   return std::to_string(flag) + "." + std::to_string(main_ctr) + "|" + trace + "|" + chosen + "|" +
-         std::to_string(differing(before, now, BARS)) + "|" +
-         std::to_string(differing(before, now, BELOW_BARS)) + "|" +
+         std::to_string(differing(before, now, BARS)) + "|" + std::to_string(differing(before, now, BELOW_BARS)) + "|" +
          std::to_string(refusals);
 }
 
@@ -196,7 +195,9 @@ TEST(MenuOpen, EachMenuLooksAsDrawnWithItsSecondItemHighlighted) {
 }
 
 TEST(MenuOpen, TitleSunkAndDropDownRaised) {
-  struct box { int left, right; };
+  struct box {
+    int left, right;
+  };
   const box sunken[4] = {{5, 55}, {55, 110}, {110, 165}, {165, 220}};
   for (int m = 1; m <= 4; m++) {
     SCOPED_TRACE(geometry(m).name);
@@ -288,13 +289,14 @@ TEST(MenuTracking, HighlightFollowsThePointerWithOneClickPerNewItem) {
 }
 
 TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
-  struct switch_case { int from, to; };
+  struct switch_case {
+    int from, to;
+  };
   // Neighbours share the edge column of their title boxes (x = 55, 110, 165).
   const switch_case cases[] = {{1, 2}, {1, 4}, {2, 1}, {3, 4}, {4, 3}, {4, 1}};
   for (const switch_case& c : cases) {
     for (bool quick : {false, true}) {
-      SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name +
-                   (quick ? ", tapped" : ", held"));
+      SCOPED_TRACE(std::string(geometry(c.from).name) + " to " + geometry(c.to).name + (quick ? ", tapped" : ", held"));
       scenario::script s = open_menu(c.from, quick);
       s.move(item_point(c.from), band_middle(2)).wait(30);
       press_at(s, title_point(c.to), BAR_Y, quick);
@@ -309,7 +311,11 @@ TEST(MenuSwitch, AnotherTitleReplacesTheOpenMenuWithoutATrace) {
 }
 
 TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
-  struct close_case { const char* where; int menu; int x, y; };
+  struct close_case {
+    const char* where;
+    int menu;
+    int x, y;
+  };
   auto right_of = [](int m, int d) { return geometry(m).left + geometry(m).width + d; };
   const close_case cases[] = {
       {"below the last band, in the drop-down's bottom margin", 1, item_point(1), dropdown_bottom(1) - 4},
@@ -335,7 +341,9 @@ TEST(MenuClose, PressOutsideTheDropDownRestoresTheScreen) {
 }
 
 TEST(MenuBarPress, OnlyTheFourPressZonesOpenAMenu) {
-  struct bar_case { int x, y, opens; };
+  struct bar_case {
+    int x, y, opens;
+  };
   const bar_case cases[] = {
       {0, BAR_Y, 0},   {4, BAR_Y, 0},   {5, BAR_Y, 1},   {54, BAR_Y, 1},  {55, BAR_Y, 0},
       {57, BAR_Y, 0},  {59, BAR_Y, 0},  {60, BAR_Y, 2},  {114, BAR_Y, 2}, {115, BAR_Y, 3},
@@ -368,7 +376,12 @@ TEST(MenuBarPress, ARightOrDoublePressOpensNothing) {
 }
 
 TEST(MenuOpenPress, PressesThatNeitherCloseNorChangeTheItem) {
-  struct still_case { const char* where; int menu; int x, y; bool highlighted; };
+  struct still_case {
+    const char* where;
+    int menu;
+    int x, y;
+    bool highlighted;
+  };
   const still_case cases[] = {
       {"margin above the first item", 1, item_point(1), DROPDOWN_TOP + 2, true},
       {"margin above the first item", 2, item_point(2), DROPDOWN_TOP + 4, false},
@@ -398,7 +411,11 @@ TEST(MenuOpenPress, PressesThatNeitherCloseNorChangeTheItem) {
 }
 
 TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
-  struct choice_case { const char* how; std::function<void(scenario::script&)> steps; const char* chosen; };
+  struct choice_case {
+    const char* how;
+    std::function<void(scenario::script&)> steps;
+    const char* chosen;
+  };
   const choice_case cases[] = {
       {"press straight onto an item, pointer moved there in the same poll",
        [](scenario::script& s) {
@@ -406,24 +423,28 @@ TEST(MenuChoice, AnItemIsChosenInThePassThatSeesThePress) {
          s.move(item_point(1), band_middle(3)).press().wait(30).release().wait(30);
        },
        "1.3"},
-      {"press on the title, drag down onto an item", [](scenario::script& s) {
+      {"press on the title, drag down onto an item",
+       [](scenario::script& s) {
          s.move(title_point(2), BAR_Y).wait(10).press().wait(30);
          s.move(item_point(2), band_middle(1)).wait(30);
          s.move(item_point(2), band_middle(2)).wait(30).release().wait(30);
        },
        "2.1"},
-      {"quick tap on an item, its menu opened by a held press", [](scenario::script& s) {
+      {"quick tap on an item, its menu opened by a held press",
+       [](scenario::script& s) {
          s.click(title_point(1), BAR_Y).wait(30);
          s.move(item_point(1), band_middle(4)).wait(30);
          tap(s, item_point(1), band_middle(4));
        },
        "1.4"},
-      {"quick tap on the title, then on an item not yet highlighted", [](scenario::script& s) {
+      {"quick tap on the title, then on an item not yet highlighted",
+       [](scenario::script& s) {
          tap(s, title_point(3), BAR_Y);
          tap(s, item_point(3), band_middle(2));
        },
        "3.2"},
-      {"quick taps: File, then Exit, then Exit's first item", [](scenario::script& s) {
+      {"quick taps: File, then Exit, then Exit's first item",
+       [](scenario::script& s) {
          tap(s, title_point(1), BAR_Y);
          tap(s, title_point(4), BAR_Y);
          tap(s, item_point(4), band_middle(1));

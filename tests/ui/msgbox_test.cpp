@@ -43,7 +43,8 @@ TEST_P(MessageBox, ClosesOnAFreshPressOrAnyKey) {
   scenario::script s;
   c.input(s);
   box_probe probe;
-  const scenario::outcome o = scenario::run(s, [&] { probe.run(); }, [&] { return probe.seen; });
+  const scenario::outcome o = scenario::run(
+      s, [&] { probe.run(); }, [&] { return probe.seen; });
   if (c.closed_with) {
     ASSERT_TRUE(o.returned);
     EXPECT_EQ(o.report, c.closed_with);
@@ -56,29 +57,21 @@ TEST_P(MessageBox, ClosesOnAFreshPressOrAnyKey) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MessageBox,
     testing::Values(
-        box_case{"KeyStaysWaiting", [](scenario::script& s) { s.wait(300).key('x'); },
-                 "changed=0 key=120"},
-        box_case{"KeyTypedBeforeItOpens", [](scenario::script& s) { s.key(KEY_ENTER).wait(300); },
-                 "changed=0 key=13"},
-        box_case{"LeftPress", [](scenario::script& s) { s.wait(300).click(50, 50); },
+        box_case{"KeyStaysWaiting", [](scenario::script& s) { s.wait(300).key('x'); }, "changed=0 key=120"},
+        box_case{"KeyTypedBeforeItOpens", [](scenario::script& s) { s.key(KEY_ENTER).wait(300); }, "changed=0 key=13"},
+        box_case{"LeftPress", [](scenario::script& s) { s.wait(300).click(50, 50); }, "changed=0 no-key"},
+        box_case{"RightPress", [](scenario::script& s) { s.wait(300).move(50, 50).press(2).wait(50).release(); },
                  "changed=0 no-key"},
-        box_case{"RightPress",
-                 [](scenario::script& s) { s.wait(300).move(50, 50).press(2).wait(50).release(); },
-                 "changed=0 no-key"},
-        box_case{"PressHeldFromBefore", [](scenario::script& s) { s.press(1).wait(500); },
+        box_case{"PressHeldFromBefore", [](scenario::script& s) { s.press(1).wait(500); }, nullptr},
+        box_case{"PressFromBeforeReleased", [](scenario::script& s) { s.press(1).wait(300).release().wait(300); },
                  nullptr},
-        box_case{"PressFromBeforeReleased",
-                 [](scenario::script& s) { s.press(1).wait(300).release().wait(300); }, nullptr},
         box_case{"PressFromBeforeThenANewPress",
-                 [](scenario::script& s) {
-                   s.press(1).wait(300).release().wait(300).press(1).wait(50).release();
-                 },
+                 [](scenario::script& s) { s.press(1).wait(300).release().wait(300).press(1).wait(50).release(); },
                  "changed=0 no-key"},
-        box_case{"KeyWhileHeldWaitsForRelease",
-                 [](scenario::script& s) { s.press(1).wait(100).key('q').wait(300); }, nullptr},
+        box_case{"KeyWhileHeldWaitsForRelease", [](scenario::script& s) { s.press(1).wait(100).key('q').wait(300); },
+                 nullptr},
         box_case{"KeyWhileHeldThenRelease",
-                 [](scenario::script& s) { s.press(1).wait(100).key('q').wait(300).release(); },
-                 "changed=0 key=113"}),
+                 [](scenario::script& s) { s.press(1).wait(100).key('q').wait(300).release(); }, "changed=0 key=113"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBox, DrawnAsARaisedWindowWithOneLineOfText) {
@@ -108,21 +101,24 @@ TEST(MessageBox, TwoLinesStayInsideTheMargins) {
     SCOPED_TRACE(reason);
     scenario::script s;
     s.wait(300);
-    const scenario::outcome o = scenario::run(s, [reason] {
-      setfillstyle(SOLID_FILL, CYAN);
-      bar(0, 0, 639, 479);
-      msgbox(FILE_REASON_BOX, "File Cannot be Opened", reason.c_str());
-    }, [] {
-      // Where the two lines were drawn, as the text log keeps them.
-      const msgbox_place& b = FILE_REASON_BOX;
-      const screen::drawn_text* first = screen::find_text("File Cannot be Opened", b.x1, b.y1, b.x2, b.y2);
-      const screen::drawn_text* second = screen::last_text(b.x1, b.y1, b.x2, b.y2);
-      const auto inside = [](const screen::drawn_text* t, const msgbox_place& box) {
-        return t && t->left >= box.x1 + margin && t->right <= box.x2 - margin;
-      };
-      return std::string(inside(first, b) ? "inside" : "out") + " " +
-             (inside(second, b) && second != first ? "inside" : "out");
-    });
+    const scenario::outcome o = scenario::run(
+        s,
+        [reason] {
+          setfillstyle(SOLID_FILL, CYAN);
+          bar(0, 0, 639, 479);
+          msgbox(FILE_REASON_BOX, "File Cannot be Opened", reason.c_str());
+        },
+        [] {
+          // Where the two lines were drawn, as the text log keeps them.
+          const msgbox_place& b = FILE_REASON_BOX;
+          const screen::drawn_text* first = screen::find_text("File Cannot be Opened", b.x1, b.y1, b.x2, b.y2);
+          const screen::drawn_text* second = screen::last_text(b.x1, b.y1, b.x2, b.y2);
+          const auto inside = [](const screen::drawn_text* t, const msgbox_place& box) {
+            return t && t->left >= box.x1 + margin && t->right <= box.x2 - margin;
+          };
+          return std::string(inside(first, b) ? "inside" : "out") + " " +
+                 (inside(second, b) && second != first ? "inside" : "out");
+        });
     ASSERT_TRUE(o.stopped_by_script);
     EXPECT_EQ(o.report, "inside inside");
     const picture::area left{at.x1 + 1, at.y1 + 19, at.x1 + margin - 1, at.y2 - 1};

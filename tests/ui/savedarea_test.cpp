@@ -35,7 +35,10 @@ void without_heap(const std::function<void()>& body) {
 }
 
 TEST(SavedAreaReserve, NestedWindowsEachPutBackWhatTheyCovered) {
-  struct nesting { const char* name; rect outer, inner; };
+  struct nesting {
+    const char* name;
+    rect outer, inner;
+  };
   const nesting cases[] = {
       {"message box over an open drop-down", {5, 32, 155, 127}, {100, 100, 400, 180}},
       {"step box inside the about box", {180, 122, 450, 340}, {340, 300, 492, 474}},

@@ -54,18 +54,19 @@ void compare(const setup& s) {
   const run_result &w = want.result, &g = got.result;
   if (w.end != g.end || w.pc != g.pc || w.sp != g.sp || w.instructions != g.instructions ||
       w.fault_address != g.fault_address || w.tstates != g.tstates) {
-    std::snprintf(line, sizeof line, "  interpreted %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n", end_names[int(w.end)],
-                  w.pc, w.sp, static_cast<unsigned long long>(w.instructions), w.fault_address,
+    std::snprintf(line, sizeof line, "  interpreted %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n",
+                  end_names[int(w.end)], w.pc, w.sp, static_cast<unsigned long long>(w.instructions), w.fault_address,
                   static_cast<unsigned long long>(w.tstates));
     diff += line;
-    std::snprintf(line, sizeof line, "  translated  %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n", end_names[int(g.end)],
-                  g.pc, g.sp, static_cast<unsigned long long>(g.instructions), g.fault_address,
+    std::snprintf(line, sizeof line, "  translated  %s PC=%04X SP=%04X N=%llu FAULT=%04X T=%llu\n",
+                  end_names[int(g.end)], g.pc, g.sp, static_cast<unsigned long long>(g.instructions), g.fault_address,
                   static_cast<unsigned long long>(g.tstates));
     diff += line;
   }
-  const std::pair<const char*, std::uint8_t machine::*> registers[] = {
-      {"A", &machine::a}, {"B", &machine::b}, {"C", &machine::c}, {"D", &machine::d},
-      {"E", &machine::e}, {"H", &machine::h}, {"L", &machine::l}, {"flags", &machine::f}};
+  const std::pair<const char*, std::uint8_t machine::*> registers[] = {{"A", &machine::a}, {"B", &machine::b},
+                                                                       {"C", &machine::c}, {"D", &machine::d},
+                                                                       {"E", &machine::e}, {"H", &machine::h},
+                                                                       {"L", &machine::l}, {"flags", &machine::f}};
   for (const auto& [name, r] : registers)
     if (want.end.*r != got.end.*r) {
       std::snprintf(line, sizeof line, "  %s: %02X, translated %02X\n", name, want.end.*r, got.end.*r);
@@ -99,7 +100,8 @@ std::vector<setup> cases() {
   // INR A; INR B; DCX H; JMP 2000H: four instructions a pass, for ever.
   const std::vector<std::uint8_t> endless{0x3C, 0x04, 0x2B, 0xC3, 0x00, 0x20};
   std::vector<setup> t;
-  for (std::uint64_t limit : {0ull, 1ull, 3ull, 4ull, 5ull, 16383ull, 16384ull, 16385ull, 16386ull, 65537ull, 100003ull})
+  for (std::uint64_t limit :
+       {0ull, 1ull, 3ull, 4ull, 5ull, 16383ull, 16384ull, 16385ull, 16386ull, 65537ull, 100003ull})
     t.push_back(program("step limit " + std::to_string(limit), endless, limit));
   // clang-format off
   t.push_back(program("countdown loop to HLT", {

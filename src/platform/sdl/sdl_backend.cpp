@@ -159,8 +159,10 @@ bool start() {
     return false;
   }
   if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "%s: no display (SDL found only its \"%s\" video driver, which shows no window), "
-                 "so there is no mouse either\n", PROGRAM_NAME, SDL_GetCurrentVideoDriver());
+    std::fprintf(stderr,
+                 "%s: no display (SDL found only its \"%s\" video driver, which shows no window), "
+                 "so there is no mouse either\n",
+                 PROGRAM_NAME, SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -393,12 +395,8 @@ int driver_button(Uint8 sdl_button) {
 void handle(const SDL_Event& e) {
   d.last_input_ns = host::monotonic_ns();
   switch (e.type) {
-    case SDL_QUIT:
-      backend_input::close_requested();
-      break;
-    case SDL_MOUSEMOTION:
-      pointer_at(e.motion.x, e.motion.y);
-      break;
+    case SDL_QUIT: backend_input::close_requested(); break;
+    case SDL_MOUSEMOTION: pointer_at(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       pointer_at(e.button.x, e.button.y);
@@ -420,24 +418,16 @@ void handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          backend_input::all_buttons_up();
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          side::pointer_left();
-          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: backend_input::all_buttons_up(); break;
+        case SDL_WINDOWEVENT_LEAVE: side::pointer_left(); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          d.must_present = true;
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_RESTORED: d.must_present = true; break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -29,7 +29,10 @@ struct named_char {
 };
 
 constexpr named_char CONTROL_KEYS[] = {
-    {"Enter", KEY_ENTER}, {"Escape", KEY_ESC}, {"Backspace", KEY_BACKSPACE}, {"Tab", 0x09},
+    {"Enter", KEY_ENTER},
+    {"Escape", KEY_ESC},
+    {"Backspace", KEY_BACKSPACE},
+    {"Tab", 0x09},
 };
 
 // "KeyA".."KeyZ": the letter key's place, whatever the layout or Alt made of it.

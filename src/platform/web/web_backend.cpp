@@ -58,7 +58,7 @@ struct page_state {
   double last_yield_ms = 0;
   bool text_entry = false;
   double last_input_ms = -BUSY_AFTER_INPUT_MS;
-  int held = 0;  // DOM buttons down, one bit each
+  int held = 0;                    // DOM buttons down, one bit each
   std::time_t second_read = 0;     // the wall clock's second at the last clock read
   std::time_t second_offered = 0;  // the last second an idle wait returned at once for
   std::string print_job;
@@ -110,8 +110,8 @@ void present_beside(bool whole) {
     whole = true;
   }
   if (!beside.laid_out) return;
-  const pixel_box box =
-      take_changes(beside.picture, whole, side::pointer_inside(), side::pointer_x(), side::pointer_y());
+  const pixel_box box = take_changes(beside.picture, whole, side::pointer_inside(), side::pointer_x(),
+                                     side::pointer_y());
   if (box.empty()) return;
   for (int y = box.top; y <= box.bottom; ++y) {
     std::uint32_t* out = beside.rgba + y * side::WIDTH;
@@ -165,9 +165,7 @@ void take_events() {
     if (type == WEB_NO_EVENT) return;
     p.last_input_ms = web_now_ms();
     switch (type) {
-      case WEB_POINTER:
-        pointer_at(ev[0], ev[1]);
-        break;
+      case WEB_POINTER: pointer_at(ev[0], ev[1]); break;
       case WEB_BUTTON: {
         pointer_at(ev[0], ev[1]);
         const bool down = ev[2] >> 8;
@@ -194,8 +192,7 @@ void take_events() {
         if (n == 1) backend_input::key_code(codes[0]);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -33,5 +33,4 @@ void web_file_opened(const char* path);
 void web_sync_files();
 int web_load_code(const std::uint8_t* module, int size);
 void web_run_code(std::uint32_t arg);
-
 }

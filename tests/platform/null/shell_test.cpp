@@ -55,11 +55,8 @@ TEST(Shell, TheUsersShellRunsInTheTerminalAndItsStatusComesBack) {
     const char* shell;  // $SHELL, or null for none
     int status;
   } cases[] = {
-      {"/bin/sh", 7},
-      {nullptr, 7},  // /bin/sh then
-      {"", 7},
-      {"/bin/false", 1},
-      {"/no/such/shell", SHELL_NOT_STARTED},
+      {"/bin/sh", 7}, {nullptr, 7},  // /bin/sh then
+      {"", 7},        {"/bin/false", 1}, {"/no/such/shell", SHELL_NOT_STARTED},
   };
   for (const auto& c : cases) {
     if (c.shell)
