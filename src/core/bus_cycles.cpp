@@ -21,8 +21,9 @@ constexpr target target_named(std::string_view n) {
 constexpr std::array<target, 256> make_targets() {
   std::array<target, 256> t{};
   for (int op = 0; op < 256; ++op) {
-    const instruction_family* f = family_of(static_cast<std::uint8_t>(op));
-    t[op] = f ? target_named(f->name) : target::none;
+    // By index, not pointer: GCC's sanitizers make a pointer test no constant.
+    const opcode_info& i = OPCODES[op];
+    t[op] = i.family == NO_FAMILY ? target::none : target_named(FAMILIES[i.family].name);
   }
   return t;
 }
