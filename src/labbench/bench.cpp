@@ -15,6 +15,7 @@
 #include "kit/kit.h"
 #include "labbench/journal.h"
 #include "labbench/kit_window.h"
+#include "labbench/panel.h"
 #include "labbench/machine_state.h"
 #include "labbench/reasons.h"
 #include "labbench/timing_page.h"
@@ -34,16 +35,11 @@ namespace labbench {
 namespace {
 
 // The three boxes, top to bottom, each with its BLUE title strip.
-struct box {
-  int left, top, right, bottom;
-};
+using namespace ::panel;
 constexpr box MACHINE{4, 4, 315, 136};
 constexpr box MEMORY{4, 140, 315, 338};
 constexpr box PROGRAM{4, 342, 315, 476};
-constexpr int STRIP = 18;
-constexpr int LINE = 12;  // a line of small text
 unsigned clock_hz = DEFAULT_CLOCK_HZ;
-constexpr int TEXT_LEFT = 10;
 
 // The memory view: 16 rows of 8 bytes, the stack column beside them.
 constexpr int PAGE_BYTES = 128, ROW_BYTES = 8, ROWS = PAGE_BYTES / ROW_BYTES;
@@ -145,25 +141,6 @@ int address_index(std::uint16_t a) { return a - PROG_START; }
 
 // ---- drawing ----
 
-void title_box(const box& at, const char* title) {
-  setfillstyle(SOLID_FILL, BLUE);
-  bar(at.left, at.top, at.right, at.top + STRIP);
-  setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(at.left, at.top + STRIP, at.right, at.bottom);
-  bevel(at.left, at.top, at.right, at.bottom, true);
-  setcolor(WHITE);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(at.left + 6, at.top + STRIP / 2, title);
-}
-
-void small_text(int x, int y, int colour, const char* s) {
-  setcolor(colour);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(x, y, s);
-}
-
 void fixed_text(int x, int y, int colour, const char* s) {
   setcolor(colour);
   bitmap_text_style();
@@ -192,25 +169,25 @@ void draw_machine() {
   char s[96];
   int y = MACHINE.top + STRIP + 9;
   std::snprintf(s, sizeof s, "PC = %04XH     SP = %04XH", static_cast<unsigned>(b.pc), static_cast<unsigned>(b.sp));
-  small_text(TEXT_LEFT, y, BLACK, s);
+  text(TEXT_LEFT, y, BLACK, s);
   const std::uint8_t flags = FLAGS;
   const flag_reasons r = b.setter_known ? explain(b.setter, flags) : values_only(flags, b.unexplained);
   y += LINE;
-  small_text(TEXT_LEFT, y, BLUE, r.heading);
+  text(TEXT_LEFT, y, BLUE, r.heading);
   for (const char* line : r.lines) {
     y += LINE;
-    small_text(TEXT_LEFT + 8, y, BLACK, line);
+    text(TEXT_LEFT + 8, y, BLACK, line);
   }
   y += LINE;
   std::snprintf(s, sizeof s, "T-states: last %llu, run %llu", static_cast<unsigned long long>(b.last_tstates),
                 static_cast<unsigned long long>(b.run_tstates));
-  small_text(TEXT_LEFT, y, BLACK, s);
+  text(TEXT_LEFT, y, BLACK, s);
   char t[24];
   time_text(t, sizeof t, b.run_tstates);
   y += LINE;
   std::snprintf(s, sizeof s, "Time: %s at %u.%03u MHz%s", t, clock_hz / 1000000, clock_hz / 1000 % 1000,
                 kit_window::on() ? kit_window::full_speed() ? ", full speed" : ", kit time" : "");
-  small_text(TEXT_LEFT, y, BLACK, s);
+  text(TEXT_LEFT, y, BLACK, s);
 }
 
 // The bytes of the instruction at PC.
@@ -230,7 +207,7 @@ void draw_memory() {
   char title[48];
   std::snprintf(title, sizeof title, "Memory %04XH-%04XH", b.page, b.page + PAGE_BYTES - 1);
   title_box(MEMORY, title);
-  small_text(STACK_LEFT, MEMORY.top + STRIP / 2, WHITE, "Stack");
+  text(STACK_LEFT, MEMORY.top + STRIP / 2, WHITE, "Stack");
   usual_text_style();
   for (control& c : controls)
     if (c.action <= PAGE_ON) c.face.draw();
@@ -260,7 +237,7 @@ void draw_memory() {
   }
   // The stack from SP up to the top the runs start it at.
   if (b.sp >= STACK_START || !in_window(b.sp)) {
-    small_text(STACK_LEFT, HEX_TOP + 4, DARKGRAY, "empty");
+    text(STACK_LEFT, HEX_TOP + 4, DARKGRAY, "empty");
     return;
   }
   for (int row = 0; row < ROWS && b.sp + static_cast<unsigned>(row) < STACK_START; ++row) {
@@ -298,7 +275,7 @@ void draw_program() {
     std::snprintf(s, sizeof s, "%04X %s", static_cast<unsigned>(l.address), l.text.c_str());
     fixed_text(TEXT_LEFT + 22, y, breakpoint(l.address) ? RED : BLACK, s);
   }
-  if (count == 0) small_text(TEXT_LEFT, LIST_TOP + 4, DARKGRAY, "The Coding Sheet is empty");
+  if (count == 0) text(TEXT_LEFT, LIST_TOP + 4, DARKGRAY, "The Coding Sheet is empty");
   usual_text_style();
   for (control& c : controls)
     if (c.action >= LIST_UP && c.action != KIT && c.action != BUS) c.face.draw();

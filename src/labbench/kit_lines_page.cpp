@@ -1,4 +1,5 @@
 #include "labbench/kit_lines_page.h"
+#include "labbench/panel.h"
 
 #include <cstdio>
 
@@ -13,14 +14,11 @@ namespace kit_lines_page {
 
 namespace {
 
-struct box {
-  int left, top, right, bottom;
-};
+using namespace ::panel;
 constexpr box LINES{4, 4, 315, 160};
 constexpr box VECTORS{4, 164, 315, 300};
 constexpr box TAKEN{4, 304, 315, 382};
 constexpr box SERIAL{4, 386, 315, 476};
-constexpr int STRIP = 18, LINE = 12, TEXT_LEFT = 10;
 
 // The five lines in the order of their priority, as the buttons stand.
 constexpr interrupt_line ORDER[5] = {interrupt_line::trap, interrupt_line::rst75, interrupt_line::rst65,
@@ -46,25 +44,6 @@ bool interrupt_lines::*member(interrupt_line l) {
 }
 // RST 7.5 takes edges: a held level would be one interrupt, so it has no Hold.
 bool holds(interrupt_line l) { return l != interrupt_line::rst75; }
-
-void title_box(const box& at, const char* title) {
-  setfillstyle(SOLID_FILL, BLUE);
-  bar(at.left, at.top, at.right, at.top + STRIP);
-  setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(at.left, at.top + STRIP, at.right, at.bottom);
-  bevel(at.left, at.top, at.right, at.bottom, true);
-  setcolor(WHITE);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(at.left + 6, at.top + STRIP / 2, title);
-}
-
-void text(int x, int y, int colour, const char* s) {
-  setcolor(colour);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(x, y, s);
-}
 
 void face(int l, int t, int r, int b, const char* caption, int colour) {
   button k{l, t, r, b, caption, 0};

@@ -1,4 +1,5 @@
 #include "labbench/kit_page.h"
+#include "labbench/panel.h"
 
 #include <cstdio>
 
@@ -13,15 +14,12 @@ namespace kit_page {
 
 namespace {
 
-struct box {
-  int left, top, right, bottom;
-};
+using namespace ::panel;
 constexpr box SWITCHES{4, 4, 315, 76};
 constexpr box LEDS{4, 80, 315, 130};
 constexpr box DIGITS{4, 134, 315, 214};
 constexpr box BOARD{4, 218, 315, 382};
 constexpr box OUTS{4, 386, 315, 476};
-constexpr int STRIP = 18, LINE = 12, TEXT_LEFT = 10;
 
 // Eight switches or LEDs in a row, bit 7 on the left.
 constexpr int BIT_LEFT = 40, BIT_STEP = 32, BIT_WIDTH = 20;
@@ -31,32 +29,6 @@ button lines_button{190, 6, 246, 20, "Lines", 0};
 button bench_button{250, 6, 310, 20, "Bench", 0};
 button board_button{250, BOARD.top + 2, 310, BOARD.top + 16, "", 0};
 button speed_button{220, OUTS.top + 2, 310, OUTS.top + 16, "", 0};
-
-void title_box(const box& at, const char* title) {
-  setfillstyle(SOLID_FILL, BLUE);
-  bar(at.left, at.top, at.right, at.top + STRIP);
-  setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(at.left, at.top + STRIP, at.right, at.bottom);
-  bevel(at.left, at.top, at.right, at.bottom, true);
-  setcolor(WHITE);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(at.left + 6, at.top + STRIP / 2, title);
-}
-
-void text(int x, int y, int colour, const char* s) {
-  setcolor(colour);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(x, y, s);
-}
-
-void centred(int x, int y, int colour, const char* s) {
-  setcolor(colour);
-  usual_text_style();
-  settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy(x, y, s);
-}
 
 void filled(int l, int t, int r, int b, int colour) {
   setfillstyle(SOLID_FILL, colour);
@@ -80,7 +52,7 @@ void draw_switches(const kit& k) {
     filled(x + 2, knob, x + BIT_WIDTH - 2, knob + 11, up ? WHITE : LIGHTGRAY);
     bevel(x + 2, knob, x + BIT_WIDTH - 2, knob + 11, true);
     char n[2] = {static_cast<char>('0' + bit), 0};
-    centred(x + BIT_WIDTH / 2, SWITCH_BOTTOM + 6, BLACK, n);
+    text(x + BIT_WIDTH / 2, SWITCH_BOTTOM + 6, BLACK, CENTER_TEXT, n);
   }
   text(TEXT_LEFT + 6, SWITCH_TOP + 7, BLACK, "1");
   text(TEXT_LEFT + 6, SWITCH_BOTTOM - 7, BLACK, "0");

@@ -1,4 +1,5 @@
 #include "labbench/timing_page.h"
+#include "labbench/panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +14,9 @@ namespace timing_page {
 
 namespace {
 
-struct box {
-  int left, top, right, bottom;
-};
+using namespace ::panel;
 constexpr box DIAGRAM{4, 4, 315, 340};
 constexpr box TABLE{4, 344, 315, 476};
-constexpr int STRIP = 18;
 
 button back{262, 6, 310, 20, "Bench", 0};
 
@@ -30,25 +28,6 @@ constexpr int MOST_T = 40;         // widest T-state, for short instructions
 
 const char* const LINE_NAME[] = {"CLK", "ALE", "IO/M", "S1", "S0", "RD", "WR", "A15-A8", "AD7-AD0"};
 enum lines { CLK, ALE, IO_M, S1, S0, RD, WR, HIGH_BUS, LOW_BUS, LINE_COUNT };
-
-void title_box(const box& at, const char* title) {
-  setfillstyle(SOLID_FILL, BLUE);
-  bar(at.left, at.top, at.right, at.top + STRIP);
-  setfillstyle(SOLID_FILL, LIGHTGRAY);
-  bar(at.left, at.top + STRIP, at.right, at.bottom);
-  bevel(at.left, at.top, at.right, at.bottom, true);
-  setcolor(WHITE);
-  usual_text_style();
-  settextjustify(LEFT_TEXT, CENTER_TEXT);
-  outtextxy(at.left + 6, at.top + STRIP / 2, title);
-}
-
-void text_at(int x, int y, int colour, int justify, const char* s) {
-  setcolor(colour);
-  usual_text_style();
-  settextjustify(justify, CENTER_TEXT);
-  outtextxy(x, y, s);
-}
 
 const char* kind_title(bus_kind k) {
   constexpr const char* TITLES[] = {"Fetch", "Read", "Write", "I/O Rd", "I/O Wr", "Idle", "Ack", "Halt"};
@@ -92,7 +71,7 @@ void bus_value(int top, int x1, int x2, const char* value) {
   // A value too wide for a short T-state goes under its shape.
   usual_text_style();
   const bool fits = textwidth(value) + 2 <= x2 - x1 - 2 * slant;
-  text_at((x1 + x2) / 2, fits ? mid : lo + 6, BLACK, CENTER_TEXT, value);
+  text((x1 + x2) / 2, fits ? mid : lo + 6, BLACK, CENTER_TEXT, value);
 }
 
 void bus_floating(int top, int x1, int x2) {
@@ -105,14 +84,14 @@ void draw_cycle(const bus_cycle& c, int number, int x, int t_width, int (&before
   char s[16];
   // Its name above its T-states, and a line where it begins.
   std::snprintf(s, sizeof s, "M%d", number);
-  text_at((x + end) / 2, NAME_TOP + 4, BLACK, CENTER_TEXT, s);
-  text_at((x + end) / 2, NAME_TOP + 15, BLUE, CENTER_TEXT, kind_title(c.kind));
+  text((x + end) / 2, NAME_TOP + 4, BLACK, CENTER_TEXT, s);
+  text((x + end) / 2, NAME_TOP + 15, BLUE, CENTER_TEXT, kind_title(c.kind));
   setcolor(DARKGRAY);
   line(x, NAME_TOP - 2, x, ROWS_TOP + LINE_COUNT * ROW - 4);
   for (int t = 0; t < c.tstates; ++t) {
     const int x1 = x + t * t_width, x2 = x1 + t_width, half = x1 + t_width / 2;
     std::snprintf(s, sizeof s, c.kind == bus_kind::halt ? "TH" : t_width < 18 ? "%d" : "T%d", t + 1);
-    text_at((x1 + x2) / 2, T_TOP, DARKGRAY, CENTER_TEXT, s);
+    text((x1 + x2) / 2, T_TOP, DARKGRAY, CENTER_TEXT, s);
     level(ROWS_TOP + CLK * ROW, x1, half, 1, before[CLK]);
     level(ROWS_TOP + CLK * ROW, half, x2, 0, before[CLK]);
     level(ROWS_TOP + ALE * ROW, x1, half, t == 0 && c.ale(), before[ALE]);
@@ -157,9 +136,9 @@ void draw_diagram(const shown& s) {
   usual_text_style();
   back.draw();
   for (int k = 0; k < LINE_COUNT; ++k)
-    text_at(LABEL_LEFT, ROWS_TOP + k * ROW + (HIGH + LOW) / 2, BLACK, LEFT_TEXT, LINE_NAME[k]);
+    text(LABEL_LEFT, ROWS_TOP + k * ROW + (HIGH + LOW) / 2, BLACK, LEFT_TEXT, LINE_NAME[k]);
   if (!s.bus) {
-    text_at(WAVE_LEFT, NAME_TOP + 10, DARKGRAY, LEFT_TEXT, "Step an instruction (F7) to see it");
+    text(WAVE_LEFT, NAME_TOP + 10, DARKGRAY, LEFT_TEXT, "Step an instruction (F7) to see it");
     return;
   }
   int total = 0;
@@ -181,24 +160,24 @@ void draw_table(const shown& s) {
   constexpr int HEAD = TABLE.top + STRIP + 10, LINE = 14;
   constexpr int COLUMN[] = {10, 34, 120, 146, 196, 234};
   const char* const heads[] = {"", "Kind", "T", "Address", "Data", "IO/M S1 S0"};
-  for (int k = 0; k < 6; ++k) text_at(COLUMN[k], HEAD, BLUE, LEFT_TEXT, heads[k]);
+  for (int k = 0; k < 6; ++k) text(COLUMN[k], HEAD, BLUE, LEFT_TEXT, heads[k]);
   if (!s.bus) return;
   for (int n = 0; n < s.bus->count; ++n) {
     const bus_cycle& c = s.bus->cycle[n];
     const int y = HEAD + (n + 1) * LINE;
     char t[16];
     std::snprintf(t, sizeof t, "M%d", n + 1);
-    text_at(COLUMN[0], y, BLACK, LEFT_TEXT, t);
-    text_at(COLUMN[1], y, BLACK, LEFT_TEXT, kind_long(c.kind));
+    text(COLUMN[0], y, BLACK, LEFT_TEXT, t);
+    text(COLUMN[1], y, BLACK, LEFT_TEXT, kind_long(c.kind));
     std::snprintf(t, sizeof t, "%d", c.tstates);
-    text_at(COLUMN[2], y, BLACK, LEFT_TEXT, t);
+    text(COLUMN[2], y, BLACK, LEFT_TEXT, t);
     std::snprintf(t, sizeof t, c.has_address ? "%04XH" : "-", c.address);
-    text_at(COLUMN[3], y, BLACK, LEFT_TEXT, t);
+    text(COLUMN[3], y, BLACK, LEFT_TEXT, t);
     std::snprintf(t, sizeof t, c.has_data ? "%02XH" : "-", c.data);
-    text_at(COLUMN[4], y, BLACK, LEFT_TEXT, t);
+    text(COLUMN[4], y, BLACK, LEFT_TEXT, t);
     const char io_m = c.io_m == FLOATING ? 'Z' : static_cast<char>('0' + c.io_m);
     std::snprintf(t, sizeof t, "%c    %d   %d", io_m, c.s1, c.s0);
-    text_at(COLUMN[5] + 6, y, BLACK, LEFT_TEXT, t);
+    text(COLUMN[5] + 6, y, BLACK, LEFT_TEXT, t);
   }
 }
 
