@@ -53,6 +53,12 @@ std::function<void()> kit_simulator(void (*program)()) {
   };
 }
 
+// The bench's title as it shows it last, left of its Bus and Kit buttons.
+std::string bench_title() {
+  const drawn_text* t = side::last_text(4, 4, 220, 22);
+  return t ? t->text : "";
+}
+
 // The LEDs' title as the kit's page shows it last.
 std::string leds_shown() {
   const drawn_text* t = side::last_text(4, 80, 315, 98);
@@ -105,10 +111,7 @@ TEST(KitWindow, EscStopsARunAtFullSpeed) {
   scenario::script s;
   s.wait(100).beside_tap_caption("Full speed").wait(20).ext_key(SCAN_F9).wait(100).key(KEY_ESC).wait(100);
   s.beside_tap_caption("Bench").wait(50);
-  const scenario::outcome o = scenario::run(s, kit_simulator(ECHO), [] {
-    const drawn_text* t = side::last_text(4, 4, 220, 22);  // left of the Bus and Kit buttons
-    return std::string(t ? t->text : "");
-  });
+  const scenario::outcome o = scenario::run(s, kit_simulator(ECHO), bench_title);
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Lab Bench: after the run");
 }
@@ -229,10 +232,7 @@ TEST(KitWindow, TheStepThatTookAnInterruptSaysSo) {
   for (int i = 0; i < 10; ++i) s.ext_key(SCAN_F7).wait(40);  // the set-up, then into the loop
   s.beside_tap_caption("Lines").wait(20).beside_tap_caption("RST 7.5").wait(20).beside_tap_caption("Bench").wait(20);
   s.ext_key(SCAN_F7).wait(60);
-  const scenario::outcome o = scenario::run(s, kit_simulator(COUNT_PRESSES), [] {
-    const drawn_text* t = side::last_text(4, 4, 220, 22);  // left of the Bus and Kit buttons
-    return std::string(t ? t->text : "");
-  });
+  const scenario::outcome o = scenario::run(s, kit_simulator(COUNT_PRESSES), bench_title);
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.report, "Lab Bench: RST7.5 from 2013H");
 }
